@@ -1,0 +1,102 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pattern.h"
+
+#include <boost/regex/icu.hpp>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+namespace kestrune::search {
+
+struct pattern::compiled {
+    boost::u32regex regex;
+};
+
+pattern::pattern() = default;
+pattern::~pattern() = default;
+pattern::pattern(pattern&&) noexcept = default;
+pattern& pattern::operator=(pattern&&) noexcept = default;
+
+std::string_view until_nul(std::string_view text) {
+    return text.substr(0, std::min(text.find('\0'), text.size()));
+}
+
+compile_result pattern::compile(std::string_view text, bool case_sensitive) {
+    const std::string_view source = until_nul(text);
+    boost::regex_constants::syntax_option_type flags = boost::regex_constants::perl;
+    if (!case_sensitive) flags |= boost::regex_constants::icase;
+    try {
+        // Built apart and swapped in only when complete, so a failure keeps the previous one.
+        auto next = std::make_unique<compiled>(
+            compiled{boost::make_u32regex(source.data(), source.data() + source.size(), flags)});
+        m_compiled = std::move(next);
+        return {};
+    } catch (const boost::regex_error& e) {
+        return {false, e.what(), e.position()};
+    } catch (const std::exception& e) {
+        // Invalid UTF-8 in the pattern, or no memory.
+        return {false, e.what(), -1};
+    }
+}
+
+bool pattern::has_compiled() const { return m_compiled != nullptr; }
+
+result_set pattern::search_all(std::string_view text) const {
+    result_set results;
+    const std::string_view subject = until_nul(text);
+    if (subject.empty()) return results;
+    if (!m_compiled) {
+        results.m_stop_reason = "no pattern has been compiled";
+        return results;
+    }
+    if (subject.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        results.m_stop_reason = "the text is larger than 2 GiB";
+        return results;
+    }
+
+    const char* const first = subject.data();
+    const char* const last = first + subject.size();
+    const auto flags = m_multi_line ? boost::match_default : boost::match_single_line;
+    const std::size_t stride = m_compiled->regex.mark_count() + 1;
+    results.m_stride = stride;
+
+    try {
+        // The iterator gives Perl's //g: later searches see the text before them, and an
+        // empty match is never followed by another empty match at the same place.
+        using iterator = boost::u32regex_iterator<const char*>;
+        for (iterator it(first, last, m_compiled->regex, flags), end; it != end; ++it) {
+            const auto& m = *it;
+            for (std::size_t g = 0; g < stride; ++g) {
+                const auto& sub = m[static_cast<int>(g)];
+                if (sub.matched) {
+                    results.m_records.push_back({static_cast<std::int32_t>(sub.first - first),
+                                                 static_cast<std::int32_t>(sub.second - sub.first)});
+                } else {
+                    results.m_records.push_back({});
+                }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        results.m_stop_reason = "out of memory";
+    } catch (const std::exception& e) {
+        results.m_stop_reason = e.what();
+        if (results.m_stop_reason.empty()) results.m_stop_reason = "the matcher gave up";
+    }
+    results.m_records.shrink_to_fit();
+    return results;
+}
+
+std::string_view matched_text(const result_set& results, std::size_t i, std::string_view text,
+                              std::int32_t* offset) {
+    if (i >= results.size()) return {};
+    const match_record& whole = results.whole(i);
+    if (!whole.matched()) return {};
+    if (offset) *offset = whole.offset;
+    const auto start = static_cast<std::size_t>(whole.offset);
+    if (whole.length <= 0 || start >= text.size()) return {};
+    return text.substr(start, static_cast<std::size_t>(whole.length));
+}
+
+}  // namespace kestrune::search

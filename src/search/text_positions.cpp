@@ -1,0 +1,61 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text_positions.h"
+
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace kestrune::search {
+
+namespace {
+
+// UTF-16 units of the characters in bytes [0, end) of text; malformed bytes count one unit each,
+// as a decoder that replaces them with U+FFFD would.
+std::size_t count_units(std::string_view text, std::size_t end) {
+    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(std::min(end, text.size()));
+    std::size_t units = 0;
+    for (std::int32_t i = 0; i < length;) {
+        if (s[i] < 0x80) {  // ASCII fast path
+            ++i;
+            ++units;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        units += (c > 0xFFFF) ? 2 : 1;
+    }
+    return units;
+}
+
+}  // namespace
+
+std::size_t utf16_position(std::string_view text, std::size_t byte_offset) {
+    return count_units(text, byte_offset);
+}
+
+std::size_t utf16_length(std::string_view text) { return count_units(text, text.size()); }
+
+bool is_valid_utf8(std::string_view bytes) {
+    const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        if (n - i > static_cast<std::size_t>(INT32_MAX)) return false;
+        const auto length = static_cast<std::int32_t>(std::min<std::size_t>(n - i, 4));
+        std::int32_t k = 0;
+        UChar32 c;
+        U8_NEXT(s + i, k, length, c);
+        if (c < 0) return false;
+        i += static_cast<std::size_t>(k);
+    }
+    return true;
+}
+
+}  // namespace kestrune::search
