@@ -41,7 +41,9 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
     }
 }
 
-bool pattern::has_compiled() const { return m_compiled != nullptr; }
+bool pattern::has_compiled() const {
+    return m_compiled != nullptr;
+}
 
 result_set pattern::search_all(std::string_view text) const {
     result_set results;
@@ -71,8 +73,9 @@ result_set pattern::search_all(std::string_view text) const {
             for (std::size_t g = 0; g < stride; ++g) {
                 const auto& sub = m[static_cast<int>(g)];
                 if (sub.matched) {
-                    results.m_records.push_back({static_cast<std::int32_t>(sub.first - first),
-                                                 static_cast<std::int32_t>(sub.second - sub.first)});
+                    results.m_records.push_back(
+                        {static_cast<std::int32_t>(sub.first - first),
+                         static_cast<std::int32_t>(sub.second - sub.first)});
                 } else {
                     results.m_records.push_back({});
                 }

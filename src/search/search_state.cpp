@@ -52,8 +52,12 @@ void search_state::toggle(bool& flag, option_button button) {
     if (m_instant_run) run();
 }
 
-void search_state::toggle_instant_run() { toggle(m_instant_run, option_button::instant_run); }
-void search_state::toggle_multi_line() { toggle(m_multi_line, option_button::multi_line); }
+void search_state::toggle_instant_run() {
+    toggle(m_instant_run, option_button::instant_run);
+}
+void search_state::toggle_multi_line() {
+    toggle(m_multi_line, option_button::multi_line);
+}
 void search_state::toggle_case_sensitive() {
     toggle(m_case_sensitive, option_button::case_sensitive);
 }
@@ -78,8 +82,12 @@ search_state& initialise_search_state() {
     return *slot;
 }
 
-search_state* current_search_state() { return state_slot().get(); }
+search_state* current_search_state() {
+    return state_slot().get();
+}
 
-void release_search_state() { state_slot().reset(); }
+void release_search_state() {
+    state_slot().reset();
+}
 
 }  // namespace kestrune::search

@@ -36,7 +36,9 @@ std::size_t utf16_position(std::string_view text, std::size_t byte_offset) {
     return count_units(text, byte_offset);
 }
 
-std::size_t utf16_length(std::string_view text) { return count_units(text, text.size()); }
+std::size_t utf16_length(std::string_view text) {
+    return count_units(text, text.size());
+}
 
 bool is_valid_utf8(std::string_view bytes) {
     const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());

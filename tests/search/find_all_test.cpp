@@ -1,0 +1,152 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pattern.h"
+
+namespace kestrune::search {
+namespace {
+
+// Every match of a result set as "offset:length" records, groups after commas ("-" for a group
+// that took no part), matches separated by semicolons.
+std::string spans(const result_set& results) {
+    std::string out;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (i) out += ';';
+        bool first = true;
+        for (const match_record& r : results.match(i)) {
+            if (!first) out += ',';
+            first = false;
+            out += r.matched() ? std::to_string(r.offset) + ':' + std::to_string(r.length) : "-";
+        }
+    }
+    return out;
+}
+
+enum mode { multi_line, single_line, both };
+
+struct find_all_case {
+    const char* name;
+    std::string pattern;
+    std::string text;
+    std::string expected;
+    mode modes = both;
+    bool case_sensitive = true;
+};
+
+class FindAll : public testing::TestWithParam<find_all_case> {};
+
+TEST_P(FindAll, GivesEveryMatchAsPerlDoes) {
+    const find_all_case& c = GetParam();
+    pattern p;
+    ASSERT_TRUE(p.compile(c.pattern, c.case_sensitive)) << c.pattern;
+    for (bool ml : {true, false}) {
+        if ((c.modes == multi_line && !ml) || (c.modes == single_line && ml)) continue;
+        p.set_multi_line(ml);
+        const result_set results = p.search_all(c.text);
+        EXPECT_EQ(spans(results), c.expected) << (ml ? "multi-line" : "single-line");
+        EXPECT_FALSE(results.cut_short()) << results.stop_reason();
+    }
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FindAll,
+    testing::Values(
+        // Empty matches follow Perl's //g: never two empty matches at one place.
+        find_all_case{"StarOverOtherLetters", "x*", "abc", "0:0;1:0;2:0;3:0"},
+        find_all_case{"StarThenEmptyAfterRun", "a*", "aab", "0:2;2:0;3:0"},
+        find_all_case{"DigitsOrNothing", "\\d*", "a1b2", "0:0;1:1;2:0;3:1;4:0"},
+        find_all_case{"EndAnchor", "$", "abc", "3:0"},
+        find_all_case{"EmptyTextFindsNothing", "x*", "", ""},
+        find_all_case{"NoMatch", "z", "abc", ""},
+        // Later searches know the text before them: anchors and boundaries stay honest.
+        find_all_case{"StartAnchorMatchesOnce", "^a", "aaa", "0:1"},
+        find_all_case{"NotWordBoundary", "\\Ba", "aaa", "1:1;2:1"},
+        find_all_case{"LookBehind", "(?<=a)b", "abab", "1:1;3:1"},
+        // Multi-line mode decides whether ^ and $ see line breaks.
+        find_all_case{"LineStartMultiLine", "^b", "a\nb", "2:1", multi_line},
+        find_all_case{"LineStartSingleLine", "^b", "a\nb", "", single_line},
+        find_all_case{"LineEndsMultiLine", "$", "a\nb", "1:0;3:0", multi_line},
+        find_all_case{"LineEndsSingleLine", "$", "a\nb", "3:0", single_line},
+        find_all_case{"CrLfIsOneBreak", "^b", "a\r\nb", "3:1", multi_line},
+        find_all_case{"DotCrossesLines", "a.b", "a\nb", "0:3"},
+        // Characters are code points; offsets are UTF-8 bytes.
+        find_all_case{"DotIsOneChineseCharacter", ".", "中", "0:3"},
+        find_all_case{"DotIsOneEmoji", ".", "a😀b", "0:1;1:4;5:1"},
+        find_all_case{"WordKnowsChinese", "\\w+", "中文abc 日本", "0:9;10:6"},
+        find_all_case{"ChineseRange", "[\\x{4e00}-\\x{9fa5}]+", "ab中文c字", "2:6;9:3"},
+        find_all_case{"AccentedWord", "\\w+", "café naïve", "0:5;6:6"},
+        find_all_case{"PosixAlphaKnowsChinese", "[[:alpha:]]+", "1中a2", "1:4"},
+        // Case folding is Unicode's, by flag or inline.
+        find_all_case{"IgnoreCaseAscii", "a", "aA", "0:1;1:1", both, false},
+        find_all_case{"CaseSensitiveAscii", "a", "aA", "0:1"},
+        find_all_case{"InlineIgnoreCaseAccent", "(?i)é", "É", "0:2"},
+        find_all_case{"IgnoreCaseAccent", "é", "Éé", "0:2;2:2", both, false},
+        find_all_case{"IgnoreCaseGreekSigma", "σ", "Σσς", "0:2;2:2;4:2", both, false},
+        find_all_case{"IgnoreCaseCyrillic", "(?i)жук", "ЖУК", "0:6"},
+        // Groups: one record each, in the order of their opening parentheses.
+        find_all_case{"GroupNotTakingPart", "(a)|(b)", "b", "0:1,-,0:1"},
+        find_all_case{"DateGroups", "(\\d{4})-(\\d{2})-(\\d{2})", "x 2026-12-16",
+                      "2:10,2:4,7:2,10:2"},
+        find_all_case{"GroupsInChinese", "(中)(文)?", "中中文", "0:3,0:3,-;3:6,3:3,6:3"},
+        // The text ends at its first NUL byte.
+        find_all_case{"TextEndsAtNul", "a", "a\0a"s, "0:1"}),
+    [](const testing::TestParamInfo<find_all_case>& info) { return info.param.name; });
+
+TEST(FindAll, MatchedTextGivesTheBytesAndOffset) {
+    pattern p;
+    ASSERT_TRUE(p.compile("\\w+|x*"));
+    const std::string text = "ab 中文";
+    const result_set results = p.search_all(text);
+    ASSERT_EQ(spans(results), "0:2;2:0;3:6;9:0");
+
+    std::int32_t offset = -7;
+    EXPECT_EQ(matched_text(results, 2, text, &offset), "中文");
+    EXPECT_EQ(offset, 3);
+    EXPECT_EQ(matched_text(results, 1, text, &offset), "");
+    EXPECT_EQ(offset, 2);
+    EXPECT_EQ(matched_text(results, 99, text), "");
+}
+
+TEST(FindAll, RecordsStayCompact) {
+    pattern p;
+    ASSERT_TRUE(p.compile("(.)(.)?"));
+    const result_set results = p.search_all(std::string(10000, 'a'));
+    ASSERT_EQ(results.size(), 5000u);
+    EXPECT_EQ(results.records_per_match(), 3u);
+    EXPECT_LE(results.record_bytes(), 12u * 3u * results.size());
+}
+
+TEST(FindAll, MatcherLimitEndsTheSearchWithoutCrashing) {
+    pattern p;
+    ASSERT_TRUE(p.compile("(a+)+$"));
+    const result_set results = p.search_all(std::string(30000, 'a') + 'b');
+    EXPECT_TRUE(results.cut_short());
+    EXPECT_NE(results.stop_reason().find("complexity"), std::string::npos) << results.stop_reason();
+    EXPECT_EQ(results.size(), 0u);
+}
+
+TEST(FindAll, MatchesBeforeALimitAreKept) {
+    // The first line matches at once; the second runs into the complexity guard.
+    pattern p;
+    ASSERT_TRUE(p.compile("^(a+)+$"));
+    const std::string text = "aaa\n" + std::string(30000, 'a') + 'b';
+    const result_set results = p.search_all(text);
+    EXPECT_TRUE(results.cut_short());
+    EXPECT_EQ(spans(results), "0:3,0:3");
+}
+
+TEST(FindAll, InvalidUtf8TextIsReportedNotCrashed) {
+    pattern p;
+    ASSERT_TRUE(p.compile("."));
+    const result_set results = p.search_all("ab\xff");
+    EXPECT_TRUE(results.cut_short());
+    EXPECT_NE(results.stop_reason().find("UTF-8"), std::string::npos) << results.stop_reason();
+}
+
+}  // namespace
+}  // namespace kestrune::search
