@@ -1,0 +1,116 @@
+#!/usr/bin/perl
+# SPDX-FileCopyrightText: 2026 Kestrune
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# regex-findall's command line: output format, options, exit codes and messages for bad
+# patterns, unreadable or non-UTF-8 files, and a search cut short by a matcher limit.
+
+use v5.36;
+use File::Temp qw(tempdir);
+use IPC::Open3 qw(open3);
+use Symbol qw(gensym);
+use Test::More;
+
+my $findall = shift @ARGV or die "usage: $0 PATH-TO-regex-findall\n";
+my $dir = tempdir(CLEANUP => 1);
+
+sub file_with($name, $bytes) {
+    my $path = "$dir/$name";
+    open(my $out, '>:raw', $path) or die "cannot write $path: $!";
+    print $out $bytes;
+    close($out) or die "cannot write $path: $!";
+    return $path;
+}
+
+my $backtracking = file_with('backtracking.txt', ('a' x 30000) . 'b');
+
+# Each row: name, arguments, expected exit status, expected stdout (a string to equal or a
+# regex to match), expected stderr (a regex; undef for an empty stderr).
+my @rows = (
+    ['groups, and a group that takes no part', ['(a)|(b)', file_with('ab.txt', 'ab')],
+        0, "matches 2\n0 1 0 1 -\n1 1 - 1 1\n", undef],
+    ['byte offsets of multi-byte characters', ['\w+', file_with('cjk.txt', "中文 ab 😀 é")],
+        0, "matches 3\n0 6\n7 2\n15 2\n", undef],
+    ['empty matches', ['x*', file_with('abc.txt', 'abc')],
+        0, "matches 4\n0 0\n1 0\n2 0\n3 0\n", undef],
+    ['no match', ['z', "$dir/abc.txt"], 0, "matches 0\n", undef],
+    ['empty file', ['x*', file_with('empty.txt', '')], 0, "matches 0\n", undef],
+    ['multi-line by default', ['^\w', file_with('lines.txt', "ab\ncd")],
+        0, "matches 2\n0 1\n3 1\n", undef],
+    ['--single-line', ['--single-line', '^\w', "$dir/lines.txt"], 0, "matches 1\n0 1\n", undef],
+    ['--ignore-case', ['--ignore-case', 'É', file_with('accents.txt', 'éÉ')],
+        0, "matches 2\n0 2\n2 2\n", undef],
+    ['options after the pattern', ['É', "$dir/accents.txt", '--ignore-case'],
+        0, "matches 2\n0 2\n2 2\n", undef],
+    ['-- ends the options', ['--', '--', file_with('dashes.txt', 'a--b')],
+        0, "matches 1\n1 2\n", undef],
+    ['text ends at a NUL byte', ['ab', file_with('nul.txt', "ab\0ab")],
+        0, "matches 1\n0 2\n", qr/NUL byte at offset 2/],
+
+    ['no arguments', [], 1, '', qr/^usage: regex-findall/],
+    ['unknown option', ['--multi', 'a', "$dir/abc.txt"], 1, '', qr/^usage:/],
+    ['extra argument', ['a', "$dir/abc.txt", "$dir/abc.txt"], 1, '', qr/^usage:/],
+
+    ['pattern does not compile', ['(', "$dir/abc.txt"], 2, '',
+        qr/^regex-findall: the pattern does not compile: .*[Uu]nmatched/],
+    ['bad repeat', ['a{2,1}', "$dir/abc.txt"], 2, '', qr/does not compile: \S/],
+    ['pattern is not UTF-8', ["\xff", "$dir/abc.txt"], 2, '', qr/pattern is not valid UTF-8/],
+    ['bad pattern wins over a bad file', ['(', "$dir/missing.txt"], 2, '', qr/does not compile/],
+
+    ['missing file', ['a', "$dir/missing.txt"], 3, '',
+        qr/^regex-findall: cannot read \Q$dir\E\/missing\.txt: No such file/],
+    ['a folder', ['a', $dir], 3, '', qr/cannot read \Q$dir\E: Is a directory/],
+    ['stray continuation byte', ['a', file_with('stray.txt', "a\x80b")], 3, '',
+        qr/stray\.txt is not valid UTF-8/],
+    ['truncated character at the end', ['a', file_with('cut.txt', "a\xe4\xb8")], 3, '',
+        qr/not valid UTF-8/],
+    ['overlong encoding', ['a', file_with('overlong.txt', "\xc0\xaf")], 3, '',
+        qr/not valid UTF-8/],
+    ['surrogate', ['a', file_with('surrogate.txt', "\xed\xa0\x80")], 3, '',
+        qr/not valid UTF-8/],
+    ['past U+10FFFF', ['a', file_with('toobig.txt', "\xf4\x90\x80\x80")], 3, '',
+        qr/not valid UTF-8/],
+    ['GB18030 bytes', ['a', file_with('gbk.txt', "\xd6\xd0\xce\xc4")], 3, '',
+        qr/not valid UTF-8/],
+
+    ['matcher limit: the matches found, then the reason', ['(a+)+$', $backtracking],
+        0, qr/^matches \d+\n/, qr/^stopped: \S/m],
+    ['matcher limit after earlier matches', ['b|(a+)+$', file_with('late.txt',
+        'b' . ('a' x 30000) . 'c')], 0, qr/^matches \d+\n0 1 -\n/, qr/^stopped: \S/m],
+);
+
+if ($> != 0) {    # root reads any file whatever its mode
+    my $locked = file_with('locked.txt', 'a');
+    chmod(0, $locked) or die "cannot chmod $locked: $!";
+    push @rows, ['file without read permission', ['a', $locked], 3, '',
+        qr/cannot read .*locked\.txt: Permission denied/];
+}
+
+sub run_findall(@args) {
+    my $pid = open3(my $in, my $out, my $err = gensym, $findall, @args);
+    close($in);
+    my $stdout = do { local $/; <$out> } // '';
+    my $stderr = do { local $/; <$err> } // '';
+    waitpid($pid, 0);
+    return ($? >> 8, $stdout, $stderr);
+}
+
+for my $row (@rows) {
+    my ($name, $args, $status, $stdout, $stderr) = @$row;
+    my ($got_status, $got_stdout, $got_stderr) = run_findall(@$args);
+    subtest $name => sub {
+        is($got_status, $status, 'exit status');
+        if (ref $stdout) {
+            like($got_stdout, $stdout, 'stdout');
+        } else {
+            is($got_stdout, $stdout, 'stdout');
+        }
+        if (defined $stderr) {
+            like($got_stderr, $stderr, 'stderr');
+        } else {
+            is($got_stderr, '', 'stderr is empty');
+        }
+    };
+}
+
+done_testing();
