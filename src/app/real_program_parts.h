@@ -1,0 +1,12 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "program_shell.h"
+
+namespace kestrune::app {
+
+// The program's own parts: the search state, the main window on it and an error box.
+[[nodiscard]] ProgramParts realProgramParts();
+
+}  // namespace kestrune::app

@@ -1,0 +1,206 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QShowEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cfenv>
+#include <memory>
+#include <stdexcept>
+
+#include "exit_routine_slot.h"
+#include "program_shell.h"
+#include "program_windows.h"
+#include "splash_window.h"
+
+using namespace Qt::StringLiterals;
+using kestrune::app::ExitRoutineSlot;
+using kestrune::app::ProgramParts;
+using kestrune::app::ProgramWindows;
+using kestrune::app::runProgram;
+
+namespace {
+
+int existingWindows() {
+    return static_cast<int>(QApplication::topLevelWidgets().size());
+}
+
+int visibleWindows() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return static_cast<int>(
+        std::count_if(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); }));
+}
+
+// Writes what happens to a shared log; closes itself shortly after it is first shown.
+class StandInMainWindow : public QWidget {
+public:
+    explicit StandInMainWindow(QStringList& log, QWidget* parent = nullptr)
+        : QWidget(parent), m_log(log) {
+        m_log << u"main built"_s;
+    }
+    ~StandInMainWindow() override { m_log << u"main destroyed"_s; }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        if (!event->spontaneous()) {
+            m_log << u"main shown"_s;
+            QTimer::singleShot(20, this, &QWidget::close);
+        }
+        QWidget::showEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        m_log << u"main closed"_s;
+        QWidget::closeEvent(event);
+    }
+
+private:
+    QStringList& m_log;
+};
+
+// Logs the splash window's first showing, with the other windows then visible, and its destruction.
+class SplashWatcher : public QObject {
+public:
+    explicit SplashWatcher(QStringList& log) : m_log(log) { qApp->installEventFilter(this); }
+    ~SplashWatcher() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* splash = qobject_cast<kestrune::ui::SplashWindow*>(watched);
+        if (splash != nullptr && event->type() == QEvent::Show && !m_seen.contains(splash)) {
+            m_seen << splash;
+            m_log << u"splash shown, other windows shown: %1"_s.arg(visibleWindows() - 1);
+            connect(splash, &QObject::destroyed, this, [this] { m_log << u"splash destroyed"_s; });
+        }
+        return false;
+    }
+
+private:
+    QStringList& m_log;
+    QList<QObject*> m_seen;
+};
+
+}  // namespace
+
+class ProgramShellTest : public QObject {
+    Q_OBJECT
+
+private:
+    QStringList m_log;
+    int m_releases = 0;
+
+    ProgramParts standInParts() {
+        return {
+            .initialiseState = [this] { m_log << u"initialised"_s; },
+            .releaseState =
+                [this] {
+                    ++m_releases;
+                    m_log << u"released, windows left: %1"_s.arg(existingWindows());
+                },
+            .makeMainWindow = [this] { return std::make_unique<StandInMainWindow>(m_log); },
+            .reportStartFailure =
+                [this](const QString& reason) { m_log << u"error box: "_s + reason; },
+        };
+    }
+
+private slots:
+    void init() {
+        m_log.clear();
+        m_releases = 0;
+    }
+
+    void exitRoutineRunsAtMostOnce() {
+        ExitRoutineSlot slot;
+        int first = 0;
+        int second = 0;
+        slot.store([&first] { ++first; });
+        slot.store([&second] { ++second; });  // replaces the first
+        slot.run();
+        slot.run();
+        QCOMPARE(first, 0);
+        QCOMPARE(second, 1);
+        QVERIFY(!slot.holdsRoutine());
+
+        slot.store([&first] { ++first; });
+        slot.clear();
+        slot.run();
+        QCOMPARE(first, 0);
+    }
+
+    void quitRuleCountsHiddenWindowsOnceTheLoopRuns() {
+        ProgramWindows windows;
+        QSignalSpy quits(&windows, &ProgramWindows::lastWindowDestroyed);
+
+        auto early = std::make_unique<QWidget>();
+        windows.add(early.get());
+        early.reset();  // before the loop: never quits
+        QCOMPARE(quits.count(), 0);
+
+        auto splash = std::make_unique<QWidget>();
+        auto hiddenMain = std::make_unique<QWidget>();
+        windows.add(splash.get());
+        windows.add(hiddenMain.get());
+        windows.setLoopStarted();
+        splash.reset();  // the hidden main window still counts
+        QCOMPARE(quits.count(), 0);
+        QCOMPARE(windows.count(), 1);
+        hiddenMain.reset();
+        QCOMPARE(quits.count(), 1);
+        QVERIFY(windows.isEmpty());
+    }
+
+    // Start to end with a stand-in main window that closes itself after the reveal.
+    void orderlyRun() {
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        std::fesetround(FE_DOWNWARD);
+        QString directoryAtStart;
+        int roundingAtStart = -1;
+
+        ProgramParts parts = standInParts();
+        parts.initialiseState = [&] {
+            directoryAtStart = QDir::currentPath();
+            roundingAtStart = std::fegetround();
+            m_log << u"initialised"_s;
+        };
+        SplashWatcher watcher(m_log);
+        const int status = runProgram(parts);
+
+        QCOMPARE(status, 0);
+        QCOMPARE(directoryAtStart, QDir(QCoreApplication::applicationDirPath()).canonicalPath());
+        QCOMPARE(roundingAtStart, FE_TONEAREST);
+        QCOMPARE(m_releases, 1);
+        const QStringList expected{
+            u"initialised"_s,      u"main built"_s,     u"splash shown, other windows shown: 0"_s,
+            u"main shown"_s,
+            u"splash destroyed"_s,  // did not end the program: the main window closes after it
+            u"main closed"_s,      u"main destroyed"_s, u"released, windows left: 0"_s,
+        };
+        QCOMPARE(m_log, expected);
+    }
+
+    // With no main window the splash sequence still ends, the program with it.
+    void runWithoutMainWindow() {
+        ProgramParts parts = standInParts();
+        parts.makeMainWindow = [] { return std::unique_ptr<QWidget>(); };
+        QCOMPARE(runProgram(parts), 0);
+        QCOMPARE(m_releases, 1);
+        QCOMPARE(m_log.last(), u"released, windows left: 0"_s);
+    }
+
+    void failedStart() {
+        ProgramParts parts = standInParts();
+        parts.initialiseState = [] { throw std::runtime_error("out of memory"); };
+        QCOMPARE(runProgram(parts), kestrune::app::kStartFailedStatus);
+        QCOMPARE(m_releases, 0);
+        QCOMPARE(m_log, QStringList{u"error box: out of memory"_s});
+        QCOMPARE(existingWindows(), 0);
+    }
+};
+
+QTEST_MAIN(ProgramShellTest)
+#include "test_program_shell.moc"
