@@ -1,0 +1,203 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "main_window.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+#include "fonts.h"
+#include "match_list_model.h"
+#include "window_dialogs.h"
+#include "window_search_view.h"
+
+namespace kestrune::ui {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr Qt::WindowFlags window_flags = Qt::Window | Qt::CustomizeWindowHint |
+                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
+/// Sets `format` as the text box's default format: face, size, effects and colour.
+void applyCharacterFormat(QPlainTextEdit* textBox, const search::character_format& format) {
+    textBox->setFont(characterFormatFont(format));
+    QPalette palette = textBox->palette();
+    if (format.colour == search::character_format::automatic_colour) {
+        palette.setColor(QPalette::Text, QApplication::palette(textBox).color(QPalette::Text));
+    } else {
+        palette.setColor(QPalette::Text, QColor(static_cast<int>(format.colour & 0xff),
+                                                static_cast<int>((format.colour >> 8) & 0xff),
+                                                static_cast<int>((format.colour >> 16) & 0xff)));
+    }
+    textBox->setPalette(palette);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(search::search_state& state, QWidget* parent)
+    : QWidget(parent, window_flags), m_state(state), m_dialogs(makeStandardDialogs()) {
+    setWindowTitle(QStringView(main_window_caption).toString());
+    m_controls = buildMainControls(this);
+    m_model = new MatchListModel(this);
+    m_controls.matchList->setModel(m_model);
+    m_controls.matchList->setItemDelegate(new MatchLineDelegate(m_controls.matchList));
+    // A press on the status line acts on it only; it does not move the window.
+    m_controls.statusLine->setAttribute(Qt::WA_NoMousePropagation);
+    buildListMenu();
+    m_view = std::make_unique<WindowSearchView>(m_controls, *m_model);
+    connectControls();
+
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+
+    placeOnScreen();
+    m_state.attach_view(m_view.get());
+    prepare();
+}
+
+MainWindow::~MainWindow() {
+    m_state.attach_view(nullptr);
+}
+
+void MainWindow::setDialogs(std::unique_ptr<WindowDialogs> dialogs) {
+    if (dialogs) m_dialogs = std::move(dialogs);
+}
+
+void MainWindow::buildListMenu() {
+    m_listMenu = new QMenu(QStringView(list_menu_title).toString(), this);
+    m_copyAction = m_listMenu->addAction(QStringView(copy_item_text).toString());
+}
+
+void MainWindow::connectControls() {
+    const auto instantRun = [this] { m_state.instant_run(); };
+    connect(m_controls.patternBox, &QPlainTextEdit::textChanged, this, instantRun);
+    connect(m_controls.textBox, &QPlainTextEdit::textChanged, this, instantRun);
+    connect(m_controls.executeButton, &QPushButton::clicked, this, [this] { m_state.run(); });
+    connect(m_controls.instantRunButton, &QPushButton::clicked, this,
+            [this] { m_state.toggle_instant_run(); });
+    connect(m_controls.multiLineButton, &QPushButton::clicked, this,
+            [this] { m_state.toggle_multi_line(); });
+    connect(m_controls.caseButton, &QPushButton::clicked, this,
+            [this] { m_state.toggle_case_sensitive(); });
+
+    QListView* list = m_controls.matchList;
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) showMatch(current);
+            });
+    connect(list, &QListView::clicked, this, &MainWindow::showMatch);
+    connect(list, &QListView::doubleClicked, this, &MainWindow::showMatch);
+    connect(m_copyAction, &QAction::triggered, this, &MainWindow::copyMatchLine);
+
+    connect(m_controls.openFileButton, &QPushButton::clicked, this, &MainWindow::loadTextFile);
+    connect(m_controls.helpButton, &QPushButton::clicked, this, &MainWindow::showAbout);
+    connect(m_controls.disclaimerButton, &QPushButton::clicked, this, &MainWindow::showDisclaimer);
+}
+
+void MainWindow::prepare() {
+    m_state.set_initial_options();
+    setWindowTitle(u"Kestrune正则表达式 1.0.0.0"_s);
+    search::character_format& format = m_state.text_format();
+    format.face_name = "黑体";
+    format.size = 9;
+    applyCharacterFormat(m_controls.textBox, format);
+}
+
+// The layout gives the outer size, frame included. The frame is known only once the window is
+// shown (and a window manager may report it later still), so the client size is fitted again
+// whenever the frame turns out different, and the window centred on the primary screen.
+void MainWindow::placeOnScreen() {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    m_fittedFrame = frame;
+    setFixedSize(main_window_outer_size.width() - frame.left() - frame.right(),
+                 main_window_outer_size.height() - frame.top() - frame.bottom());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->geometry();
+    move(area.left() + (area.width() - main_window_outer_size.width()) / 2,
+         area.top() + (area.height() - main_window_outer_size.height()) / 2);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    moveEvent(nullptr);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    if (event) QWidget::moveEvent(event);
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (frame != m_fittedFrame) placeOnScreen();
+}
+
+bool MainWindow::startsWindowMove(QObject* watched) const {
+    return watched == this || watched == m_controls.patternLabel || watched == m_controls.textLabel;
+}
+
+bool MainWindow::dragWindow(QObject* watched, QEvent* event) {
+    if (!startsWindowMove(watched)) return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (mouse->button() != Qt::LeftButton) return false;
+            if (windowHandle() && windowHandle()->startSystemMove()) return true;
+            // Without a window manager's move, follow the pointer ourselves.
+            m_dragging = true;
+            m_dragOffset = mouse->globalPosition().toPoint() - pos();
+            return true;
+        case QEvent::MouseMove:
+            if (!m_dragging) return false;
+            move(mouse->globalPosition().toPoint() - m_dragOffset);
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (!m_dragging || mouse->button() != Qt::LeftButton) return false;
+            m_dragging = false;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            // Esc closes the window whichever control has the focus, before the control sees it.
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                close();
+                return true;
+            }
+            return false;
+        }
+        case QEvent::MouseButtonPress:
+            if (watched == m_controls.matchList->viewport() &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+                openListMenu(static_cast<QMouseEvent*>(event)->position().toPoint());
+                return true;
+            }
+            return dragWindow(watched, event);
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            return dragWindow(watched, event);
+        default:
+            return QWidget::eventFilter(watched, event);
+    }
+}
+
+}  // namespace kestrune::ui

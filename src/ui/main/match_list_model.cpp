@@ -1,0 +1,103 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "match_list_model.h"
+
+#include <QFontMetrics>
+#include <limits>
+
+#include "text_positions.h"
+
+namespace kestrune::ui {
+
+namespace {
+
+/// `text` cut to at most `limit` bytes, on a character boundary.
+std::string_view cutOnCharacter(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return text;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+QString displayed(std::string_view line) {
+    const std::string_view shown = cutOnCharacter(line, MatchListModel::shown_bytes);
+    QString text = QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+    for (QChar& c : text) {
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u'↵';
+    }
+    if (shown.size() < line.size()) text += u'…';
+    return text;
+}
+
+}  // namespace
+
+MatchListModel::MatchListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void MatchListModel::clear() {
+    beginResetModel();
+    m_lines = {};
+    m_extraLines.clear();
+    endResetModel();
+}
+
+void MatchListModel::setLines(const search::match_lines& lines) {
+    beginResetModel();
+    m_lines = lines;
+    m_extraLines.clear();
+    endResetModel();
+}
+
+void MatchListModel::appendLine(std::string_view text) {
+    const int row = rowCount();
+    beginInsertRows({}, row, row);
+    m_extraLines.emplace_back(text);
+    endInsertRows();
+}
+
+int MatchListModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    const std::size_t rows = m_lines.size() + m_extraLines.size();
+    return static_cast<int>(std::min<std::size_t>(rows, std::numeric_limits<int>::max()));
+}
+
+std::string_view MatchListModel::lineBytes(int row) const {
+    if (row < 0) return {};
+    const auto index = static_cast<std::size_t>(row);
+    if (index < m_lines.size()) return m_lines.line(index);
+    if (index - m_lines.size() < m_extraLines.size()) return m_extraLines[index - m_lines.size()];
+    return {};
+}
+
+QVariant MatchListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    if (role == Qt::DisplayRole) return displayed(lineBytes(index.row()));
+    return {};
+}
+
+QString MatchListModel::lineText(int row) const {
+    const std::string_view bytes = lineBytes(row);
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::optional<text_span> MatchListModel::matchSpan(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= m_lines.size()) return std::nullopt;
+    const search::match_record& whole = m_lines.whole(static_cast<std::size_t>(row));
+    if (!whole.matched()) return std::nullopt;
+    const std::string_view text = m_lines.text();
+    const auto offset = static_cast<std::size_t>(whole.offset);
+    // Count the start once from the beginning, and the length only over the match itself.
+    const std::size_t start = search::utf16_position(text, offset);
+    const std::size_t length = search::utf16_length(
+        text.substr(std::min(offset, text.size()), static_cast<std::size_t>(whole.length)));
+    return text_span{static_cast<qsizetype>(start), static_cast<qsizetype>(start + length)};
+}
+
+QSize MatchLineDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(QFontMetrics(option.font).height() + 1);
+    return size;
+}
+
+}  // namespace kestrune::ui

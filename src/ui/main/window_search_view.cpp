@@ -1,0 +1,75 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window_search_view.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocument>
+
+#include "match_list_model.h"
+
+namespace kestrune::ui {
+
+std::string editText(const QPlainTextEdit* edit) {
+    QString text = edit->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text.toStdString();
+}
+
+WindowSearchView::WindowSearchView(const MainControls& controls, MatchListModel& model)
+    : m_controls(controls), m_model(model) {}
+
+std::string WindowSearchView::read_pattern_text() {
+    return editText(m_controls.patternBox);
+}
+
+std::string WindowSearchView::read_subject_text() {
+    return editText(m_controls.textBox);
+}
+
+void WindowSearchView::clear_match_list() {
+    m_model.clear();
+}
+
+void WindowSearchView::add_match_line(std::string_view text) {
+    m_model.appendLine(text);
+}
+
+void WindowSearchView::add_match_lines(const search::match_lines& lines) {
+    if (m_model.rowCount() == 0) {
+        m_model.setLines(lines);
+    } else {
+        for (std::size_t i = 0; i < lines.size(); ++i) m_model.appendLine(lines.line(i));
+    }
+}
+
+void WindowSearchView::set_caption(search::option_button button, std::string_view caption) {
+    QPushButton* target = nullptr;
+    switch (button) {
+        case search::option_button::instant_run:
+            target = m_controls.instantRunButton;
+            break;
+        case search::option_button::multi_line:
+            target = m_controls.multiLineButton;
+            break;
+        case search::option_button::case_sensitive:
+            target = m_controls.caseButton;
+            break;
+    }
+    if (target) target->setText(QString::fromUtf8(caption.data(), std::ssize(caption)));
+}
+
+void WindowSearchView::show_status(const search::run_status& status) {
+    QLabel* line = m_controls.statusLine;
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, status.what == search::run_status::kind::compile_error
+                                               ? errorColour
+                                               : QColor(Qt::black));
+    line->setPalette(palette);
+    const QString text = QString::fromStdString(search::status_text(status));
+    line->setText(text);
+    line->setToolTip(text);  // a long matcher message does not fit the line
+}
+
+}  // namespace kestrune::ui

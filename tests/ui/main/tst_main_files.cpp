@@ -1,0 +1,214 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Loading a text file, the two information boxes, the site link and the file dialog's setup.
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "info_texts.h"
+#include "site_link.h"
+#include "window_fixture.h"
+
+using namespace Qt::StringLiterals;
+using kestrune::ui::SiteLink;
+using kestrune::ui::test::Window;
+
+class MainFilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loadFile_data();
+    void loadFile();
+    void failedLoadKeepsText_data();
+    void failedLoadKeepsText();
+    void cancelStillRuns();
+    void dialogProposesLastFile();
+    void openFileDialogSetup();
+    void informationBoxes();
+    void siteLink();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void MainFilesTest::loadFile_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("UTF-8") << "ab 中文"_ba << u"ab 中文"_s;
+    QTest::newRow("UTF-8 with BOM") << "\xEF\xBB\xBFx中"_ba << u"x中"_s;
+    QTest::newRow("UTF-16 LE with BOM") << QByteArray(
+                                               "\xFF\xFE"
+                                               "a\0-N\n\0b\0",
+                                               10)
+                                        << u"a中\nb"_s;
+    QTest::newRow("UTF-16 BE with BOM") << QByteArray("\xFE\xFF\0a\x4E\x2D", 6) << u"a中"_s;
+    QTest::newRow("GBK") << "\xD6\xD0\xCE\xC4"
+                            "abc"_ba
+                         << u"中文abc"_s;
+    QTest::newRow("cut at NUL") << QByteArray("abc\0def", 7) << u"abc"_s;
+    QTest::newRow("cut at 0x1A") << "abc\x1A"
+                                    "def"_ba
+                                 << u"abc"_s;
+    QTest::newRow("CR LF") << "one\r\ntwo\rthree"_ba << u"one\ntwo\nthree"_s;
+    QTest::newRow("empty") << QByteArray() << QString();
+}
+
+void MainFilesTest::loadFile() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+
+    const QString path = m_dir.filePath(u"text.txt"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    // Read-only files load: the file is opened for reading only.
+    QVERIFY(file.setPermissions(QFileDevice::ReadOwner));
+
+    Window w;
+    w.textBox()->setPlainText(u"previous"_s);
+    w.patternBox()->setPlainText(u"\\S"_s);
+    w.dialogs->nextFile = path;
+    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    QVERIFY(w.dialogs->boxes.isEmpty());
+    QCOMPARE(w.textBox()->toPlainText(), text);
+    // The run at the end lists the new text (an empty text stops the run: the list stays).
+    if (!text.isEmpty()) {
+        const auto letters =
+            std::count_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
+        QCOMPARE(w.shownLines().size(), letters);
+    }
+    QFile::remove(path);
+}
+
+void MainFilesTest::failedLoadKeepsText_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << u"missing.txt"_s << u"文件不存在"_s;
+    QTest::newRow("a folder") << u"folder.txt"_s << u"它是一个文件夹"_s;
+}
+
+void MainFilesTest::failedLoadKeepsText() {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QDir(m_dir.path()).mkpath(u"folder.txt"_s);
+
+    Window w;
+    w.textBox()->setPlainText(u"kept text"_s);
+    w.patternBox()->setPlainText(u"e"_s);
+    const QString path = m_dir.filePath(name);
+    w.dialogs->nextFile = path;
+    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+
+    QCOMPARE(w.textBox()->toPlainText(), u"kept text"_s);
+    QCOMPARE(w.dialogs->boxes.size(), 1);
+    const auto& box = w.dialogs->boxes.constFirst();
+    QVERIFY(box.error);
+    QVERIFY2(box.text.contains(QDir::toNativeSeparators(path)), qPrintable(box.text));
+    QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+    QCOMPARE(w.shownLines(), (QStringList{u"e"_s, u"e"_s}));
+}
+
+void MainFilesTest::cancelStillRuns() {
+    Window w;
+    w.textBox()->setPlainText(u"aaa"_s);
+    w.patternBox()->setPlainText(u"a"_s);
+    {
+        // A change the list has not seen yet.
+        const QSignalBlocker quiet(w.textBox());
+        w.textBox()->setPlainText(u"a"_s);
+    }
+    QCOMPARE(w.shownLines().size(), 3);
+    w.dialogs->nextFile.clear();
+    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    QCOMPARE(w.textBox()->toPlainText(), u"a"_s);
+    QCOMPARE(w.shownLines(), QStringList{u"a"_s});
+}
+
+void MainFilesTest::dialogProposesLastFile() {
+    Window w;
+    const QString path = m_dir.filePath(u"missing-too.txt"_s);
+    w.dialogs->nextFile = path;
+    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    w.dialogs->nextFile.clear();
+    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    QCOMPARE(w.dialogs->proposed, (QStringList{QDir::homePath(), path}));
+}
+
+void MainFilesTest::openFileDialogSetup() {
+    const auto dialog = kestrune::ui::makeOpenTextFileDialog(nullptr, m_dir.filePath(u"a.txt"_s));
+    QCOMPARE(dialog->windowTitle(), u"打开文本文件（All text files）"_s);
+    QCOMPARE(dialog->nameFilters(), QStringList{u"文本文件（*.txt） (*.txt)"_s});
+    QVERIFY(dialog->testOption(QFileDialog::HideNameFilterDetails));
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(m_dir.path()).canonicalPath());
+}
+
+void MainFilesTest::informationBoxes() {
+    Window w;
+    QTest::mouseClick(w.button(u"帮助和关于按钮"_s), Qt::LeftButton);
+    QTest::mouseClick(w.button(u"帮助和关于按钮1"_s), Qt::LeftButton);
+    QCOMPARE(w.dialogs->boxes.size(), 2);
+
+    const auto about = w.dialogs->boxes.at(0);
+    QCOMPARE(about.caption, u"帮助And关于"_s);
+    const QStringList aboutLines = about.text.split(u'\n');
+    QCOMPARE(aboutLines.size(), 8);
+    QCOMPARE(aboutLines.at(0), u"欢迎使用Kestrune正则表达式 1.0.0.0"_s);
+    QCOMPARE(aboutLines.at(2), u"如有疑问，请联系作者Kestrune（Kestrune）"_s);
+    QCOMPARE(aboutLines.at(3), u"E-mail:kestrune@kestrune.example"_s);
+    QVERIFY(aboutLines.at(5).startsWith(u"多行模式：开启时，“^”不仅匹配目标文本的开头"_s));
+    QCOMPARE(aboutLines.at(7), u"当前为测试版本，出现BUG在所难免，谢谢！"_s);
+    for (int empty : {1, 4, 6}) QVERIFY(aboutLines.at(empty).isEmpty());
+
+    const auto disclaimer = w.dialogs->boxes.at(1);
+    QCOMPARE(disclaimer.caption, u"声明"_s);
+    const QStringList lines = disclaimer.text.split(u'\n');
+    QCOMPARE(lines.size(), 14);
+    QCOMPARE(lines.at(0),
+             u"    This program is free software: you can redistribute it and/or modify"_s);
+    QCOMPARE(lines.at(7), u"    MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE.  See the"_s);
+    QCOMPARE(lines.at(11),
+             u"    along with this program.  If not, see <https://www.gnu.org/licenses/>."_s);
+    QCOMPARE(lines.at(13), u"    请您严格遵循GPL（GNU General Public License）协议"_s);
+    for (int empty : {4, 9, 12}) QVERIFY(lines.at(empty).isEmpty());
+    for (int i = 0; i < 14; ++i)
+        if (!lines.at(i).isEmpty()) QVERIFY(lines.at(i).startsWith(u"    "_s));
+}
+
+void MainFilesTest::siteLink() {
+    Window w;
+    auto* link = w.find<SiteLink>(u"超级链接框1"_s);
+    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(link->address(), QUrl(u"https://kestrune.example/"_s));
+    QCOMPARE(link->palette().color(QPalette::WindowText), SiteLink::normalColour);
+
+    QList<QUrl> opened;
+    bool succeeds = false;
+    link->setOpener([&](const QUrl& url) {
+        opened << url;
+        return succeeds;
+    });
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(opened, QList<QUrl>{link->address()});
+    QVERIFY(!link->visited());
+    QCOMPARE(link->palette().color(QPalette::WindowText), SiteLink::normalColour);
+
+    succeeds = true;
+    QTest::mouseClick(link, Qt::LeftButton);
+    QVERIFY(link->visited());
+    QCOMPARE(link->palette().color(QPalette::WindowText), SiteLink::visitedColour);
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), link->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(link, &enter);
+    QCOMPARE(link->palette().color(QPalette::WindowText), SiteLink::hoverColour);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(link, &leave);
+    QCOMPARE(link->palette().color(QPalette::WindowText), SiteLink::visitedColour);
+}
+
+QTEST_MAIN(MainFilesTest)
+#include "tst_main_files.moc"

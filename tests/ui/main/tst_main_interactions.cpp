@@ -1,0 +1,243 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Typing, the option buttons, the status line, showing a match and the list menu.
+#include <QClipboard>
+#include <QMenu>
+#include <QTest>
+#include <QTextCursor>
+
+#include "window_fixture.h"
+#include "window_search_view.h"
+
+using namespace Qt::StringLiterals;
+using kestrune::ui::test::Window;
+
+class MainInteractionsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void typingInEitherBoxLists();
+    void optionButtons_data();
+    void optionButtons();
+    void executeWithInstantRunOff();
+    void invalidPatternKeepsList();
+    void showMatch_data();
+    void showMatch();
+    void doubleClickEqualsClick();
+    void lineBreaksShowAsArrow();
+    void copyTheLineUnderThePointer();
+    void copyWithNoLineKeepsClipboard();
+};
+
+void MainInteractionsTest::typingInEitherBoxLists() {
+    Window w;
+    QTest::keyClicks(w.textBox(), u"aA"_s);
+    QVERIFY(w.shownLines().isEmpty());  // no pattern yet
+    QTest::keyClicks(w.patternBox(), u"a"_s);
+    QCOMPARE(w.shownLines(), QStringList{u"a"_s});
+    QTest::keyClicks(w.textBox(), u"ba"_s);
+    QCOMPARE(w.shownLines(), (QStringList{u"a"_s, u"a"_s}));
+    QCOMPARE(w.statusLine()->text(), u"共 2 处匹配"_s);
+
+    // Clearing a box stops the run before it starts: the list stays.
+    w.patternBox()->clear();
+    QCOMPARE(w.shownLines(), (QStringList{u"a"_s, u"a"_s}));
+}
+
+void MainInteractionsTest::optionButtons_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("offCaption");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("linesOn");
+    QTest::addColumn<QStringList>("linesOff");
+    QTest::newRow("case") << u"区分大小写按钮"_s << u"区分大小写：假"_s << u"a"_s << u"aA"_s
+                          << QStringList{u"a"_s} << QStringList{u"a"_s, u"A"_s};
+    QTest::newRow("multi-line") << u"多行模式按钮"_s << u"多行模式：假"_s << u"^b"_s << u"a\nb"_s
+                                << QStringList{u"b"_s} << QStringList{};
+}
+
+void MainInteractionsTest::optionButtons() {
+    QFETCH(QString, button);
+    QFETCH(QString, offCaption);
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(QStringList, linesOn);
+    QFETCH(QStringList, linesOff);
+
+    Window w;
+    w.textBox()->setPlainText(text);
+    w.patternBox()->setPlainText(pattern);
+    QCOMPARE(w.shownLines(), linesOn);
+
+    QTest::mouseClick(w.button(button), Qt::LeftButton);
+    QCOMPARE(w.button(button)->text(), offCaption);
+    QCOMPARE(w.shownLines(), linesOff);
+
+    // With instant run off, the toggle only flips its caption; Execute runs.
+    QTest::mouseClick(w.button(u"即时执行按钮"_s), Qt::LeftButton);
+    QCOMPARE(w.button(u"即时执行按钮"_s)->text(), u"即时执行：假"_s);
+    QTest::mouseClick(w.button(button), Qt::LeftButton);
+    QCOMPARE(w.shownLines(), linesOff);
+    QTest::mouseClick(w.button(u"执行按钮"_s), Qt::LeftButton);
+    QCOMPARE(w.shownLines(), linesOn);
+
+    // Turning instant run on runs at once.
+    QTest::mouseClick(w.button(button), Qt::LeftButton);
+    QTest::mouseClick(w.button(u"即时执行按钮"_s), Qt::LeftButton);
+    QCOMPARE(w.button(u"即时执行按钮"_s)->text(), u"即时执行：真"_s);
+    QCOMPARE(w.shownLines(), linesOff);
+}
+
+void MainInteractionsTest::executeWithInstantRunOff() {
+    Window w;
+    QTest::mouseClick(w.button(u"即时执行按钮"_s), Qt::LeftButton);
+    QTest::keyClicks(w.patternBox(), u"\\d+"_s);
+    QTest::keyClicks(w.textBox(), u"a1b22"_s);
+    QVERIFY(w.shownLines().isEmpty());
+    QTest::mouseClick(w.button(u"执行按钮"_s), Qt::LeftButton);
+    QCOMPARE(w.shownLines(), (QStringList{u"1"_s, u"22"_s}));
+}
+
+void MainInteractionsTest::invalidPatternKeepsList() {
+    Window w;
+    w.textBox()->setPlainText(u"ab(c"_s);
+    QTest::keyClicks(w.patternBox(), u"b"_s);
+    QCOMPARE(w.shownLines(), QStringList{u"b"_s});
+    QCOMPARE(w.statusLine()->palette().color(QPalette::WindowText), QColor(Qt::black));
+
+    QTest::keyClicks(w.patternBox(), u"("_s);
+    QCOMPARE(w.shownLines(), QStringList{u"b"_s});
+    QVERIFY2(w.statusLine()->text().startsWith(u"表达式错误："_s),
+             qPrintable(w.statusLine()->text()));
+    QVERIFY(w.statusLine()->text().size() > u"表达式错误："_s.size());
+    QCOMPARE(w.statusLine()->palette().color(QPalette::WindowText),
+             kestrune::ui::WindowSearchView::errorColour);
+
+    QTest::keyClick(w.patternBox(), Qt::Key_Backspace);
+    QCOMPARE(w.statusLine()->text(), u"共 1 处匹配"_s);
+    QCOMPARE(w.statusLine()->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+void MainInteractionsTest::showMatch_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("selected");  // as QTextCursor gives it: U+2029 for a line break
+
+    const QString lines = u"cat\ndog\ncow"_s;
+    QTest::newRow("ASCII") << u"xx abc"_s << u"abc"_s << 0 << 3 << u"abc"_s;
+    QTest::newRow("after CJK") << u"中文abc"_s << u"abc"_s << 0 << 2 << u"abc"_s;
+    QTest::newRow("CJK match") << u"ab中文c"_s << u"中文"_s << 0 << 2 << u"中文"_s;
+    QTest::newRow("after emoji") << u"😀a😀b"_s << u"b"_s << 0 << 5 << u"b"_s;
+    QTest::newRow("emoji match") << u"a😀b"_s << u"."_s << 1 << 1 << u"😀"_s;
+    QTest::newRow("cat") << lines << u"cat|dog|cow"_s << 0 << 0 << u"cat"_s;
+    QTest::newRow("dog") << lines << u"cat|dog|cow"_s << 1 << 4 << u"dog"_s;
+    QTest::newRow("cow") << lines << u"cat|dog|cow"_s << 2 << 8 << u"cow"_s;
+    QTest::newRow("across a line break") << lines << u"t\\nd"_s << 0 << 2 << u"t\u2029d"_s;
+    QTest::newRow("equal lines, first") << u"a\naaa"_s << u"a"_s << 0 << 0 << u"a"_s;
+    QTest::newRow("equal lines, third") << u"a\naaa"_s << u"a"_s << 2 << 3 << u"a"_s;
+    QTest::newRow("empty match") << u"abc"_s << u"x*"_s << 2 << 2 << QString();
+    QTest::newRow("no-break space kept")
+        << u"a\u00a0b c"_s << u"\\x{a0}b"_s << 0 << 1 << u"\u00a0b"_s;
+}
+
+void MainInteractionsTest::showMatch() {
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(int, row);
+    QFETCH(int, start);
+    QFETCH(QString, selected);
+
+    Window w;
+    w.textBox()->setPlainText(text);
+    w.patternBox()->setPlainText(pattern);
+    QVERIFY(w.matchList()->model()->rowCount() > row);
+    w.patternBox()->setFocus();
+    w.clickLine(row);
+
+    QVERIFY(w.textBox()->hasFocus());
+    const QTextCursor cursor = w.textBox()->textCursor();
+    QCOMPARE(cursor.selectionStart(), start);
+    QCOMPARE(cursor.selectedText(), selected);
+}
+
+void MainInteractionsTest::doubleClickEqualsClick() {
+    Window w;
+    w.textBox()->setPlainText(u"one two three"_s);
+    w.patternBox()->setPlainText(u"\\w+"_s);
+    w.clickLine(1);
+    const QTextCursor clicked = w.textBox()->textCursor();
+    w.textBox()->moveCursor(QTextCursor::Start);
+
+    QListView* list = w.matchList();
+    const QPoint at = list->visualRect(list->model()->index(1, 0)).center();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    const QTextCursor doubleClicked = w.textBox()->textCursor();
+    QCOMPARE(doubleClicked.selectionStart(), clicked.selectionStart());
+    QCOMPARE(doubleClicked.selectedText(), u"two"_s);
+}
+
+void MainInteractionsTest::lineBreaksShowAsArrow() {
+    Window w;
+    w.textBox()->setPlainText(u"a\nb\r\nc"_s);
+    w.patternBox()->setPlainText(u"a\\nb\\nc"_s);
+    QCOMPARE(w.shownLines(), QStringList{u"a↵b↵c"_s});
+    auto* model = qobject_cast<kestrune::ui::MatchListModel*>(w.matchList()->model());
+    QCOMPARE(model->lineText(0), u"a\nb\nc"_s);
+}
+
+void MainInteractionsTest::copyTheLineUnderThePointer() {
+    Window w;
+    w.textBox()->setPlainText(u"first\nsecond\nthird"_s);
+    w.patternBox()->setPlainText(u"\\w+"_s);
+    w.clickLine(0);  // the selected line before the right click
+
+    w.clickLine(2, Qt::RightButton);
+    auto* menu = w.window->findChild<QMenu*>();
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->title(), u"列表框菜单"_s);
+    QCOMPARE(menu->actions().size(), 1);
+    QAction* copy = menu->actions().constFirst();
+    QCOMPARE(copy->text(), u"复制"_s);
+    QVERIFY(copy->isEnabled());
+    QCOMPARE(w.matchList()->currentIndex().row(), 2);
+
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"third"_s);
+
+    // Copying a match that spans lines gives its real text, not the arrows.
+    w.patternBox()->setPlainText(u"st\\ns"_s);
+    w.clickLine(0, Qt::RightButton);
+    QTRY_VERIFY(menu->isVisible());
+    copy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"st\ns"_s);
+    menu->close();
+}
+
+void MainInteractionsTest::copyWithNoLineKeepsClipboard() {
+    Window w;
+    w.textBox()->setPlainText(u"one"_s);
+    w.patternBox()->setPlainText(u"o"_s);
+    w.clickLine(0);
+    QGuiApplication::clipboard()->setText(u"kept"_s);
+
+    QListView* list = w.matchList();
+    const QPoint belowTheLines(20, list->viewport()->height() - 5);
+    QVERIFY(!list->indexAt(belowTheLines).isValid());
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, belowTheLines);
+    auto* menu = w.window->findChild<QMenu*>();
+    QTRY_VERIFY(menu->isVisible());
+    QAction* copy = menu->actions().constFirst();
+    QVERIFY(!copy->isEnabled());
+    copy->trigger();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"kept"_s);
+    menu->close();
+}
+
+QTEST_MAIN(MainInteractionsTest)
+#include "tst_main_interactions.moc"

@@ -1,0 +1,202 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window as built: places, sizes, texts, fonts, the Tab cycle, Esc and dragging.
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "site_link.h"
+#include "window_fixture.h"
+
+using namespace Qt::StringLiterals;
+using kestrune::ui::test::Window;
+
+class MainLayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controls_data();
+    void controls();
+    void windowFrameAndPreparation();
+    void tabCycle_data();
+    void tabCycle();
+    void escapeCloses_data();
+    void escapeCloses();
+    void dragging_data();
+    void dragging();
+    void editBoxesAndList();
+};
+
+void MainLayoutTest::controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("tabStop");
+    // clang-format off
+    const auto row = [](const char* tag, const QString& name, const char* cls, QRect place,
+                        const QString& text, bool tabStop) {
+        QTest::newRow(tag) << name << QString::fromLatin1(cls) << place << text << tabStop;
+    };
+    row("disclaimer", u"帮助和关于按钮1"_s, "QPushButton", {488, 8, 60, 24}, u"声明"_s, true);
+    row("open file", u"打开文本文按钮"_s, "QPushButton", {276, 36, 96, 24}, u"打开文本文件"_s, true);
+    row("text box", u"文本内容"_s, "QPlainTextEdit", {20, 144, 352, 112}, {}, true);
+    row("case", u"区分大小写按钮"_s, "QPushButton", {276, 8, 96, 24}, u"区分大小写：真"_s, true);
+    row("site link", u"超级链接框1"_s, "kestrune::ui::SiteLink", {388, 40, 160, 24}, u"Kestrune软件中心"_s, false);
+    row("execute", u"执行按钮"_s, "QPushButton", {20, 8, 56, 24}, u"执行"_s, true);
+    row("help", u"帮助和关于按钮"_s, "QPushButton", {388, 8, 92, 24}, u"帮助And关于"_s, true);
+    row("multi-line", u"多行模式按钮"_s, "QPushButton", {180, 8, 88, 24}, u"多行模式：真"_s, true);
+    row("instant run", u"即时执行按钮"_s, "QPushButton", {84, 8, 88, 24}, u"即时执行：真"_s, true);
+    row("pattern label", u"标签2"_s, "QLabel", {20, 40, 80, 16}, u"正则表达式："_s, false);
+    row("match list", u"列表框1"_s, "QListView", {388, 72, 160, 184}, {}, true);
+    row("text label", u"标签"_s, "QLabel", {20, 120, 66, 16}, u"文本内容："_s, false);
+    row("pattern box", u"正则表达式"_s, "QPlainTextEdit", {20, 64, 352, 48}, {}, true);
+    row("status line", u"状态标签"_s, "QLabel", {92, 120, 280, 16}, {}, false);
+    // clang-format on
+}
+
+void MainLayoutTest::controls() {
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QRect, place);
+    QFETCH(QString, text);
+    QFETCH(bool, tabStop);
+
+    Window w;
+    auto* control = w.find<QWidget>(name);
+    QVERIFY(control);
+    QCOMPARE(QString::fromLatin1(control->metaObject()->className()), className);
+    QCOMPARE(control->geometry(), place);
+    QVERIFY(control->isVisible());
+    QVERIFY(control->isEnabled());
+    QCOMPARE(control->focusPolicy() != Qt::NoFocus, tabStop);
+
+    QString shown;
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        shown = button->text();
+        QVERIFY(!button->autoDefault() && !button->isDefault());
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        shown = label->text();
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) {
+        shown = edit->toPlainText();
+        QVERIFY(edit->tabChangesFocus());
+        QCOMPARE(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(edit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    }
+    QCOMPARE(shown, text);
+
+    // Every control but the text box (set from the character format) is 微软雅黑 12 px.
+    if (name != u"文本内容"_s) {
+        QCOMPARE(control->font().pixelSize(), 12);
+        QVERIFY2(QFontInfo(control->font()).family().contains(u"CJK"_s),
+                 qPrintable(QFontInfo(control->font()).family()));
+    }
+}
+
+void MainLayoutTest::windowFrameAndPreparation() {
+    Window w;
+    QCOMPARE(w.window->windowTitle(), u"Kestrune正则表达式 1.0.0.0"_s);
+    QCOMPARE(w.window->frameGeometry().size(), QSize(574, 292));
+    QCOMPARE(w.window->minimumSize(), w.window->maximumSize());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(w.window->frameGeometry().topLeft(),
+             QPoint((screen.width() - 574) / 2, (screen.height() - 292) / 2));
+    const Qt::WindowFlags flags = w.window->windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+
+    QVERIFY(w.state.instant_run_on() && w.state.multi_line_on() && w.state.case_sensitive_on());
+    QCOMPARE(w.state.text_format().face_name, std::string("黑体"));
+    const QFont font = w.textBox()->font();
+    QCOMPARE(font.pointSize(), 9);
+    QCOMPARE(QFontInfo(font).family(), u"Noto Sans CJK SC"_s);
+    QCOMPARE(w.matchList()->model()->rowCount(), 0);
+    QVERIFY(!w.matchList()->currentIndex().isValid());
+}
+
+void MainLayoutTest::tabCycle_data() {
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("Tab") << false;
+    QTest::newRow("Shift+Tab") << true;
+}
+
+void MainLayoutTest::tabCycle() {
+    QFETCH(bool, backwards);
+    QStringList cycle = {u"正则表达式"_s,      u"文本内容"_s,       u"列表框1"_s,
+                         u"即时执行按钮"_s,    u"执行按钮"_s,       u"多行模式按钮"_s,
+                         u"帮助和关于按钮"_s,  u"区分大小写按钮"_s, u"打开文本文按钮"_s,
+                         u"帮助和关于按钮1"_s, u"正则表达式"_s};
+    if (backwards) std::reverse(cycle.begin(), cycle.end());
+
+    Window w;
+    w.find<QWidget>(cycle.first())->setFocus();
+    QStringList visited = {QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < cycle.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, cycle);
+    QVERIFY(w.patternBox()->toPlainText().isEmpty());  // Tab never types a tab character
+    QVERIFY(w.textBox()->toPlainText().isEmpty());
+}
+
+void MainLayoutTest::escapeCloses_data() {
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("text box") << u"文本内容"_s;
+    QTest::newRow("pattern box") << u"正则表达式"_s;
+    QTest::newRow("match list") << u"列表框1"_s;
+    QTest::newRow("button") << u"执行按钮"_s;
+}
+
+void MainLayoutTest::escapeCloses() {
+    QFETCH(QString, focused);
+    Window w;
+    auto* control = w.find<QWidget>(focused);
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_Escape);
+    QVERIFY(!w.window->isVisible());
+}
+
+void MainLayoutTest::dragging_data() {
+    QTest::addColumn<QString>("pressed");  // empty: the window's background
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("background") << QString() << true;
+    QTest::newRow("pattern label") << u"标签2"_s << true;
+    QTest::newRow("text label") << u"标签"_s << true;
+    QTest::newRow("button") << u"执行按钮"_s << false;
+    QTest::newRow("status line") << u"状态标签"_s << false;
+}
+
+void MainLayoutTest::dragging() {
+    QFETCH(QString, pressed);
+    QFETCH(bool, moves);
+    Window w;
+    QWidget* target = pressed.isEmpty() ? w.window.get() : w.find<QWidget>(pressed);
+    const QPoint at = pressed.isEmpty() ? QPoint(300, 30) : QPoint(5, 5);
+    const QPoint before = w.window->pos();
+    QTest::mousePress(target, Qt::LeftButton, {}, at);
+    QTest::mouseMove(target, at + QPoint(40, 25));
+    QTest::mouseRelease(target, Qt::LeftButton, {}, at + QPoint(40, 25));
+    QCOMPARE(w.window->pos(), moves ? before + QPoint(40, 25) : before);
+}
+
+void MainLayoutTest::editBoxesAndList() {
+    Window w;
+    // Enter in the pattern box starts a new line.
+    w.state.toggle_instant_run();
+    QTest::keyClicks(w.patternBox(), u"a"_s);
+    QTest::keyClick(w.patternBox(), Qt::Key_Return);
+    QTest::keyClicks(w.patternBox(), u"b"_s);
+    QCOMPARE(w.patternBox()->toPlainText(), u"a\nb"_s);
+    QCOMPARE(w.patternBox()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(w.textBox()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(w.matchList()->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(w.matchList()->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+QTEST_MAIN(MainLayoutTest)
+#include "tst_main_layout.moc"
