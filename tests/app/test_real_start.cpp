@@ -1,0 +1,89 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The start-up with the program's own parts: the real search state and main window.
+#include <QApplication>
+#include <QShowEvent>
+#include <QTest>
+#include <QTimer>
+
+#include "main_window.h"
+#include "program_shell.h"
+#include "real_program_parts.h"
+#include "search_state.h"
+#include "splash_window.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What stood behind the splash window when it was first shown.
+struct SeenAtSplashShow {
+    bool seen = false;
+    bool mainWindowHidden = false;
+    QString title;
+    bool optionsOn = false;
+    std::string textFace;
+    int textPointSize = 0;
+};
+
+class SplashShowWatcher : public QObject {
+public:
+    explicit SplashShowWatcher(SeenAtSplashShow& seen) : m_seen(seen) {
+        qApp->installEventFilter(this);
+    }
+    ~SplashShowWatcher() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (m_seen.seen || event->type() != QEvent::Show ||
+            qobject_cast<kestrune::ui::SplashWindow*>(watched) == nullptr)
+            return false;
+        m_seen.seen = true;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* main = qobject_cast<kestrune::ui::MainWindow*>(window);
+            if (main == nullptr) continue;
+            m_seen.mainWindowHidden = main->isHidden();
+            m_seen.title = main->windowTitle();
+            if (auto* textBox = main->findChild<QWidget*>(u"文本内容"_s))
+                m_seen.textPointSize = textBox->font().pointSize();
+            // Closes the main window once it has come out, to end the run.
+            QTimer::singleShot(1500, main, &QWidget::close);
+        }
+        if (kestrune::search::search_state* state = kestrune::search::current_search_state()) {
+            m_seen.optionsOn =
+                state->instant_run_on() && state->multi_line_on() && state->case_sensitive_on();
+            m_seen.textFace = state->text_format().face_name;
+        }
+        return false;
+    }
+
+private:
+    SeenAtSplashShow& m_seen;
+};
+
+}  // namespace
+
+class RealStartTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mainWindowIsPreparedBeforeTheSplashShows() {
+        SeenAtSplashShow seen;
+        SplashShowWatcher watcher(seen);
+        QCOMPARE(kestrune::app::runProgram(kestrune::app::realProgramParts()), 0);
+
+        QVERIFY(seen.seen);
+        QVERIFY(seen.mainWindowHidden);
+        QCOMPARE(seen.title, u"Kestrune正则表达式 1.0.0.0"_s);
+        QVERIFY(seen.optionsOn);
+        QCOMPARE(seen.textFace, std::string("黑体"));
+        QCOMPARE(seen.textPointSize, 9);
+        // The exit routine released the search state.
+        QVERIFY(kestrune::search::current_search_state() == nullptr);
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+};
+
+QTEST_MAIN(RealStartTest)
+#include "test_real_start.moc"
