@@ -35,7 +35,7 @@ void showSplashWindow(const ProgramParts& parts, ProgramWindows& windows) {
     windows.add(splash.get());
     splash->show();
     splash->activateWindow();
-    splash.release();
+    splash.release();  // deletes itself after the reveal
 }
 
 }  // namespace
