@@ -38,6 +38,7 @@ void MatchListModel::clear() {
     beginResetModel();
     m_lines = {};
     m_extraLines.clear();
+    updateRowCount();
     endResetModel();
 }
 
@@ -45,6 +46,7 @@ void MatchListModel::setLines(const search::match_lines& lines) {
     beginResetModel();
     m_lines = lines;
     m_extraLines.clear();
+    updateRowCount();
     endResetModel();
 }
 
@@ -52,13 +54,17 @@ void MatchListModel::appendLine(std::string_view text) {
     const int row = rowCount();
     beginInsertRows({}, row, row);
     m_extraLines.emplace_back(text);
+    updateRowCount();
     endInsertRows();
 }
 
 int MatchListModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid()) return 0;
+    return parent.isValid() ? 0 : m_rowCount;
+}
+
+void MatchListModel::updateRowCount() {
     const std::size_t rows = m_lines.size() + m_extraLines.size();
-    return static_cast<int>(std::min<std::size_t>(rows, std::numeric_limits<int>::max()));
+    m_rowCount = static_cast<int>(std::min<std::size_t>(rows, std::numeric_limits<int>::max()));
 }
 
 std::string_view MatchListModel::lineBytes(int row) const {

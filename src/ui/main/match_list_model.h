@@ -47,8 +47,11 @@ public:
 private:
     [[nodiscard]] std::string_view lineBytes(int row) const;
 
+    void updateRowCount();
+
     search::match_lines m_lines;
     std::vector<std::string> m_extraLines;
+    int m_rowCount = 0;  ///< asked for once per line while the list lays out
 };
 
 /// Draws list lines one pixel taller than the font's standard line height.

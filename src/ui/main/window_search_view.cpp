@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window_search_view.h"
 
+#include <unicode/ustring.h>
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,7 +16,16 @@ namespace kestrune::ui {
 std::string editText(const QPlainTextEdit* edit) {
     QString text = edit->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
-    return text.toStdString();
+    // Straight into the string, without a QByteArray in between: texts can be many megabytes.
+    const auto* units = reinterpret_cast<const UChar*>(text.utf16());
+    const auto count = static_cast<int32_t>(text.size());
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    u_strToUTF8WithSub(nullptr, 0, &length, units, count, 0xFFFD, nullptr, &status);
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(bytes.data(), length, &length, units, count, 0xFFFD, nullptr, &status);
+    return bytes;
 }
 
 WindowSearchView::WindowSearchView(const MainControls& controls, MatchListModel& model)

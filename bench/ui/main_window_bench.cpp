@@ -1,0 +1,187 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Drives the real main window offscreen: the time from the Execute click to the listed lines
+// beside the core's own search all, the memory per listed line, and keystroke latency.
+#include <malloc.h>
+#include <unistd.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "main_window.h"
+#include "search_state.h"
+
+using namespace Qt::StringLiterals;
+using clock_type = std::chrono::steady_clock;
+
+namespace {
+
+/// A mixed Chinese and English text of about `bytes` bytes, the same on every run.
+std::string sampleText(std::size_t bytes) {
+    static const char* const pieces[] = {"The quick brown fox jumps over the lazy dog. ",
+                                         "正则表达式用于匹配文本中的模式。",
+                                         "Order 4711 shipped on 2024-05-17 to Berlin. ",
+                                         "我们在二〇二四年五月十七日发货，共计三百件。",
+                                         "error: value out of range (code 42)\n",
+                                         "中文与English混合排版，第12章第3节。\n",
+                                         "Meeting moved to 2025-01-09, room B-204. ",
+                                         "天气晴朗，适合外出散步。\n"};
+    std::string text;
+    text.reserve(bytes + 128);
+    unsigned state = 12345;
+    while (text.size() < bytes) {
+        state = state * 1103515245u + 12345u;
+        text += pieces[(state >> 16) % std::size(pieces)];
+    }
+    return text;
+}
+
+struct Controls {
+    QPlainTextEdit* patternBox;
+    QPlainTextEdit* textBox;
+    QListView* list;
+    QPushButton* execute;
+    QPushButton* instantRun;
+};
+
+double residentBytes() {
+    malloc_trim(0);
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+double millisecondsSince(clock_type::time_point start) {
+    return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+}
+
+/// Lets the list lay out its lines (a delayed layout, run by the next pass of the event loop).
+void settle() {
+    QCoreApplication::processEvents();
+}
+
+/// Empties the list and drops the kept results, with a pattern that matches nothing.
+void emptyList(const Controls& c) {
+    c.patternBox->setPlainText(u"\\x{1}"_s);
+    c.execute->click();
+    settle();
+}
+
+Controls controlsOf(const QWidget& window) {
+    return {window.findChild<QPlainTextEdit*>(u"正则表达式"_s),
+            window.findChild<QPlainTextEdit*>(u"文本内容"_s),
+            window.findChild<QListView*>(u"列表框1"_s),
+            window.findChild<QPushButton*>(u"执行按钮"_s),
+            window.findChild<QPushButton*>(u"即时执行按钮"_s)};
+}
+
+void executeRuns(kestrune::search::search_state& state, const Controls& c) {
+    const std::string text = sampleText(10u << 20);
+    c.instantRun->click();  // instant run off: only Execute runs
+    c.textBox->setPlainText(QString::fromStdString(text));
+    std::printf("text: %.1f MB, %lld characters\n\n", text.size() / 1048576.0,
+                static_cast<long long>(c.textBox->document()->characterCount() - 1));
+    std::printf("%-28s %10s %12s %12s %7s %14s %16s\n", "pattern", "lines", "window ms", "core ms",
+                "ratio", "bytes/line", "beyond results");
+
+    for (const char* pattern : {R"(\w+)", ".", R"((\d{4})-(\d{2})-(\d{2}))"}) {
+        // Memory first, on a run with freed memory handed back before and after; then the time,
+        // on an otherwise equal run, as the program runs it.
+        emptyList(c);
+        c.patternBox->setPlainText(QString::fromUtf8(pattern));
+        const double before = residentBytes();
+        QTest::mouseClick(c.execute, Qt::LeftButton);
+        settle();
+        const double after = residentBytes();
+
+        emptyList(c);
+        c.patternBox->setPlainText(QString::fromUtf8(pattern));
+        const auto start = clock_type::now();
+        QTest::mouseClick(c.execute, Qt::LeftButton);
+        settle();
+        const double windowMs = millisecondsSince(start);
+
+        const auto& lines = state.lines();
+        const auto listed = static_cast<std::size_t>(c.list->model()->rowCount());
+        kestrune::search::pattern core;
+        core.compile(pattern);
+        const auto coreStart = clock_type::now();
+        const auto results = core.search_all(lines.text());
+        const double coreMs = millisecondsSince(coreStart);
+        if (results.size() != listed) std::printf("  (core found %zu)\n", results.size());
+
+        const double perLine = (after - before) / static_cast<double>(listed);
+        const auto records = static_cast<double>(lines.results().record_bytes());
+        std::printf("%-28s %10zu %12.0f %12.0f %7.2f %14.1f %16.1f\n", pattern, listed, windowMs,
+                    coreMs, windowMs / coreMs, perLine,
+                    (after - before - records) / static_cast<double>(listed));
+    }
+    std::printf(
+        "\nbytes/line: resident memory grown by the run, per listed line (the list starts\n"
+        "empty and the previous run kept a text of the same size); beyond results: the\n"
+        "same less the match records of the result set.\n");
+    c.instantRun->click();
+}
+
+double medianOf(std::vector<double> times) {
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+void keystrokes(const Controls& c) {
+    const std::string text = sampleText(1u << 20);
+    c.textBox->setPlainText(QString::fromStdString(text));
+    for (const char* pattern : {R"(\w)", "中"}) {
+        c.patternBox->setPlainText(QString::fromUtf8(pattern));
+        c.patternBox->moveCursor(QTextCursor::End);
+        settle();
+        std::vector<double> times, coreTimes;
+        int lines = 0;
+        kestrune::search::pattern core;
+        core.compile(std::string(pattern) + "+");
+        for (int i = 0; i < 31; ++i) {
+            const auto start = clock_type::now();
+            QTest::keyClick(c.patternBox, Qt::Key_Plus, Qt::NoModifier);
+            settle();
+            times.push_back(millisecondsSince(start));
+            lines = c.list->model()->rowCount();
+            QTest::keyClick(c.patternBox, Qt::Key_Backspace);
+            settle();
+            const auto coreStart = clock_type::now();
+            (void)core.search_all(text);
+            coreTimes.push_back(millisecondsSince(coreStart));
+        }
+        std::printf(
+            "keystroke over 1 MB, pattern %s+ (%d lines): median %.1f ms (core's search "
+            "all: median %.1f ms)\n",
+            pattern, lines, medianOf(times), medianOf(coreTimes));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    kestrune::search::search_state state;
+    kestrune::ui::MainWindow window(state);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return 1;
+    const Controls controls = controlsOf(window);
+
+    executeRuns(state, controls);
+    std::printf("\n");
+    keystrokes(controls);
+    return 0;
+}
