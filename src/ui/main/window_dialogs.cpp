@@ -4,13 +4,35 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
+#include <algorithm>
 
 namespace kestrune::ui {
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+/// Widens the box so that lines up to a sensible width show unbroken, as the licence notice
+/// is laid out; longer lines still wrap.
+void keepLinesWhole(QMessageBox& box, const QString& text) {
+    auto* label = box.findChild<QLabel*>(u"qt_msgbox_label"_s);
+    if (!label) return;
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString& line : text.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    label->setMinimumWidth(std::min(widest + metrics.averageCharWidth(), 640));
+}
+
+void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    keepLinesWhole(box, text);
+    box.exec();
+}
 
 class StandardDialogs final : public WindowDialogs {
 public:
@@ -21,15 +43,11 @@ public:
     }
 
     void showInformation(QWidget* parent, const QString& caption, const QString& text) override {
-        QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, parent);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        showBox(parent, QMessageBox::Information, caption, text);
     }
 
     void showError(QWidget* parent, const QString& caption, const QString& text) override {
-        QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        showBox(parent, QMessageBox::Warning, caption, text);
     }
 };
 
