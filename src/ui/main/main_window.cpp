@@ -118,10 +118,7 @@ void MainWindow::prepare() {
 // shown (and a window manager may report it later still), so the client size is fitted again
 // whenever the frame turns out different, and the window centred on the primary screen.
 void MainWindow::placeOnScreen() {
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QMargins frame = frameMargins();
     m_fittedFrame = frame;
     setFixedSize(main_window_outer_size.width() - frame.left() - frame.right(),
                  main_window_outer_size.height() - frame.top() - frame.bottom());
@@ -132,18 +129,25 @@ void MainWindow::placeOnScreen() {
          area.top() + (area.height() - main_window_outer_size.height()) / 2);
 }
 
+void MainWindow::refitToFrame() {
+    if (frameMargins() != m_fittedFrame) placeOnScreen();
+}
+
+QMargins MainWindow::frameMargins() const {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    moveEvent(nullptr);
+    refitToFrame();
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
-    if (event) QWidget::moveEvent(event);
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    if (frame != m_fittedFrame) placeOnScreen();
+    QWidget::moveEvent(event);
+    refitToFrame();
 }
 
 bool MainWindow::startsWindowMove(QObject* watched) const {
@@ -178,8 +182,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
             // Esc closes the window whichever control has the focus, before the control sees it.
+            // An open popup (the list menu) takes its own Esc.
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            const auto* widget = qobject_cast<QWidget*>(watched);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && widget &&
+                widget->window() == this) {
                 close();
                 return true;
             }

@@ -47,6 +47,8 @@ private:
     void connectControls();
     void prepare();
     void placeOnScreen();
+    void refitToFrame();
+    [[nodiscard]] QMargins frameMargins() const;
 
     void showMatch(const QModelIndex& index);
     void openListMenu(const QPoint& viewportPosition);

@@ -21,6 +21,7 @@ private slots:
     void optionButtons();
     void executeWithInstantRunOff();
     void invalidPatternKeepsList();
+    void cutShortRunSaysSo();
     void showMatch_data();
     void showMatch();
     void doubleClickEqualsClick();
@@ -116,6 +117,17 @@ void MainInteractionsTest::invalidPatternKeepsList() {
 
     QTest::keyClick(w.patternBox(), Qt::Key_Backspace);
     QCOMPARE(w.statusLine()->text(), u"共 1 处匹配"_s);
+    QCOMPARE(w.statusLine()->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+void MainInteractionsTest::cutShortRunSaysSo() {
+    Window w;
+    w.textBox()->setPlainText(u"b ab "_s + QString(30, u'a'));
+    w.patternBox()->setPlainText(u"(a*)*b"_s);
+    QCOMPARE(w.shownLines(), (QStringList{u"b"_s, u"ab"_s}));
+    const QString status = w.statusLine()->text();
+    QVERIFY2(status.startsWith(u"匹配中途停止"_s) && status.contains(u"2 处匹配"_s),
+             qPrintable(status));
     QCOMPARE(w.statusLine()->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
@@ -236,7 +248,11 @@ void MainInteractionsTest::copyWithNoLineKeepsClipboard() {
     copy->trigger();
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
     QCOMPARE(QGuiApplication::clipboard()->text(), u"kept"_s);
-    menu->close();
+
+    // Esc in the open menu closes the menu, not the window.
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
+    QVERIFY(w.window->isVisible());
 }
 
 QTEST_MAIN(MainInteractionsTest)
