@@ -3,6 +3,7 @@
 // Typing, the option buttons, the status line, showing a match and the list menu.
 #include <QClipboard>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextCursor>
 
@@ -25,6 +26,7 @@ private slots:
     void showMatch_data();
     void showMatch();
     void doubleClickEqualsClick();
+    void showMatchAfterTheTextShrank();
     void lineBreaksShowAsArrow();
     void copyTheLineUnderThePointer();
     void copyWithNoLineKeepsClipboard();
@@ -189,6 +191,18 @@ void MainInteractionsTest::doubleClickEqualsClick() {
     const QTextCursor doubleClicked = w.textBox()->textCursor();
     QCOMPARE(doubleClicked.selectionStart(), clicked.selectionStart());
     QCOMPARE(doubleClicked.selectedText(), u"two"_s);
+}
+
+void MainInteractionsTest::showMatchAfterTheTextShrank() {
+    Window w;
+    w.textBox()->setPlainText(u"abc abc"_s);
+    w.patternBox()->setPlainText(u"abc"_s);
+    QTest::mouseClick(w.button(u"即时执行按钮"_s), Qt::LeftButton);
+    w.textBox()->setPlainText(u"ab"_s);  // instant run off: the list keeps the old places
+    QTest::failOnWarning(QRegularExpression(u"QTextCursor"_s));
+    w.clickLine(1);
+    QCOMPARE(w.textBox()->textCursor().position(), 2);
+    QVERIFY(w.textBox()->textCursor().selectedText().isEmpty());
 }
 
 void MainInteractionsTest::lineBreaksShowAsArrow() {
