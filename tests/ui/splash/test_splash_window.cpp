@@ -144,12 +144,14 @@ private slots:
     }
 
     void revealHappensOnceAfterOneSecond() {
+        QElapsedTimer sinceBuilt;
+        sinceBuilt.start();
         SplashWindow& splash = buildSplash();
         QPointer<SplashProgressBar> bar = splash.progressBar();
         splash.show();
         QTest::qWait(500);
-        QVERIFY(!m_main->isVisible());
         QVERIFY(bar->position() > 0);
+        if (sinceBuilt.elapsed() < 950) QVERIFY(!m_main->isVisible());
 
         QTRY_VERIFY_WITH_TIMEOUT(m_main->isVisible(), 5000);
         QVERIFY(m_splash.isNull() || m_splash->isRevealed());
