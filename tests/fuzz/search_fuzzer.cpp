@@ -4,14 +4,16 @@
 // libFuzzer target: compile a pattern and search all over a text, then check that every
 // record the result set holds is consistent with the text that was searched.
 //
-// Input: one flag byte (bit 0: ignore case, bit 1: single-line), the pattern up to the first
-// NUL byte, then the text. Both must be UTF-8, as they are in the program; other inputs are
-// rejected.
+// Input: one flag byte (bit 0: ignore case, bit 1: single-line, bit 2: let bytes that are not
+// UTF-8 through), the pattern up to the first NUL byte, then the text. Without bit 2 both must
+// be UTF-8, as they are in the program; with it, the core must turn them away cleanly.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "pattern.h"
@@ -27,7 +29,7 @@ void require(bool condition, const char* what) {
     std::abort();
 }
 
-void check_results(const search::result_set& results, std::string_view text) {
+void check_results(const search::result_set& results, std::string_view text, bool utf8) {
     const std::size_t stride = results.records_per_match();
     require(stride >= 1, "a match has no records");
     const auto size = static_cast<std::int64_t>(text.size());
@@ -44,7 +46,7 @@ void check_results(const search::result_set& results, std::string_view text) {
             }
             require(r.length >= 0 && r.offset + std::int64_t{r.length} <= size,
                     "a record outside the text");
-            require(search::is_valid_utf8(text.substr(r.offset, r.length)),
+            require(!utf8 || search::is_valid_utf8(text.substr(r.offset, r.length)),
                     "a record that splits a character");
         }
         const std::int64_t start = records[0].offset;
@@ -73,9 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::size_t separator = rest.find('\0');
     if (separator == std::string_view::npos) return -1;
-    const std::string_view pattern_text = rest.substr(0, separator);
     const std::string_view text = rest.substr(separator + 1);
-    if (!search::is_valid_utf8(pattern_text) || !search::is_valid_utf8(text)) return -1;
+    const bool utf8 =
+        search::is_valid_utf8(rest.substr(0, separator)) && search::is_valid_utf8(text);
+    if (!utf8 && (flags & 4) == 0) return -1;
+
+    // The pattern in a buffer of its own exact size, so that reading past its end is caught.
+    const auto pattern_bytes = std::make_unique<char[]>(separator);
+    std::memcpy(pattern_bytes.get(), rest.data(), separator);
+    const std::string_view pattern_text(pattern_bytes.get(), separator);
 
     search::pattern pattern;
     pattern.set_multi_line((flags & 2) == 0);
@@ -88,7 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "an error position outside the pattern");
         return 0;
     }
-    const std::string_view searched = search::until_nul(text);
-    check_results(pattern.search_all(text), searched);
+    check_results(pattern.search_all(text), search::until_nul(text), utf8);
     return 0;
 }
