@@ -212,6 +212,15 @@ void MainInteractionsTest::lineBreaksShowAsArrow() {
     QCOMPARE(w.shownLines(), QStringList{u"a↵b↵c"_s});
     auto* model = qobject_cast<kestrune::ui::MatchListModel*>(w.matchList()->model());
     QCOMPARE(model->lineText(0), u"a\nb\nc"_s);
+
+    // A very long match shows its beginning; its line still holds the whole text.
+    const QString longLine = QString(3000, u'中');
+    w.textBox()->setPlainText(longLine);
+    w.patternBox()->setPlainText(u".+"_s);
+    const QString shown = w.shownLines().constFirst();
+    QVERIFY(shown.size() < 400);
+    QVERIFY(shown.endsWith(u'…'));
+    QCOMPARE(model->lineText(0), longLine);
 }
 
 void MainInteractionsTest::copyTheLineUnderThePointer() {
