@@ -57,15 +57,11 @@ bare_result bare_loop(const boost::u32regex& regex, std::string_view text) {
 }
 
 template <typename Work>
-double best_seconds(int runs, Work&& work) {
-    double best = 1e300;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = clock_type::now();
-        work();
-        const std::chrono::duration<double> elapsed = clock_type::now() - start;
-        best = std::min(best, elapsed.count());
-    }
-    return best;
+double seconds_of(Work&& work) {
+    const auto start = clock_type::now();
+    work();
+    const std::chrono::duration<double> elapsed = clock_type::now() - start;
+    return elapsed.count();
 }
 
 // Prints one row per pattern; returns false when a target was missed or the counts disagree.
@@ -87,11 +83,18 @@ bool bench_text(const char* name, const std::string& text, int runs) {
         const auto regex = boost::make_u32regex(source.data(), source.data() + source.size(),
                                                 boost::regex_constants::perl);
 
+        // Best of the runs, the two loops taking turns so that both see the same machine.
         search::result_set results;
         bare_result bare;
-        const double search_seconds =
-            best_seconds(runs, [&] { results = pattern.search_all(text); });
-        const double bare_seconds = best_seconds(runs, [&] { bare = bare_loop(regex, text); });
+        double search_seconds = 1e300;
+        double bare_seconds = 1e300;
+        for (int run = 0; run < runs; ++run) {
+            results = search::result_set{};  // the previous records are freed outside the timing
+            search_seconds =
+                std::min(search_seconds, seconds_of([&] { results = pattern.search_all(text); }));
+            bare_seconds =
+                std::min(bare_seconds, seconds_of([&] { bare = bare_loop(regex, text); }));
+        }
 
         const std::size_t matches = results.size();
         const double ratio = search_seconds / bare_seconds;
