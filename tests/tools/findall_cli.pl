@@ -54,6 +54,9 @@ my @rows = (
     ['pattern does not compile', ['(', "$dir/abc.txt"], 2, '',
         qr/^regex-findall: the pattern does not compile: .*[Uu]nmatched/],
     ['bad repeat', ['a{2,1}', "$dir/abc.txt"], 2, '', qr/does not compile: \S/],
+    # what the pattern box holds while "[\w]" is being typed
+    ['pattern ends inside a set after a backslash', ['[\\', "$dir/abc.txt"], 2, '',
+        qr/does not compile: \S/],
     ['pattern is not UTF-8', ["\xff", "$dir/abc.txt"], 2, '', qr/pattern is not valid UTF-8/],
     ['bad pattern wins over a bad file', ['(', "$dir/missing.txt"], 2, '', qr/does not compile/],
 
