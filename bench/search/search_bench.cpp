@@ -3,7 +3,8 @@
 
 // Search-all benchmark: for each pattern over a generated mixed Chinese/English text and a pure
 // ASCII one, prints the matches, the time of search all, the time of a bare Boost iterator loop
-// over the same text (the engine's own floor), their ratio and the bytes the result set takes.
+// over the same text (the engine's own floor), their ratio and the bytes the result set takes;
+// then what storing the largest result's records in fresh memory costs on its own.
 //
 // usage: search_bench [MEGABYTES [RUNS]]   (defaults: 10 MB, best of 3 runs)
 
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "generated_text.h"
 #include "pattern.h"
@@ -64,6 +66,21 @@ double seconds_of(Work&& work) {
     return elapsed.count();
 }
 
+// What storing `records` records in fresh memory costs alone, the way a result set grows: on
+// machines where page faults are dear this is most of the gap for patterns with many matches.
+double fresh_memory_seconds(std::size_t records, int runs) {
+    double best = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        std::vector<search::match_record> store;
+        best = std::min(best, seconds_of([&] {
+                            for (std::size_t i = 0; i < records; ++i)
+                                store.push_back({static_cast<std::int32_t>(i), 1});
+                            store.shrink_to_fit();
+                        }));
+    }
+    return best;
+}
+
 // Prints one row per pattern; returns false when a target was missed or the counts disagree.
 bool bench_text(const char* name, const std::string& text, int runs) {
     std::printf("\n%s: %.1f MB, %.1f%% Chinese characters\n", name,
@@ -72,6 +89,7 @@ bool bench_text(const char* name, const std::string& text, int runs) {
     std::printf("%-30s %9s %11s %11s %7s %9s %9s\n", "pattern", "matches", "search ms", "bare ms",
                 "ratio", "B/match", "B/record");
     bool all_met = true;
+    std::size_t most_records = 0;
     for (const std::string_view source : patterns) {
         search::pattern pattern;
         if (!pattern.compile(source)) {
@@ -97,6 +115,7 @@ bool bench_text(const char* name, const std::string& text, int runs) {
         }
 
         const std::size_t matches = results.size();
+        most_records = std::max(most_records, matches * results.records_per_match());
         const double ratio = search_seconds / bare_seconds;
         const double per_match =
             matches ? static_cast<double>(results.record_bytes()) / static_cast<double>(matches)
@@ -112,6 +131,8 @@ bool bench_text(const char* name, const std::string& text, int runs) {
             per_record,
             counts_agree ? (met ? "" : "  target missed") : "  counts differ from the bare loop");
     }
+    std::printf("storing %zu records in fresh memory alone: %.1f ms\n", most_records,
+                fresh_memory_seconds(most_records, runs) * 1e3);
     return all_met;
 }
 
