@@ -23,18 +23,47 @@ std::string_view until_nul(std::string_view text) {
     return text.substr(0, std::min(text.find('\0'), text.size()));
 }
 
+namespace {
+
+// The pattern as code points, followed by one 0 that is not part of it: Boost's parser can look
+// one element past the end (a pattern ending in "[\\"), and must then read ours, not the heap.
+std::vector<UChar32> code_points_with_guard(std::string_view source) {
+    using decoder = boost::u8_to_u32_iterator<const char*, UChar32>;
+    const char* first = source.data();
+    const char* last = first + source.size();
+    std::vector<UChar32> points(decoder(first, first, last), decoder(last, first, last));
+    points.push_back(0);
+    return points;
+}
+
+// The byte offset in `source` (valid UTF-8) of code point `index`.
+std::ptrdiff_t byte_offset(std::string_view source, std::ptrdiff_t index) {
+    std::ptrdiff_t byte = 0;
+    const auto size = static_cast<std::ptrdiff_t>(source.size());
+    for (std::ptrdiff_t seen = 0; byte < size; ++byte) {
+        if ((static_cast<unsigned char>(source[static_cast<std::size_t>(byte)]) & 0xC0) == 0x80)
+            continue;
+        if (seen++ == index) break;
+    }
+    return byte;
+}
+
+}  // namespace
+
 compile_result pattern::compile(std::string_view text, bool case_sensitive) {
     const std::string_view source = until_nul(text);
     boost::regex_constants::syntax_option_type flags = boost::regex_constants::perl;
     if (!case_sensitive) flags |= boost::regex_constants::icase;
     try {
+        const std::vector<UChar32> points = code_points_with_guard(source);
+        const UChar32* begin = points.data();
         // Built apart and swapped in only when complete, so a failure keeps the previous one.
         auto next = std::make_unique<compiled>(
-            compiled{boost::make_u32regex(source.data(), source.data() + source.size(), flags)});
+            compiled{boost::make_u32regex(begin, begin + points.size() - 1, flags)});
         m_compiled = std::move(next);
         return {};
     } catch (const boost::regex_error& e) {
-        return {false, e.what(), e.position()};
+        return {false, e.what(), byte_offset(source, e.position())};
     } catch (const std::exception& e) {
         // Invalid UTF-8 in the pattern, or no memory.
         return {false, e.what(), -1};

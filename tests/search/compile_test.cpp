@@ -25,6 +25,25 @@ TEST(Compile, FailureKeepsThePreviousPatternAndItsCaseOption) {
     EXPECT_EQ(p.search_all("aA").size(), 2u);
 }
 
+TEST(Compile, PatternsCutShortWhileTypingFailCleanly) {
+    // What the box holds while "[\\w]" or "(中)" is typed; the parser must not read past them.
+    for (const char* text : {"[\\", "[a\\", "[[:", "\\", "(中", "[中-"}) {
+        pattern p;
+        const compile_result r = p.compile(text);
+        EXPECT_FALSE(r) << text;
+        EXPECT_FALSE(r.message.empty()) << text;
+        EXPECT_GE(r.position, 0) << text;
+        EXPECT_LE(r.position, static_cast<std::ptrdiff_t>(std::string_view(text).size())) << text;
+    }
+}
+
+TEST(Compile, ErrorPositionCountsBytes) {
+    pattern p;
+    const compile_result r = p.compile("中文)");
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.position, 6);  // the ")" after two 3-byte characters
+}
+
 TEST(Compile, RejectsMalformedUtf8WithAMessage) {
     pattern p;
     const compile_result r = p.compile("a\xff");
