@@ -92,6 +92,10 @@ result_set pattern::search_all(std::string_view text) const {
     const auto flags = m_multi_line ? boost::match_default : boost::match_single_line;
     const std::size_t stride = m_compiled->regex.mark_count() + 1;
     results.m_stride = stride;
+    // Matches never overlap and two empty matches never share a place, so a text of n bytes
+    // has at most 2n + 1 of them.
+    if (subject.size() < SIZE_MAX / 2 / stride)
+        results.m_records.reserve_up_to((2 * subject.size() + 1) * stride);
 
     try {
         // The iterator gives Perl's //g: later searches see the text before them, and an
@@ -116,7 +120,7 @@ result_set pattern::search_all(std::string_view text) const {
         results.m_stop_reason = e.what();
         if (results.m_stop_reason.empty()) results.m_stop_reason = "the matcher gave up";
     }
-    results.m_records.shrink_to_fit();
+    results.m_records.trim();
     return results;
 }
 

@@ -11,17 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "record_store.h"
+
 namespace kestrune::search {
-
-/// One whole match or capture group: a byte offset and length into the searched UTF-8 text.
-/// A group that took no part in the match has offset -1 (and length 0).
-struct match_record {
-    std::int32_t offset = -1;
-    std::int32_t length = 0;
-
-    [[nodiscard]] bool matched() const { return offset >= 0; }
-    friend bool operator==(const match_record&, const match_record&) = default;
-};
 
 /// Every match of one search all, first found first. The records of all matches live in one
 /// contiguous store: match i owns records [i * stride, (i + 1) * stride), record 0 being the
@@ -42,13 +34,11 @@ public:
     [[nodiscard]] bool cut_short() const { return !m_stop_reason.empty(); }
 
     /// Bytes of heap memory the records take.
-    [[nodiscard]] std::size_t record_bytes() const {
-        return m_records.capacity() * sizeof(match_record);
-    }
+    [[nodiscard]] std::size_t record_bytes() const { return m_records.bytes(); }
 
 private:
     friend class pattern;
-    std::vector<match_record> m_records;
+    record_store m_records;
     std::size_t m_stride = 1;
     std::string m_stop_reason;
 };
