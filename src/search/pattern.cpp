@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pattern.h"
 
+#include <unicode/utf8.h>
+
 #include <boost/regex/icu.hpp>
 #include <cstring>
 #include <limits>
@@ -38,14 +40,13 @@ std::vector<UChar32> code_points_with_guard(std::string_view source) {
 
 // The byte offset in `source` (valid UTF-8) of code point `index`.
 std::ptrdiff_t byte_offset(std::string_view source, std::ptrdiff_t index) {
-    std::ptrdiff_t byte = 0;
-    const auto size = static_cast<std::ptrdiff_t>(source.size());
-    for (std::ptrdiff_t seen = 0; byte < size; ++byte) {
-        if ((static_cast<unsigned char>(source[static_cast<std::size_t>(byte)]) & 0xC0) == 0x80)
-            continue;
-        if (seen++ == index) break;
-    }
-    return byte;
+    if (index <= 0) return 0;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(source.data());
+    const auto length = static_cast<std::int32_t>(
+        std::min<std::size_t>(source.size(), std::numeric_limits<std::int32_t>::max()));
+    std::int32_t offset = 0;
+    U8_FWD_N(bytes, offset, length, index);
+    return offset;
 }
 
 }  // namespace
