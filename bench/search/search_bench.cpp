@@ -66,17 +66,31 @@ double seconds_of(Work&& work) {
     return elapsed.count();
 }
 
-// What storing `records` records in fresh memory costs alone, the way a result set grows: on
-// machines where page faults are dear this is most of the gap for patterns with many matches.
-double fresh_memory_seconds(std::size_t records, int runs) {
-    double best = 1e300;
+// What storing `records` records in fresh memory costs alone, the way a result set grows (a
+// reserved range filled in pre-faulted steps, then trimmed) beside a plain std::vector: on
+// machines where page faults are dear the difference is most of the gap for patterns with many
+// matches.
+struct fresh_memory_figures {
+    double store_seconds = 1e300;
+    double vector_seconds = 1e300;
+};
+
+fresh_memory_figures fresh_memory_seconds(std::size_t records, int runs) {
+    fresh_memory_figures best;
     for (int run = 0; run < runs; ++run) {
-        std::vector<search::match_record> store;
-        best = std::min(best, seconds_of([&] {
-                            for (std::size_t i = 0; i < records; ++i)
-                                store.push_back({static_cast<std::int32_t>(i), 1});
-                            store.shrink_to_fit();
-                        }));
+        search::record_store store;
+        best.store_seconds = std::min(best.store_seconds, seconds_of([&] {
+                                          store.reserve_up_to(2 * records + 1);
+                                          for (std::size_t i = 0; i < records; ++i)
+                                              store.push_back({static_cast<std::int32_t>(i), 1});
+                                          store.trim();
+                                      }));
+        std::vector<search::match_record> vector;
+        best.vector_seconds = std::min(best.vector_seconds, seconds_of([&] {
+                                           for (std::size_t i = 0; i < records; ++i)
+                                               vector.push_back({static_cast<std::int32_t>(i), 1});
+                                           vector.shrink_to_fit();
+                                       }));
     }
     return best;
 }
@@ -131,8 +145,9 @@ bool bench_text(const char* name, const std::string& text, int runs) {
             per_record,
             counts_agree ? (met ? "" : "  target missed") : "  counts differ from the bare loop");
     }
-    std::printf("storing %zu records in fresh memory alone: %.1f ms\n", most_records,
-                fresh_memory_seconds(most_records, runs) * 1e3);
+    const fresh_memory_figures fresh = fresh_memory_seconds(most_records, runs);
+    std::printf("storing %zu records in fresh memory alone: %.1f ms (std::vector: %.1f ms)\n",
+                most_records, fresh.store_seconds * 1e3, fresh.vector_seconds * 1e3);
     return all_met;
 }
 
