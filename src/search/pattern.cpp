@@ -5,10 +5,10 @@
 #include <unicode/utf8.h>
 
 #include <boost/regex/icu.hpp>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace kestrune::search {
 

@@ -3,7 +3,6 @@
 #include "main_window.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -11,12 +10,12 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QWindow>
 
 #include "fonts.h"
 #include "match_list_model.h"
 #include "window_dialogs.h"
+#include "window_placement.h"
 #include "window_search_view.h"
 
 namespace kestrune::ui {
@@ -122,11 +121,7 @@ void MainWindow::placeOnScreen() {
     m_fittedFrame = frame;
     setFixedSize(main_window_outer_size.width() - frame.left() - frame.right(),
                  main_window_outer_size.height() - frame.top() - frame.bottom());
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->geometry();
-    move(area.left() + (area.width() - main_window_outer_size.width()) / 2,
-         area.top() + (area.height() - main_window_outer_size.height()) / 2);
+    centreOnPrimaryScreen(*this, main_window_outer_size);
 }
 
 void MainWindow::refitToFrame() {
