@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "generated_text.h"
-#include "pattern.h"
+#include <search/pattern.h>
 
 namespace {
 
@@ -105,8 +105,8 @@ bool bench_text(const char* name, const std::string& text, int runs) {
     bool all_met = true;
     std::size_t most_records = 0;
     for (const std::string_view source : patterns) {
-        search::pattern pattern;
-        if (!pattern.compile(source)) {
+        const search::compile_result compiled = search::pattern::compile(source);
+        if (!compiled) {
             std::printf("%-30.*s does not compile\n", static_cast<int>(source.size()),
                         source.data());
             all_met = false;
@@ -123,7 +123,7 @@ bool bench_text(const char* name, const std::string& text, int runs) {
         for (int run = 0; run < runs; ++run) {
             results = search::result_set{};  // the previous records are freed outside the timing
             search_seconds =
-                std::min(search_seconds, seconds_of([&] { results = pattern.search_all(text); }));
+                std::min(search_seconds, seconds_of([&] { results = compiled.compiled->search_all(text); }));
             bare_seconds =
                 std::min(bare_seconds, seconds_of([&] { bare = bare_loop(regex, text); }));
         }

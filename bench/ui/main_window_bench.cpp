@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include <presenter/search_state.h>
+#include <search/pattern.h>
+
 #include "main_window.h"
-#include "search_state.h"
 
 using namespace Qt::StringLiterals;
 using clock_type = std::chrono::steady_clock;
@@ -66,8 +68,13 @@ double millisecondsSince(clock_type::time_point start) {
     return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
 }
 
-/// Lets the list lay out its lines (a delayed layout, run by the next pass of the event loop).
+const kestrune::presenter::search_state* benchState = nullptr;
+
+/// Waits for the running search's outcome, then lets the list lay out its lines (a delayed
+/// layout, run by the next pass of the event loop).
 void settle() {
+    while (benchState && benchState->running())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
 }
 
@@ -86,7 +93,7 @@ Controls controlsOf(const QWidget& window) {
             window.findChild<QPushButton*>(u"即时执行按钮"_s)};
 }
 
-void executeRuns(kestrune::search::search_state& state, const Controls& c) {
+void executeRuns(kestrune::presenter::search_state& state, const Controls& c) {
     const std::string text = sampleText(10u << 20);
     c.instantRun->click();  // instant run off: only Execute runs
     c.textBox->setPlainText(QString::fromStdString(text));
@@ -114,10 +121,9 @@ void executeRuns(kestrune::search::search_state& state, const Controls& c) {
 
         const auto& lines = state.lines();
         const auto listed = static_cast<std::size_t>(c.list->model()->rowCount());
-        kestrune::search::pattern core;
-        core.compile(pattern);
+        const auto core = kestrune::search::pattern::compile(pattern).compiled;
         const auto coreStart = clock_type::now();
-        const auto results = core.search_all(lines.text());
+        const auto results = core->search_all(lines.text());
         const double coreMs = millisecondsSince(coreStart);
         if (results.size() != listed) std::printf("  (core found %zu)\n", results.size());
 
@@ -148,8 +154,7 @@ void keystrokes(const Controls& c) {
         settle();
         std::vector<double> times, coreTimes;
         int lines = 0;
-        kestrune::search::pattern core;
-        core.compile(std::string(pattern) + "+");
+        const auto core = kestrune::search::pattern::compile(std::string(pattern) + "+").compiled;
         for (int i = 0; i < 31; ++i) {
             const auto start = clock_type::now();
             QTest::keyClick(c.patternBox, Qt::Key_Plus, Qt::NoModifier);
@@ -159,7 +164,7 @@ void keystrokes(const Controls& c) {
             QTest::keyClick(c.patternBox, Qt::Key_Backspace);
             settle();
             const auto coreStart = clock_type::now();
-            (void)core.search_all(text);
+            (void)core->search_all(text);
             coreTimes.push_back(millisecondsSince(coreStart));
         }
         std::printf(
@@ -174,7 +179,8 @@ void keystrokes(const Controls& c) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    kestrune::search::search_state state;
+    kestrune::presenter::search_state state;
+    benchState = &state;
     kestrune::ui::MainWindow window(state);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;

@@ -5,21 +5,16 @@
 #include <QMessageBox>
 #include <memory>
 
+#include <presenter/search_state.h>
+
 #include "application_identity.h"
 #include "main_window.h"
-#include "search_state.h"
 
 using namespace Qt::StringLiterals;
 
 namespace kestrune::app {
 
 namespace {
-
-std::unique_ptr<QWidget> makeMainWindow() {
-    search::search_state* state = search::current_search_state();
-    if (state == nullptr) return nullptr;
-    return std::make_unique<ui::MainWindow>(*state);
-}
 
 void showStartFailure(const QString& reason) {
     QMessageBox::critical(nullptr, kApplicationName.toString(), u"程序无法启动：%1"_s.arg(reason));
@@ -28,10 +23,16 @@ void showStartFailure(const QString& reason) {
 }  // namespace
 
 ProgramParts realProgramParts() {
+    // The program's one search state: made by the start routine, handed to the main window,
+    // released once by the exit routine.
+    auto state = std::make_shared<std::unique_ptr<presenter::search_state>>();
     return {
-        .initialiseState = [] { search::initialise_search_state(); },
-        .releaseState = [] { search::release_search_state(); },
-        .makeMainWindow = makeMainWindow,
+        .initialiseState = [state] { *state = std::make_unique<presenter::search_state>(); },
+        .releaseState = [state] { state->reset(); },
+        .makeMainWindow = [state]() -> std::unique_ptr<QWidget> {
+            if (!*state) return nullptr;
+            return std::make_unique<ui::MainWindow>(**state);
+        },
         .reportStartFailure = showStartFailure,
     };
 }

@@ -4,6 +4,8 @@
 
 #include <unicode/utf8.h>
 
+#include "checked_text_iterator.h"
+
 #include <boost/regex/icu.hpp>
 #include <limits>
 #include <new>
@@ -16,10 +18,8 @@ struct pattern::compiled {
     boost::u32regex regex;
 };
 
-pattern::pattern() = default;
+pattern::pattern(std::unique_ptr<compiled> compiled) : m_compiled(std::move(compiled)) {}
 pattern::~pattern() = default;
-pattern::pattern(pattern&&) noexcept = default;
-pattern& pattern::operator=(pattern&&) noexcept = default;
 
 std::string_view until_nul(std::string_view text) {
     return text.substr(0, std::min(text.find('\0'), text.size()));
@@ -58,29 +58,28 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
     try {
         const std::vector<UChar32> points = code_points_with_guard(source);
         const UChar32* begin = points.data();
-        // Built apart and swapped in only when complete, so a failure keeps the previous one.
-        auto next = std::make_unique<compiled>(
+        auto made = std::make_unique<compiled>(
             compiled{boost::make_u32regex(begin, begin + points.size() - 1, flags)});
-        m_compiled = std::move(next);
-        return {};
+        return {std::shared_ptr<const pattern>(new pattern(std::move(made))), {}, -1};
     } catch (const boost::regex_error& e) {
-        return {false, e.what(), byte_offset(source, e.position())};
+        return {nullptr, e.what(), byte_offset(source, e.position())};
     } catch (const std::exception& e) {
         // Invalid UTF-8 in the pattern, or no memory.
-        return {false, e.what(), -1};
+        return {nullptr, e.what(), -1};
     }
 }
 
-bool pattern::has_compiled() const {
-    return m_compiled != nullptr;
+std::size_t pattern::group_count() const {
+    return m_compiled->regex.mark_count();
 }
 
-result_set pattern::search_all(std::string_view text) const {
+result_set pattern::search_all(std::string_view text, bool multi_line,
+                               const search_control& control) const {
     result_set results;
     const std::string_view subject = until_nul(text);
     if (subject.empty()) return results;
-    if (!m_compiled) {
-        results.m_stop_reason = "no pattern has been compiled";
+    if (control.stop.stop_requested()) {
+        results.m_cancelled = true;
         return results;
     }
     if (subject.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
@@ -90,31 +89,42 @@ result_set pattern::search_all(std::string_view text) const {
 
     const char* const first = subject.data();
     const char* const last = first + subject.size();
-    const auto flags = m_multi_line ? boost::match_default : boost::match_single_line;
-    const std::size_t stride = m_compiled->regex.mark_count() + 1;
+    const auto flags = multi_line ? boost::match_default : boost::match_single_line;
+    const std::size_t stride = group_count() + 1;
     results.m_stride = stride;
     // Matches never overlap and two empty matches never share a place, so a text of n bytes
     // has at most 2n + 1 of them.
     if (subject.size() < SIZE_MAX / 2 / stride)
         results.m_records.reserve_up_to((2 * subject.size() + 1) * stride);
 
+    detail::step_guard guard(first, control.stop, control.progress,
+                             control.limits.max_steps_per_attempt);
+    using text_iterator = detail::checked_text_iterator;
     try {
         // The iterator gives Perl's //g: later searches see the text before them, and an
         // empty match is never followed by another empty match at the same place.
-        using iterator = boost::u32regex_iterator<const char*>;
-        for (iterator it(first, last, m_compiled->regex, flags), end; it != end; ++it) {
+        using iterator = boost::u32regex_iterator<text_iterator>;
+        const iterator end;
+        for (iterator it(text_iterator(first, &guard), text_iterator(last, &guard),
+                         m_compiled->regex, flags);
+             it != end; ++it) {
             const auto& m = *it;
             for (std::size_t g = 0; g < stride; ++g) {
                 const auto& sub = m[static_cast<int>(g)];
                 if (sub.matched) {
                     results.m_records.push_back(
-                        {static_cast<std::int32_t>(sub.first - first),
-                         static_cast<std::int32_t>(sub.second - sub.first)});
+                        {static_cast<std::int32_t>(sub.first.base() - first),
+                         static_cast<std::int32_t>(sub.second.base() - sub.first.base())});
                 } else {
                     results.m_records.push_back({});
                 }
             }
+            guard.attempt_done(results.m_records.size() / stride);
         }
+    } catch (const detail::search_stopped&) {
+        results.m_cancelled = true;
+    } catch (const detail::attempt_too_long&) {
+        results.m_stop_reason = "one match attempt took too many steps";
     } catch (const std::bad_alloc&) {
         results.m_stop_reason = "out of memory";
     } catch (const std::exception& e) {

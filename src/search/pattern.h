@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
 #include "record_store.h"
+#include "search_options.h"
 
 namespace kestrune::search {
 
@@ -30,6 +32,8 @@ public:
     /// Why the search ended early (a matcher limit); empty when it ran to the end of the text.
     [[nodiscard]] const std::string& stop_reason() const { return m_stop_reason; }
     [[nodiscard]] bool cut_short() const { return !m_stop_reason.empty(); }
+    /// True when the search was stopped from outside before it reached the end of the text.
+    [[nodiscard]] bool cancelled() const { return m_cancelled; }
 
     /// Bytes of heap memory the records take.
     [[nodiscard]] std::size_t record_bytes() const { return m_records.bytes(); }
@@ -39,45 +43,53 @@ private:
     record_store m_records;
     std::size_t m_stride = 1;
     std::string m_stop_reason;
+    bool m_cancelled = false;
 };
 
-/// The outcome of a compile: the matcher's message (and the pattern byte it points at, where
-/// the matcher gives one) when the pattern does not compile.
+/// What a search all may be stopped by and reports its progress to.
+struct search_control {
+    std::stop_token stop;                  ///< a stop request ends the search within microseconds
+    search_progress* progress = nullptr;  ///< updated as the search goes, when given
+    search_limits limits;
+};
+
+class pattern;
+
+/// The outcome of a compile: the compiled pattern, or the matcher's message (and the pattern
+/// byte it points at, where the matcher gives one) when the pattern does not compile.
 struct compile_result {
-    bool ok = true;
+    std::shared_ptr<const pattern> compiled;
     std::string message;
     std::ptrdiff_t position = -1;
 
-    explicit operator bool() const { return ok; }
+    explicit operator bool() const { return compiled != nullptr; }
 };
 
-/// One compiled pattern (Perl syntax over Unicode code points, read from UTF-8) and the
-/// multi-line flag. A compile that fails leaves the previous compiled pattern in force.
+/// One compiled pattern: Perl syntax over Unicode code points, read from UTF-8. Immutable once
+/// made, so one thread can search with it while another compiles the next.
 class pattern {
 public:
-    pattern();
+    /// Compiles `text` (up to its first NUL), ignoring case when `case_sensitive` is false.
+    [[nodiscard]] static compile_result compile(std::string_view text, bool case_sensitive = true);
+
     ~pattern();
-    pattern(pattern&&) noexcept;
-    pattern& operator=(pattern&&) noexcept;
     pattern(const pattern&) = delete;
     pattern& operator=(const pattern&) = delete;
 
-    /// Compiles `text` (up to its first NUL), ignoring case when `case_sensitive` is false.
-    compile_result compile(std::string_view text, bool case_sensitive = true);
-    [[nodiscard]] bool has_compiled() const;
+    /// Capture groups in the pattern.
+    [[nodiscard]] std::size_t group_count() const;
 
-    /// "^" and "$" also match at line breaks inside the text while this is on (the default).
-    [[nodiscard]] bool multi_line() const { return m_multi_line; }
-    void set_multi_line(bool on) { m_multi_line = on; }
-
-    /// Every match in `text` (up to its first NUL) with Perl //g semantics. Never throws: a
-    /// matcher limit ends the search and the matches found before stay, with the reason set.
-    [[nodiscard]] result_set search_all(std::string_view text) const;
+    /// Every match in `text` (up to its first NUL) with Perl //g semantics; "^" and "$" match at
+    /// line breaks inside the text when `multi_line` is on. Never throws: a matcher limit ends
+    /// the search with the matches found before and the reason set; a stop request ends it with
+    /// cancelled() set.
+    [[nodiscard]] result_set search_all(std::string_view text, bool multi_line = true,
+                                        const search_control& control = {}) const;
 
 private:
     struct compiled;
+    explicit pattern(std::unique_ptr<compiled> compiled);
     std::unique_ptr<compiled> m_compiled;
-    bool m_multi_line = true;
 };
 
 /// The bytes of match i's whole match in `text`, the text that was searched. Stores the match

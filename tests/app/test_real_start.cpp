@@ -10,7 +10,6 @@
 #include "main_window.h"
 #include "program_shell.h"
 #include "real_program_parts.h"
-#include "search_state.h"
 #include "splash_window.h"
 
 using namespace Qt::StringLiterals;
@@ -47,13 +46,12 @@ protected:
             m_seen.title = main->windowTitle();
             if (auto* textBox = main->findChild<QWidget*>(u"文本内容"_s))
                 m_seen.textPointSize = textBox->font().pointSize();
+            auto& state = main->searchState();
+            m_seen.optionsOn = state.instant_run_on() && state.options().multi_line &&
+                               state.options().case_sensitive;
+            m_seen.textFace = state.text_format().face_name;
             // Closes the main window once it has come out, to end the run.
             QTimer::singleShot(1500, main, &QWidget::close);
-        }
-        if (kestrune::search::search_state* state = kestrune::search::current_search_state()) {
-            m_seen.optionsOn =
-                state->instant_run_on() && state->multi_line_on() && state->case_sensitive_on();
-            m_seen.textFace = state->text_format().face_name;
         }
         return false;
     }
@@ -71,7 +69,15 @@ private slots:
     void mainWindowIsPreparedBeforeTheSplashShows() {
         SeenAtSplashShow seen;
         SplashShowWatcher watcher(seen);
-        QCOMPARE(kestrune::app::runProgram(kestrune::app::realProgramParts()), 0);
+        kestrune::app::ProgramParts parts = kestrune::app::realProgramParts();
+        int releases = 0;
+        int windowsAtRelease = -1;
+        parts.releaseState = [release = parts.releaseState, &releases, &windowsAtRelease] {
+            ++releases;
+            windowsAtRelease = static_cast<int>(QApplication::topLevelWidgets().size());
+            release();
+        };
+        QCOMPARE(kestrune::app::runProgram(parts), 0);
 
         QVERIFY(seen.seen);
         QVERIFY(seen.mainWindowHidden);
@@ -79,8 +85,9 @@ private slots:
         QVERIFY(seen.optionsOn);
         QCOMPARE(seen.textFace, std::string("黑体"));
         QCOMPARE(seen.textPointSize, 9);
-        // The exit routine released the search state.
-        QVERIFY(kestrune::search::current_search_state() == nullptr);
+        // The exit routine released the search state once, after every window had gone.
+        QCOMPARE(releases, 1);
+        QCOMPARE(windowsAtRelease, 0);
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 };

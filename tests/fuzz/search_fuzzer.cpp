@@ -16,8 +16,8 @@
 #include <memory>
 #include <string_view>
 
-#include "pattern.h"
-#include "text_positions.h"
+#include <search/pattern.h>
+#include <search/text_positions.h>
 
 namespace {
 
@@ -85,10 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(pattern_bytes.get(), rest.data(), separator);
     const std::string_view pattern_text(pattern_bytes.get(), separator);
 
-    search::pattern pattern;
-    pattern.set_multi_line((flags & 2) == 0);
-    const search::compile_result compiled = pattern.compile(pattern_text, (flags & 1) == 0);
-    require(compiled.ok == pattern.has_compiled(), "compile and has_compiled disagree");
+    const search::compile_result compiled =
+        search::pattern::compile(pattern_text, (flags & 1) == 0);
+    require(!compiled == !compiled.message.empty() || !compiled,
+            "a compiled pattern with an error message");
     if (!compiled) {
         require(!compiled.message.empty(), "a failed compile without a message");
         require(compiled.position >= -1 &&
@@ -96,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "an error position outside the pattern");
         return 0;
     }
-    check_results(pattern.search_all(text), search::until_nul(text), utf8);
+    check_results(compiled.compiled->search_all(text, (flags & 2) == 0), search::until_nul(text),
+                  utf8);
     return 0;
 }

@@ -2,34 +2,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "pattern.h"
+#include <search/pattern.h>
 
 namespace kestrune::search {
 namespace {
 
-TEST(Compile, FailureWithNothingBeforeFindsNothing) {
-    pattern p;
-    const compile_result r = p.compile("(");
+TEST(Compile, FailureGivesTheMessageAndPlaceAndNoPattern) {
+    const compile_result r = pattern::compile("(");
     EXPECT_FALSE(r);
+    EXPECT_EQ(r.compiled, nullptr);
     EXPECT_NE(r.message.find("parenthesis"), std::string::npos) << r.message;
     EXPECT_EQ(r.position, 1);
-    EXPECT_FALSE(p.has_compiled());
-    const result_set results = p.search_all("((");
-    EXPECT_TRUE(results.empty());
 }
 
-TEST(Compile, FailureKeepsThePreviousPatternAndItsCaseOption) {
-    pattern p;
-    ASSERT_TRUE(p.compile("a", false));
-    EXPECT_FALSE(p.compile("(", true));
-    EXPECT_EQ(p.search_all("aA").size(), 2u);
+TEST(Compile, CaseOptionIsPartOfTheCompiledPattern) {
+    const compile_result ignoring = pattern::compile("a", false);
+    ASSERT_TRUE(ignoring);
+    EXPECT_EQ(ignoring.compiled->search_all("aA").size(), 2u);
+    const compile_result exact = pattern::compile("a", true);
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(exact.compiled->search_all("aA").size(), 1u);
 }
 
 TEST(Compile, PatternsCutShortWhileTypingFailCleanly) {
     // What the box holds while "[\\w]" or "(中)" is typed; the parser must not read past them.
     for (const char* text : {"[\\", "[a\\", "[[:", "\\", "(中", "[中-"}) {
-        pattern p;
-        const compile_result r = p.compile(text);
+        const compile_result r = pattern::compile(text);
         EXPECT_FALSE(r) << text;
         EXPECT_FALSE(r.message.empty()) << text;
         EXPECT_GE(r.position, 0) << text;
@@ -38,32 +36,30 @@ TEST(Compile, PatternsCutShortWhileTypingFailCleanly) {
 }
 
 TEST(Compile, ErrorPositionCountsBytes) {
-    pattern p;
-    const compile_result r = p.compile("中文)");
+    const compile_result r = pattern::compile("中文)");
     EXPECT_FALSE(r);
     EXPECT_EQ(r.position, 6);  // the ")" after two 3-byte characters
 }
 
 TEST(Compile, RejectsMalformedUtf8WithAMessage) {
-    pattern p;
-    const compile_result r = p.compile("a\xff");
+    const compile_result r = pattern::compile("a\xff");
     EXPECT_FALSE(r);
     EXPECT_FALSE(r.message.empty());
 }
 
 TEST(Compile, PatternEndsAtNul) {
-    pattern p;
-    ASSERT_TRUE(p.compile(std::string_view("a\0(", 3)));
-    EXPECT_EQ(p.search_all("a").size(), 1u);
+    const compile_result r = pattern::compile(std::string_view("a\0(", 3));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r.compiled->search_all("a").size(), 1u);
+    EXPECT_EQ(r.compiled->group_count(), 0u);
 }
 
-TEST(Compile, MultiLineFlagStartsOnAndTakesEffectAtTheNextSearch) {
-    pattern p;
-    EXPECT_TRUE(p.multi_line());
-    ASSERT_TRUE(p.compile("^b"));
-    EXPECT_EQ(p.search_all("a\nb").size(), 1u);
-    p.set_multi_line(false);
-    EXPECT_EQ(p.search_all("a\nb").size(), 0u);
+TEST(Compile, LineModeIsChosenPerSearch) {
+    const compile_result r = pattern::compile("^b");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r.compiled->search_all("a\nb").size(), 1u);
+    EXPECT_EQ(r.compiled->search_all("a\nb", false).size(), 0u);
+    EXPECT_EQ(r.compiled->search_all("a\nb", true).size(), 1u);
 }
 
 }  // namespace

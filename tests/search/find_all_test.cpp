@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pattern.h"
+#include <search/pattern.h>
 
 namespace kestrune::search {
 namespace {
@@ -40,12 +40,11 @@ class FindAll : public testing::TestWithParam<find_all_case> {};
 
 TEST_P(FindAll, GivesEveryMatchAsPerlDoes) {
     const find_all_case& c = GetParam();
-    pattern p;
-    ASSERT_TRUE(p.compile(c.pattern, c.case_sensitive)) << c.pattern;
+    const compile_result p = pattern::compile(c.pattern, c.case_sensitive);
+    ASSERT_TRUE(p) << c.pattern;
     for (bool ml : {true, false}) {
         if ((c.modes == multi_line && !ml) || (c.modes == single_line && ml)) continue;
-        p.set_multi_line(ml);
-        const result_set results = p.search_all(c.text);
+        const result_set results = p.compiled->search_all(c.text, ml);
         EXPECT_EQ(spans(results), c.expected) << (ml ? "multi-line" : "single-line");
         EXPECT_FALSE(results.cut_short()) << results.stop_reason();
     }
@@ -98,10 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<find_all_case>& info) { return info.param.name; });
 
 TEST(FindAll, MatchedTextGivesTheBytesAndOffset) {
-    pattern p;
-    ASSERT_TRUE(p.compile("\\w+|x*"));
+    const compile_result p = pattern::compile("\\w+|x*");
+    ASSERT_TRUE(p);
     const std::string text = "ab 中文";
-    const result_set results = p.search_all(text);
+    const result_set results = p.compiled->search_all(text);
     ASSERT_EQ(spans(results), "0:2;2:0;3:6;9:0");
 
     std::int32_t offset = -7;
@@ -113,37 +112,50 @@ TEST(FindAll, MatchedTextGivesTheBytesAndOffset) {
 }
 
 TEST(FindAll, RecordsStayCompact) {
-    pattern p;
-    ASSERT_TRUE(p.compile("(.)(.)?"));
-    const result_set results = p.search_all(std::string(10000, 'a'));
+    const compile_result p = pattern::compile("(.)(.)?");
+    ASSERT_TRUE(p);
+    const result_set results = p.compiled->search_all(std::string(10000, 'a'));
     ASSERT_EQ(results.size(), 5000u);
     EXPECT_EQ(results.records_per_match(), 3u);
     EXPECT_LE(results.record_bytes(), 12u * 3u * results.size());
 }
 
 TEST(FindAll, MatcherLimitEndsTheSearchWithoutCrashing) {
-    pattern p;
-    ASSERT_TRUE(p.compile("(a+)+$"));
-    const result_set results = p.search_all(std::string(30000, 'a') + 'b');
+    const compile_result p = pattern::compile("(a+)+$");
+    ASSERT_TRUE(p);
+    const result_set results = p.compiled->search_all(std::string(30000, 'a') + 'b');
     EXPECT_TRUE(results.cut_short());
     EXPECT_NE(results.stop_reason().find("complexity"), std::string::npos) << results.stop_reason();
     EXPECT_EQ(results.size(), 0u);
 }
 
 TEST(FindAll, MatchesBeforeALimitAreKept) {
-    // The first line matches at once; the second runs into the complexity guard.
-    pattern p;
-    ASSERT_TRUE(p.compile("^(a+)+$"));
+    // The first line matches at once; the second runs into the step limit of one attempt.
+    const compile_result p = pattern::compile("^(a+)+$");
+    ASSERT_TRUE(p);
     const std::string text = "aaa\n" + std::string(30000, 'a') + 'b';
-    const result_set results = p.search_all(text);
+    const result_set results = p.compiled->search_all(text, true, {{}, nullptr, {1'000'000}});
     EXPECT_TRUE(results.cut_short());
+    EXPECT_FALSE(results.cancelled());
+    EXPECT_NE(results.stop_reason().find("too many steps"), std::string::npos);
     EXPECT_EQ(spans(results), "0:3,0:3");
 }
 
+TEST(FindAll, StepLimitCountsEachAttemptAfresh) {
+    // Many matches whose steps add up to far more than the limit of one attempt.
+    const compile_result p = pattern::compile("\\w+");
+    ASSERT_TRUE(p);
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "word ";
+    const result_set results = p.compiled->search_all(text, true, {{}, nullptr, {10'000}});
+    EXPECT_FALSE(results.cut_short()) << results.stop_reason();
+    EXPECT_EQ(results.size(), 20000u);
+}
+
 TEST(FindAll, InvalidUtf8TextIsReportedNotCrashed) {
-    pattern p;
-    ASSERT_TRUE(p.compile("."));
-    const result_set results = p.search_all("ab\xff");
+    const compile_result p = pattern::compile(".");
+    ASSERT_TRUE(p);
+    const result_set results = p.compiled->search_all("ab\xff");
     EXPECT_TRUE(results.cut_short());
     EXPECT_NE(results.stop_reason().find("UTF-8"), std::string::npos) << results.stop_reason();
 }

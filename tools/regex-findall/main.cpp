@@ -13,8 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "pattern.h"
-#include "text_positions.h"
+#include <files/file_reading.h>
+#include <search/pattern.h>
+#include <search/text_positions.h>
 
 namespace {
 
@@ -66,29 +67,6 @@ std::optional<options> parse_arguments(int argc, char** argv) {
     return parsed;
 }
 
-struct file_closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-/// The whole file as bytes, or the reason it could not be read in `error`.
-std::optional<std::string> read_file(const char* path, std::string& error) {
-    errno = 0;
-    std::unique_ptr<std::FILE, file_closer> file(std::fopen(path, "rb"));
-    if (!file) {
-        error = std::strerror(errno);
-        return std::nullopt;
-    }
-    std::string bytes;
-    char chunk[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) bytes.append(chunk, got);
-    if (std::ferror(file.get())) {
-        error = errno ? std::strerror(errno) : "read error";
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 void append_number(std::string& line, std::int64_t value) {
     char digits[24];
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
@@ -133,20 +111,21 @@ int main(int argc, char** argv) {
         std::fputs("regex-findall: the pattern is not valid UTF-8\n", stderr);
         return exit_bad_pattern;
     }
-    search::pattern pat;
-    pat.set_multi_line(!opts->single_line);
-    if (const auto compiled = pat.compile(opts->pattern, !opts->ignore_case); !compiled) {
+    const search::compile_result compiled =
+        search::pattern::compile(opts->pattern, !opts->ignore_case);
+    if (!compiled) {
         std::fprintf(stderr, "regex-findall: the pattern does not compile: %s\n",
                      compiled.message.c_str());
         return exit_bad_pattern;
     }
 
-    std::string error;
-    const auto text = read_file(opts->file, error);
-    if (!text) {
-        std::fprintf(stderr, "regex-findall: cannot read %s: %s\n", opts->file, error.c_str());
+    const kestrune::files::file_bytes file = kestrune::files::read_file_bytes(opts->file);
+    if (!file) {
+        std::fprintf(stderr, "regex-findall: cannot read %s: %s\n", opts->file,
+                     file.error.message().c_str());
         return exit_bad_file;
     }
+    const std::string* const text = &file.bytes;
     if (!search::is_valid_utf8(*text)) {
         std::fprintf(stderr, "regex-findall: %s is not valid UTF-8 text\n", opts->file);
         return exit_bad_file;
@@ -158,7 +137,8 @@ int main(int argc, char** argv) {
                      opts->file, searched.size());
     }
 
-    const search::result_set results = pat.search_all(*text);
+    const search::result_set results =
+        compiled.compiled->search_all(*text, !opts->single_line);
     print_matches(results);
     if (std::fflush(stdout) != 0) {
         std::fprintf(stderr, "regex-findall: cannot write the matches: %s\n", std::strerror(errno));

@@ -48,8 +48,8 @@ QFont layoutFont(const QString& face, int pixelHeight, int weight) {
     return font;
 }
 
-QFont characterFormatFont(const search::character_format& format) {
-    using effect = search::character_format::effect;
+QFont characterFormatFont(const presenter::character_format& format) {
+    using effect = presenter::character_format::effect;
     QFont font(installedFace(QString::fromStdString(format.face_name)));
     font.setPointSize(format.size > 0 ? format.size : 9);
     font.setBold(format.effects & effect::bold);

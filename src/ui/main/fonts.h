@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QString>
 
-#include "character_format.h"
+#include <presenter/character_format.h>
 
 namespace kestrune::ui {
 
@@ -18,6 +18,6 @@ QString installedFace(const QString& face);
 QFont layoutFont(const QString& face, int pixelHeight, int weight = 400);
 
 /// The font of a character format record: face, size in points and the effects bits.
-QFont characterFormatFont(const search::character_format& format);
+QFont characterFormatFont(const presenter::character_format& format);
 
 }  // namespace kestrune::ui

@@ -10,10 +10,13 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 
+#include "document_mirror.h"
 #include "fonts.h"
 #include "match_list_model.h"
+#include "search_runner.h"
 #include "window_dialogs.h"
 #include "window_placement.h"
 #include "window_search_view.h"
@@ -29,10 +32,14 @@ constexpr Qt::WindowFlags window_flags = Qt::Window | Qt::CustomizeWindowHint |
                                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
 /// Sets `format` as the text box's default format: face, size, effects and colour.
-void applyCharacterFormat(QPlainTextEdit* textBox, const search::character_format& format) {
+// How often a run that takes longer than a moment reports its progress, and after how long.
+constexpr int progress_interval_ms = 100;
+constexpr qint64 progress_delay_ms = 200;
+
+void applyCharacterFormat(QPlainTextEdit* textBox, const presenter::character_format& format) {
     textBox->setFont(characterFormatFont(format));
     QPalette palette = textBox->palette();
-    if (format.colour == search::character_format::automatic_colour) {
+    if (format.colour == presenter::character_format::automatic_colour) {
         palette.setColor(QPalette::Text, QApplication::palette(textBox).color(QPalette::Text));
     } else {
         palette.setColor(QPalette::Text, QColor(static_cast<int>(format.colour & 0xff),
@@ -44,7 +51,7 @@ void applyCharacterFormat(QPlainTextEdit* textBox, const search::character_forma
 
 }  // namespace
 
-MainWindow::MainWindow(search::search_state& state, QWidget* parent)
+MainWindow::MainWindow(presenter::search_state& state, QWidget* parent)
     : QWidget(parent, window_flags), m_state(state), m_dialogs(makeStandardDialogs()) {
     setWindowTitle(QStringView(main_window_caption).toString());
     m_controls = buildMainControls(this);
@@ -55,6 +62,12 @@ MainWindow::MainWindow(search::search_state& state, QWidget* parent)
     m_controls.statusLine->setAttribute(Qt::WA_NoMousePropagation);
     buildListMenu();
     m_view = std::make_unique<WindowSearchView>(m_controls, *m_model);
+    m_textMirror = new DocumentMirror(m_controls.textBox->document(), this);
+    m_runner = std::make_unique<SearchRunner>(
+        this, [this](const search::search_outcome& outcome) { applyOutcome(outcome); });
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(progress_interval_ms);
+    connect(m_progressTimer, &QTimer::timeout, this, &MainWindow::showProgress);
     connectControls();
 
     installEventFilter(this);
@@ -66,6 +79,7 @@ MainWindow::MainWindow(search::search_state& state, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    m_runner.reset();  // stops the worker before anything it reports to goes
     m_state.attach_view(nullptr);
 }
 
@@ -79,16 +93,16 @@ void MainWindow::buildListMenu() {
 }
 
 void MainWindow::connectControls() {
-    const auto instantRun = [this] { m_state.instant_run(); };
-    connect(m_controls.patternBox, &QPlainTextEdit::textChanged, this, instantRun);
-    connect(m_controls.textBox, &QPlainTextEdit::textChanged, this, instantRun);
-    connect(m_controls.executeButton, &QPushButton::clicked, this, [this] { m_state.run(); });
+    connect(m_controls.patternBox, &QPlainTextEdit::textChanged, this, &MainWindow::instantRun);
+    connect(m_controls.textBox, &QPlainTextEdit::textChanged, this, &MainWindow::instantRun);
+    connect(m_controls.executeButton, &QPushButton::clicked, this, &MainWindow::runSearch);
+    using presenter::option_button;
     connect(m_controls.instantRunButton, &QPushButton::clicked, this,
-            [this] { m_state.toggle_instant_run(); });
+            [this] { toggleOption(option_button::instant_run); });
     connect(m_controls.multiLineButton, &QPushButton::clicked, this,
-            [this] { m_state.toggle_multi_line(); });
+            [this] { toggleOption(option_button::multi_line); });
     connect(m_controls.caseButton, &QPushButton::clicked, this,
-            [this] { m_state.toggle_case_sensitive(); });
+            [this] { toggleOption(option_button::case_sensitive); });
 
     QListView* list = m_controls.matchList;
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -107,10 +121,47 @@ void MainWindow::connectControls() {
 void MainWindow::prepare() {
     m_state.set_initial_options();
     setWindowTitle(u"Kestrune正则表达式 1.0.0.0"_s);
-    search::character_format& format = m_state.text_format();
+    presenter::character_format& format = m_state.text_format();
     format.face_name = "黑体";
     format.size = 9;
     applyCharacterFormat(m_controls.textBox, format);
+}
+
+void MainWindow::runSearch() {
+    std::optional<search::search_request> request = m_state.request_run(
+        editText(m_controls.patternBox->document()), m_textMirror->snapshot());
+    if (!request) {
+        m_runner->cancel();
+        m_progressTimer->stop();
+        return;
+    }
+    m_runner->submit(std::move(*request));
+    m_runClock.start();
+    m_progressTimer->start();
+}
+
+void MainWindow::instantRun() {
+    if (m_state.instant_run_on()) runSearch();
+}
+
+void MainWindow::toggleOption(presenter::option_button button) {
+    if (m_state.toggle(button)) runSearch();
+}
+
+void MainWindow::applyOutcome(const search::search_outcome& outcome) {
+    if (m_state.apply(outcome)) m_progressTimer->stop();
+}
+
+void MainWindow::showProgress() {
+    if (!m_state.running()) {
+        m_progressTimer->stop();
+        return;
+    }
+    if (m_runClock.elapsed() < progress_delay_ms) return;
+    const search::progress_snapshot progress = m_runner->progress();
+    // Until the worker has started on the newest request, it reports nothing of it.
+    if (progress.generation != m_state.generation()) return;
+    m_view->showProgress(progress);
 }
 
 // The layout gives the outer size, frame included. The frame is known only once the window is

@@ -2,25 +2,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// A keystroke flows: edit box textChanged → search_state::instant_run() → the run reads both
-// boxes through WindowSearchView → add_match_lines() hands the run's kept lines to
-// MatchListModel → the list view draws only the lines in sight.
+// A run flows one way. A keystroke in either box (textChanged), Execute or an option button →
+// MainWindow::runSearch() takes a request from presenter::search_state::request_run(): the
+// pattern box's text, the options and a snapshot of the text box from DocumentMirror (patched
+// edit by edit, never converted whole per keystroke) → SearchRunner hands it to
+// search::request_runner, whose worker compiles and searches (search::run_search) and stops at
+// once when a newer request comes → the outcome is queued back to this window →
+// search_state::apply() drops it unless it answers the newest request, else shows it through
+// WindowSearchView → MatchListModel draws only the lines in sight. A run that takes longer than
+// a moment shows its progress on the status line meanwhile.
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <memory>
 
+#include <presenter/search_state.h>
+
 #include "main_layout.h"
-#include "search_state.h"
 
 class QAction;
 class QMenu;
 class QModelIndex;
+class QTimer;
 
 namespace kestrune::ui {
 
+class DocumentMirror;
 class MatchListModel;
+class SearchRunner;
 class WindowDialogs;
 class WindowSearchView;
 
@@ -31,8 +42,10 @@ class MainWindow : public QWidget {
     Q_DISABLE_COPY_MOVE(MainWindow)
 
 public:
-    explicit MainWindow(search::search_state& state, QWidget* parent = nullptr);
+    explicit MainWindow(presenter::search_state& state, QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    [[nodiscard]] const presenter::search_state& searchState() const { return m_state; }
 
     /// Replaces the file dialog and the message boxes (tests use this).
     void setDialogs(std::unique_ptr<WindowDialogs> dialogs);
@@ -50,6 +63,12 @@ private:
     void refitToFrame();
     [[nodiscard]] QMargins frameMargins() const;
 
+    void runSearch();
+    void instantRun();
+    void toggleOption(presenter::option_button button);
+    void applyOutcome(const search::search_outcome& outcome);
+    void showProgress();
+
     void showMatch(const QModelIndex& index);
     void openListMenu(const QPoint& viewportPosition);
     void copyMatchLine();
@@ -60,10 +79,14 @@ private:
     bool startsWindowMove(QObject* watched) const;
     bool dragWindow(QObject* watched, QEvent* event);
 
-    search::search_state& m_state;
+    presenter::search_state& m_state;
     MainControls m_controls;
     MatchListModel* m_model = nullptr;
     std::unique_ptr<WindowSearchView> m_view;
+    DocumentMirror* m_textMirror = nullptr;
+    std::unique_ptr<SearchRunner> m_runner;
+    QTimer* m_progressTimer = nullptr;
+    QElapsedTimer m_runClock;  ///< time since the running request was made
     std::unique_ptr<WindowDialogs> m_dialogs;
     QMenu* m_listMenu = nullptr;
     QAction* m_copyAction = nullptr;

@@ -13,11 +13,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "file_reading.h"
+#include <files/file_reading.h>
+#include <files/text_decoding.h>
+
 #include "info_texts.h"
 #include "main_window.h"
 #include "match_list_model.h"
-#include "text_decoding.h"
 #include "window_dialogs.h"
 
 namespace kestrune::ui {
@@ -80,9 +81,9 @@ void MainWindow::loadTextFile() {
     const QString path = m_dialogs->chooseTextFile(this, proposed);
     if (!path.isEmpty()) {
         m_lastFile = path;
-        const file_bytes file = read_file_bytes(toPath(path));
+        const files::file_bytes file = files::read_file_bytes(toPath(path));
         if (file) {
-            const std::string text = decode_text_bytes(file.bytes);
+            const std::string text = files::decode_text_bytes(file.bytes);
             // One run at the end, not a second one for the text change.
             const QSignalBlocker blocker(m_controls.textBox);
             m_controls.textBox->setPlainText(
@@ -93,7 +94,7 @@ void MainWindow::loadTextFile() {
                                                                  reasonText(file.error)));
         }
     }
-    m_state.instant_run();
+    instantRun();
 }
 
 void MainWindow::showAbout() {

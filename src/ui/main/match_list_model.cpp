@@ -5,7 +5,7 @@
 #include <QFontMetrics>
 #include <limits>
 
-#include "text_positions.h"
+#include <search/text_positions.h>
 
 namespace kestrune::ui {
 
@@ -37,7 +37,6 @@ MatchListModel::MatchListModel(QObject* parent) : QAbstractListModel(parent) {}
 void MatchListModel::clear() {
     beginResetModel();
     m_lines = {};
-    m_extraLines.clear();
     updateRowCount();
     endResetModel();
 }
@@ -45,17 +44,8 @@ void MatchListModel::clear() {
 void MatchListModel::setLines(const search::match_lines& lines) {
     beginResetModel();
     m_lines = lines;
-    m_extraLines.clear();
     updateRowCount();
     endResetModel();
-}
-
-void MatchListModel::appendLine(std::string_view text) {
-    const int row = rowCount();
-    beginInsertRows({}, row, row);
-    m_extraLines.emplace_back(text);
-    updateRowCount();
-    endInsertRows();
 }
 
 int MatchListModel::rowCount(const QModelIndex& parent) const {
@@ -63,16 +53,14 @@ int MatchListModel::rowCount(const QModelIndex& parent) const {
 }
 
 void MatchListModel::updateRowCount() {
-    const std::size_t rows = m_lines.size() + m_extraLines.size();
+    const std::size_t rows = m_lines.size();
     m_rowCount = static_cast<int>(std::min<std::size_t>(rows, std::numeric_limits<int>::max()));
 }
 
 std::string_view MatchListModel::lineBytes(int row) const {
     if (row < 0) return {};
     const auto index = static_cast<std::size_t>(row);
-    if (index < m_lines.size()) return m_lines.line(index);
-    if (index - m_lines.size() < m_extraLines.size()) return m_extraLines[index - m_lines.size()];
-    return {};
+    return index < m_lines.size() ? m_lines.line(index) : std::string_view();
 }
 
 QVariant MatchListModel::data(const QModelIndex& index, int role) const {

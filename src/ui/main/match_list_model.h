@@ -6,9 +6,8 @@
 #include <QStyledItemDelegate>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "search_view.h"
+#include <search/match_lines.h>
 
 namespace kestrune::ui {
 
@@ -33,8 +32,6 @@ public:
 
     void clear();
     void setLines(const search::match_lines& lines);
-    /// A line with no place in the text, after the kept lines.
-    void appendLine(std::string_view text);
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
@@ -50,7 +47,6 @@ private:
     void updateRowCount();
 
     search::match_lines m_lines;
-    std::vector<std::string> m_extraLines;
     int m_rowCount = 0;  ///< asked for once per line while the list lays out
 };
 

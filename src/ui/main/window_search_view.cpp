@@ -9,12 +9,14 @@
 #include <QPushButton>
 #include <QTextDocument>
 
+#include <presenter/status_text.h>
+
 #include "match_list_model.h"
 
 namespace kestrune::ui {
 
-std::string editText(const QPlainTextEdit* edit) {
-    QString text = edit->document()->toRawText();
+std::string editText(const QTextDocument* document) {
+    QString text = document->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     // Straight into the string, without a QByteArray in between: texts can be many megabytes.
     const auto* units = reinterpret_cast<const UChar*>(text.utf16());
@@ -31,40 +33,20 @@ std::string editText(const QPlainTextEdit* edit) {
 WindowSearchView::WindowSearchView(const MainControls& controls, MatchListModel& model)
     : m_controls(controls), m_model(model) {}
 
-std::string WindowSearchView::read_pattern_text() {
-    return editText(m_controls.patternBox);
+void WindowSearchView::show_lines(const search::match_lines& lines) {
+    m_model.setLines(lines);
 }
 
-std::string WindowSearchView::read_subject_text() {
-    return editText(m_controls.textBox);
-}
-
-void WindowSearchView::clear_match_list() {
-    m_model.clear();
-}
-
-void WindowSearchView::add_match_line(std::string_view text) {
-    m_model.appendLine(text);
-}
-
-void WindowSearchView::add_match_lines(const search::match_lines& lines) {
-    if (m_model.rowCount() == 0) {
-        m_model.setLines(lines);
-    } else {
-        for (std::size_t i = 0; i < lines.size(); ++i) m_model.appendLine(lines.line(i));
-    }
-}
-
-void WindowSearchView::set_caption(search::option_button button, std::string_view caption) {
+void WindowSearchView::set_caption(presenter::option_button button, std::string_view caption) {
     QPushButton* target = nullptr;
     switch (button) {
-        case search::option_button::instant_run:
+        case presenter::option_button::instant_run:
             target = m_controls.instantRunButton;
             break;
-        case search::option_button::multi_line:
+        case presenter::option_button::multi_line:
             target = m_controls.multiLineButton;
             break;
-        case search::option_button::case_sensitive:
+        case presenter::option_button::case_sensitive:
             target = m_controls.caseButton;
             break;
     }
@@ -72,13 +54,20 @@ void WindowSearchView::set_caption(search::option_button button, std::string_vie
 }
 
 void WindowSearchView::show_status(const search::run_status& status) {
+    setStatusLine(QString::fromStdString(presenter::status_text(status)),
+                  status.what == search::run_status::kind::compile_error ? errorColour
+                                                                          : QColor(Qt::black));
+}
+
+void WindowSearchView::showProgress(const search::progress_snapshot& progress) {
+    setStatusLine(QString::fromStdString(presenter::progress_text(progress)), QColor(Qt::black));
+}
+
+void WindowSearchView::setStatusLine(const QString& text, const QColor& colour) {
     QLabel* line = m_controls.statusLine;
     QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, status.what == search::run_status::kind::compile_error
-                                               ? errorColour
-                                               : QColor(Qt::black));
+    palette.setColor(QPalette::WindowText, colour);
     line->setPalette(palette);
-    const QString text = QString::fromStdString(search::status_text(status));
     line->setText(text);
     line->setToolTip(text);  // a long matcher message does not fit the line
 }

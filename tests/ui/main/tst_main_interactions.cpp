@@ -167,6 +167,7 @@ void MainInteractionsTest::showMatch() {
     Window w;
     w.textBox()->setPlainText(text);
     w.patternBox()->setPlainText(pattern);
+    w.finishRun();
     QVERIFY(w.matchList()->model()->rowCount() > row);
     w.patternBox()->setFocus();
     w.clickLine(row);

@@ -108,7 +108,8 @@ void MainLayoutTest::windowFrameAndPreparation() {
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
 
-    QVERIFY(w.state.instant_run_on() && w.state.multi_line_on() && w.state.case_sensitive_on());
+    QVERIFY(w.state.instant_run_on() && w.state.options().multi_line &&
+            w.state.options().case_sensitive);
     QCOMPARE(w.state.text_format().face_name, std::string("黑体"));
     const QFont font = w.textBox()->font();
     QCOMPARE(font.pointSize(), 9);
@@ -187,7 +188,7 @@ void MainLayoutTest::dragging() {
 void MainLayoutTest::editBoxesAndList() {
     Window w;
     // Enter in the pattern box starts a new line.
-    w.state.toggle_instant_run();
+    QTest::mouseClick(w.button(u"即时执行按钮"_s), Qt::LeftButton);
     QTest::keyClicks(w.patternBox(), u"a"_s);
     QTest::keyClick(w.patternBox(), Qt::Key_Return);
     QTest::keyClicks(w.patternBox(), u"b"_s);

@@ -10,9 +10,10 @@
 #include <QTest>
 #include <memory>
 
+#include <presenter/search_state.h>
+
 #include "main_window.h"
 #include "match_list_model.h"
-#include "search_state.h"
 #include "window_dialogs.h"
 
 namespace kestrune::ui::test {
@@ -43,7 +44,7 @@ struct FakeDialogs final : WindowDialogs {
 
 /// A main window on its own search state, shown (offscreen), with fake dialogs.
 struct Window {
-    search::search_state state;
+    presenter::search_state state;
     std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(state);
     FakeDialogs* dialogs = nullptr;
 
@@ -65,11 +66,21 @@ struct Window {
     }
     QPlainTextEdit* textBox() const { return find<QPlainTextEdit>(QStringLiteral(u"文本内容")); }
     QListView* matchList() const { return find<QListView>(QStringLiteral(u"列表框1")); }
-    QLabel* statusLine() const { return find<QLabel>(QStringLiteral(u"状态标签")); }
+    /// The status line, once the running search (if any) has reported.
+    QLabel* statusLine() const {
+        finishRun();
+        return find<QLabel>(QStringLiteral(u"状态标签"));
+    }
     QPushButton* button(const QString& name) const { return find<QPushButton>(name); }
 
-    /// The lines of the match list as shown.
+    /// Waits (at most 10 s) until the search running on the worker has been shown.
+    void finishRun() const {
+        QTRY_VERIFY_WITH_TIMEOUT(!state.running(), 10000);
+    }
+
+    /// The lines of the match list as shown, once the running search has reported.
     QStringList shownLines() const {
+        finishRun();
         QStringList lines;
         const auto* model = matchList()->model();
         for (int row = 0; row < model->rowCount(); ++row)
@@ -79,6 +90,7 @@ struct Window {
 
     /// Clicks line `row` of the match list.
     void clickLine(int row, Qt::MouseButton button = Qt::LeftButton) const {
+        finishRun();
         QListView* list = matchList();
         const QModelIndex index = list->model()->index(row, 0);
         list->scrollTo(index);

@@ -8,7 +8,7 @@
 #include <memory>
 #include <new>
 
-namespace kestrune::ui {
+namespace kestrune::files {
 namespace {
 
 struct file_closer {
@@ -55,4 +55,4 @@ file_bytes read_file_bytes(const std::filesystem::path& path) {
     return result;
 }
 
-}  // namespace kestrune::ui
+}  // namespace kestrune::files

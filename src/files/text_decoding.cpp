@@ -7,9 +7,9 @@
 #include <array>
 #include <memory>
 
-#include "text_positions.h"
+#include <search/text_positions.h>
 
-namespace kestrune::ui {
+namespace kestrune::files {
 namespace {
 
 constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
@@ -71,4 +71,4 @@ std::string decode_text_bytes(std::string_view bytes) {
     return std::string(until_stop_byte(to_utf8(bytes, "GB18030")));
 }
 
-}  // namespace kestrune::ui
+}  // namespace kestrune::files

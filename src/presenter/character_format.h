@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kestrune::search {
+namespace kestrune::presenter {
 
 /// The text box's default character format, kept by the search state.
 struct character_format {
@@ -25,4 +25,4 @@ struct character_format {
     std::uint32_t colour = automatic_colour;  ///< 0x00BBGGRR, or automatic_colour
 };
 
-}  // namespace kestrune::search
+}  // namespace kestrune::presenter

@@ -8,13 +8,13 @@
 #include <fstream>
 #include <string>
 
-#include "file_reading.h"
-#include "text_decoding.h"
+#include <files/file_reading.h>
+#include <files/text_decoding.h>
 
 namespace {
 
-using kestrune::ui::decode_text_bytes;
-using kestrune::ui::read_file_bytes;
+using kestrune::files::decode_text_bytes;
+using kestrune::files::read_file_bytes;
 using namespace std::string_literals;
 
 struct decoding_case {

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-namespace kestrune::ui {
+namespace kestrune::files {
 
 /// The bytes of a file, or why they could not be read.
 struct file_bytes {
@@ -19,4 +19,4 @@ struct file_bytes {
 /// Reads the whole file at `path`, opened for reading only.
 [[nodiscard]] file_bytes read_file_bytes(const std::filesystem::path& path);
 
-}  // namespace kestrune::ui
+}  // namespace kestrune::files

@@ -1,0 +1,71 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <search/match_lines.h>
+#include <search/search_options.h>
+#include <search/search_request.h>
+
+#include "character_format.h"
+#include "search_view.h"
+
+namespace kestrune::presenter {
+
+/// The tester's state: the three options, the lines of the last run shown and the text box's
+/// character format. A run is a request the window hands to a worker and an outcome that comes
+/// back: each request gets a new generation number, and only the outcome of the newest request
+/// reaches the view, so a late outcome of an older run is never shown.
+class search_state {
+public:
+    search_state() = default;
+
+    /// The view outcomes and captions go to; nullptr detaches.
+    void attach_view(search_view* view) { m_view = view; }
+
+    /// A request for the boxes' contents, or nothing when either box is empty (the list and the
+    /// status line then stay as they are). Either way, outcomes of earlier requests are stale
+    /// from now on.
+    [[nodiscard]] std::optional<search::search_request> request_run(
+        std::string pattern_text, std::shared_ptr<const std::string> text);
+
+    /// Shows `outcome` when it answers the newest request: the lines (unless the pattern did not
+    /// compile, which keeps the list) and the status. Returns false for a stale or stopped one.
+    bool apply(const search::search_outcome& outcome);
+
+    /// Flips an option and shows its caption. Returns true when a run should follow, which is
+    /// whenever instant run is on afterwards.
+    bool toggle(option_button button);
+    /// Turns all three options on, without a run and without captions.
+    void set_initial_options();
+
+    [[nodiscard]] bool instant_run_on() const { return m_instant_run; }
+    [[nodiscard]] const search::search_options& options() const { return m_options; }
+
+    /// True from a request until its outcome is applied.
+    [[nodiscard]] bool running() const { return m_running; }
+    [[nodiscard]] std::uint64_t generation() const { return m_generation; }
+    /// The lines of the last outcome that replaced the list.
+    [[nodiscard]] const search::match_lines& lines() const { return m_lines; }
+    [[nodiscard]] character_format& text_format() { return m_format; }
+    [[nodiscard]] const character_format& text_format() const { return m_format; }
+
+    /// Limits given to every request (tests lower the step limit to reach it quickly).
+    void set_limits(search::search_limits limits) { m_limits = limits; }
+
+private:
+    search_view* m_view = nullptr;
+    bool m_instant_run = false;
+    search::search_options m_options{false, false};
+    search::search_limits m_limits;
+    std::uint64_t m_generation = 0;
+    bool m_running = false;
+    search::match_lines m_lines;
+    character_format m_format;
+};
+
+}  // namespace kestrune::presenter

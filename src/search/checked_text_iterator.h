@@ -1,0 +1,108 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <stop_token>
+#include <utility>
+
+#include "search_options.h"
+
+namespace kestrune::search::detail {
+
+/// Thrown out of the matcher when the search is asked to stop.
+struct search_stopped {};
+/// Thrown out of the matcher when one match attempt takes more steps than allowed.
+struct attempt_too_long {};
+
+/// Counts the steps a search takes through the text and, every `interval` of them, checks for a
+/// stop request, the step limit of one attempt, and reports how far the search has got. Boost's
+/// own guard counts states per attempt and takes seconds to give up; this reaches inside a
+/// single attempt, so a stop request ends any search within microseconds.
+class step_guard {
+public:
+    static constexpr std::int32_t interval = 4096;
+
+    step_guard(const char* first, std::stop_token stop, search_progress* progress,
+               std::size_t max_steps_per_attempt)
+        : m_first(first), m_stop(std::move(stop)), m_progress(progress),
+          m_max_steps(max_steps_per_attempt) {}
+
+    void step(const char* at) {
+        if (--m_countdown == 0) check(at);
+    }
+    /// A match was found: the next attempt starts with a fresh step count.
+    void attempt_done(std::size_t matches) {
+        m_attempt_steps = 0;
+        if (m_progress) m_progress->matches.store(matches, std::memory_order_relaxed);
+    }
+
+private:
+    void check(const char* at) {
+        m_countdown = interval;
+        if (m_stop.stop_requested()) throw search_stopped{};
+        m_attempt_steps += interval;
+        if (m_max_steps && m_attempt_steps > m_max_steps) throw attempt_too_long{};
+        const auto done = static_cast<std::size_t>(at - m_first);
+        if (m_progress && done > m_furthest) {
+            m_furthest = done;
+            m_progress->bytes_done.store(done, std::memory_order_relaxed);
+        }
+    }
+
+    const char* m_first;
+    std::stop_token m_stop;
+    search_progress* m_progress;
+    std::size_t m_max_steps;
+    std::size_t m_attempt_steps = 0;
+    std::size_t m_furthest = 0;
+    std::int32_t m_countdown = interval;
+};
+
+/// A `const char*` that tells its step guard of every move, for Boost to search through.
+class checked_text_iterator {
+public:
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+    using iterator_category = std::bidirectional_iterator_tag;
+
+    checked_text_iterator() = default;
+    checked_text_iterator(const char* at, step_guard* guard) : m_at(at), m_guard(guard) {}
+
+    reference operator*() const { return *m_at; }
+    checked_text_iterator& operator++() {
+        ++m_at;
+        m_guard->step(m_at);
+        return *this;
+    }
+    checked_text_iterator operator++(int) {
+        checked_text_iterator before = *this;
+        ++*this;
+        return before;
+    }
+    checked_text_iterator& operator--() {
+        --m_at;
+        m_guard->step(m_at);
+        return *this;
+    }
+    checked_text_iterator operator--(int) {
+        checked_text_iterator before = *this;
+        --*this;
+        return before;
+    }
+    friend bool operator==(const checked_text_iterator& a, const checked_text_iterator& b) {
+        return a.m_at == b.m_at;
+    }
+    [[nodiscard]] const char* base() const { return m_at; }
+
+private:
+    const char* m_at = nullptr;
+    step_guard* m_guard = nullptr;
+};
+
+}  // namespace kestrune::search::detail

@@ -1,0 +1,31 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+
+namespace kestrune::search {
+
+/// How a pattern is compiled and searched; one value travels with every request.
+struct search_options {
+    bool multi_line = true;      ///< "^" and "$" also match at line breaks inside the text
+    bool case_sensitive = true;  ///< false: compile with Unicode case folding
+
+    friend bool operator==(const search_options&, const search_options&) = default;
+};
+
+/// Limits of one search all beyond the matcher's own guard.
+struct search_limits {
+    /// Steps through the text one match attempt may take before the search is cut short; 0 for
+    /// none (only the matcher's own guard applies).
+    std::size_t max_steps_per_attempt = 0;
+};
+
+/// How far a running search has got, written by the searching thread and read by any other.
+struct search_progress {
+    std::atomic<std::size_t> bytes_done{0};  ///< the search has looked at least this far
+    std::atomic<std::size_t> matches{0};     ///< matches found so far
+};
+
+}  // namespace kestrune::search

@@ -1,0 +1,55 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "search_request.h"
+
+#include <utility>
+
+namespace kestrune::search {
+
+const compile_result& pattern_cache::compile(const std::string& text, bool case_sensitive) {
+    if (!m_filled || text != m_text || case_sensitive != m_case_sensitive) {
+        m_result = pattern::compile(text, case_sensitive);
+        m_text = text;
+        m_case_sensitive = case_sensitive;
+        m_filled = true;
+    }
+    return m_result;
+}
+
+search_outcome run_search(const search_request& request, const search_control& control,
+                          pattern_cache* cache) {
+    search_outcome outcome;
+    outcome.generation = request.generation;
+    if (control.stop.stop_requested()) {
+        outcome.status.what = run_status::kind::cancelled;
+        return outcome;
+    }
+
+    compile_result fresh;
+    const compile_result& compiled =
+        cache ? cache->compile(request.pattern_text, request.options.case_sensitive)
+              : (fresh = pattern::compile(request.pattern_text, request.options.case_sensitive));
+    if (!compiled) {
+        outcome.status = {run_status::kind::compile_error, 0, compiled.message, compiled.position};
+        return outcome;
+    }
+
+    auto text = request.text ? request.text : std::make_shared<const std::string>();
+    search_control limited = control;
+    limited.limits = request.limits;
+    auto results = std::make_shared<const result_set>(
+        compiled.compiled->search_all(*text, request.options.multi_line, limited));
+    if (results->cancelled()) {
+        outcome.status.what = run_status::kind::cancelled;
+        return outcome;  // the records go with `results` here, on the searching thread
+    }
+    outcome.status.match_count = results->size();
+    if (results->cut_short()) {
+        outcome.status.what = run_status::kind::cut_short;
+        outcome.status.message = results->stop_reason();
+    }
+    outcome.lines = match_lines(std::move(text), std::move(results));
+    return outcome;
+}
+
+}  // namespace kestrune::search

@@ -1,0 +1,69 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stop_token>
+#include <string>
+
+#include "match_lines.h"
+#include "pattern.h"
+#include "search_options.h"
+
+namespace kestrune::search {
+
+/// One run to compute: a snapshot of the pattern box, the options and the text, taken on the
+/// window's thread. The text is shared and never changes, so a worker can search it while the
+/// window goes on editing its own copy.
+struct search_request {
+    std::uint64_t generation = 0;  ///< the run this is; a later run has a larger number
+    std::string pattern_text;
+    search_options options;
+    std::shared_ptr<const std::string> text;
+    search_limits limits;
+};
+
+/// What the status line reports after a run.
+struct run_status {
+    enum class kind { matches, compile_error, cut_short, cancelled };
+    kind what = kind::matches;
+    std::size_t match_count = 0;
+    std::string message;             ///< the matcher's message for compile_error and cut_short
+    std::ptrdiff_t error_position = -1;  ///< the pattern byte a compile error points at
+
+    friend bool operator==(const run_status&, const run_status&) = default;
+};
+
+/// The result of one request, applied as a whole on the window's thread.
+struct search_outcome {
+    std::uint64_t generation = 0;
+    run_status status;
+    match_lines lines;  ///< the new list; unused when the pattern did not compile
+
+    /// A pattern that does not compile leaves the list as it was.
+    [[nodiscard]] bool keeps_list() const { return status.what == run_status::kind::compile_error; }
+    [[nodiscard]] bool cancelled() const { return status.what == run_status::kind::cancelled; }
+};
+
+/// Keeps the pattern compiled last, so runs that change only the text or the line mode do not
+/// compile again. Used by one thread at a time.
+class pattern_cache {
+public:
+    [[nodiscard]] const compile_result& compile(const std::string& text, bool case_sensitive);
+
+private:
+    std::string m_text;
+    bool m_case_sensitive = true;
+    bool m_filled = false;
+    compile_result m_result;
+};
+
+/// Computes `request`: compile with its case option, then search all with its line mode.
+/// Stops within microseconds of a stop request on `control.stop`, with a cancelled outcome.
+[[nodiscard]] search_outcome run_search(const search_request& request,
+                                        const search_control& control = {},
+                                        pattern_cache* cache = nullptr);
+
+}  // namespace kestrune::search

@@ -1,0 +1,36 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <string>
+
+#include <search/text_mirror.h>
+
+class QTextDocument;
+
+namespace kestrune::ui {
+
+/// The UTF-8 text of a text box's document, kept up to date edit by edit from the document's
+/// contentsChange(), so a keystroke costs work in proportion to the edit, not to the text.
+class DocumentMirror : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DocumentMirror)
+
+public:
+    explicit DocumentMirror(QTextDocument* document, QObject* parent = nullptr);
+
+    /// The document's text now, as UTF-8 with LF line breaks; shared and immutable.
+    [[nodiscard]] std::shared_ptr<const std::string> snapshot();
+
+private:
+    void patch(int position, int charsAdded);
+    void rebuild();
+    [[nodiscard]] qsizetype documentLength() const;
+
+    QTextDocument* m_document;
+    search::text_mirror m_mirror;
+};
+
+}  // namespace kestrune::ui

@@ -1,0 +1,253 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <presenter/search_state.h>
+#include <presenter/status_text.h>
+#include <search/request_runner.h>
+
+namespace kestrune::presenter {
+namespace {
+
+using search::run_status;
+
+// A window stand-in: a list, three captions and a status line.
+class fake_view : public search_view {
+public:
+    std::vector<std::string> list;
+    std::map<option_button, std::string> captions;
+    run_status status;
+    int status_updates = 0;
+
+    void show_lines(const search::match_lines& lines) override {
+        list.clear();
+        for (std::size_t i = 0; i < lines.size(); ++i) list.emplace_back(lines.line(i));
+    }
+    void set_caption(option_button button, std::string_view caption) override {
+        captions[button] = std::string(caption);
+    }
+    void show_status(const run_status& s) override {
+        status = s;
+        ++status_updates;
+    }
+};
+
+using lines = std::vector<std::string>;
+
+std::shared_ptr<const std::string> shared(std::string text) {
+    return std::make_shared<const std::string>(std::move(text));
+}
+
+// Runs computed at once on the test's thread, with one pattern cache across runs as the
+// runner keeps it.
+class SearchRun : public testing::Test {
+protected:
+    SearchRun() {
+        state.attach_view(&view);
+        state.set_initial_options();
+    }
+    /// What the window does on Execute: a request from the boxes, computed and applied.
+    void run() {
+        if (auto request = state.request_run(pattern_box, shared(text_box)))
+            state.apply(search::run_search(*request, {}, &cache));
+    }
+    /// What the window does on an edit.
+    void type(std::string pattern, std::string text) {
+        pattern_box = std::move(pattern);
+        text_box = std::move(text);
+        if (state.instant_run_on()) run();
+    }
+    void toggle(option_button button) {
+        if (state.toggle(button)) run();
+    }
+
+    std::string pattern_box;
+    std::string text_box;
+    fake_view view;
+    search_state state;
+    search::pattern_cache cache;
+};
+
+TEST(SearchState, StartsWithOptionsOffUntilTheWindowTurnsThemOn) {
+    search_state state;
+    EXPECT_FALSE(state.instant_run_on() || state.options().multi_line ||
+                 state.options().case_sensitive);
+    EXPECT_EQ(state.text_format().face_name, "宋体");
+    EXPECT_EQ(state.text_format().size, 9);
+    EXPECT_EQ(state.text_format().colour, character_format::automatic_colour);
+
+    fake_view view;
+    state.attach_view(&view);
+    state.set_initial_options();
+    EXPECT_TRUE(state.instant_run_on() && state.options().multi_line &&
+                state.options().case_sensitive);
+    EXPECT_TRUE(view.captions.empty());
+    EXPECT_TRUE(view.list.empty());
+}
+
+TEST_F(SearchRun, ListsOneLinePerMatchAndCountsThem) {
+    type("a", "aA");
+    EXPECT_EQ(view.list, lines{"a"});
+    EXPECT_EQ(view.status, (run_status{run_status::kind::matches, 1, {}, -1}));
+    EXPECT_EQ(status_text(view.status), "共 1 处匹配");
+
+    type("x*", "abc");  // empty matches give empty lines
+    EXPECT_EQ(view.list, lines(4, ""));
+    EXPECT_EQ(state.lines().size(), view.list.size());
+}
+
+TEST_F(SearchRun, EmptyBoxesMakeNoRequestAndLeaveTheListAsItWas) {
+    type("a", "aa");
+    const int updates = view.status_updates;
+    EXPECT_FALSE(state.request_run("", shared("aa")));
+    EXPECT_FALSE(state.request_run("b", shared("")));
+    EXPECT_FALSE(state.running());
+    EXPECT_EQ(view.list, (lines{"a", "a"}));
+    EXPECT_EQ(view.status_updates, updates);
+}
+
+TEST_F(SearchRun, InvalidPatternKeepsTheListAndReportsTheError) {
+    type("a", "aA");
+    // The text changes too: going on with the last pattern that compiled would list "a" twice.
+    type("a(", "aAa");
+    EXPECT_EQ(view.list, lines{"a"});
+    EXPECT_EQ(view.status.what, run_status::kind::compile_error);
+    EXPECT_NE(view.status.message.find("parenthesis"), std::string::npos);
+    EXPECT_EQ(view.status.error_position, 2);
+    EXPECT_EQ(status_text(view.status).rfind("表达式错误：", 0), 0u);
+    EXPECT_EQ(state.lines().size(), 1u);
+}
+
+TEST_F(SearchRun, InvalidFirstPatternListsNothing) {
+    type("[", "abc");
+    EXPECT_TRUE(view.list.empty());
+    EXPECT_EQ(view.status.what, run_status::kind::compile_error);
+}
+
+TEST_F(SearchRun, MatcherLimitListsWhatWasFoundAndSaysSo) {
+    state.set_limits({1'000'000});  // reached in milliseconds, where the matcher's guard takes seconds
+    type("^(a+)+$", "aaa\n" + std::string(30000, 'a') + 'b');
+    EXPECT_EQ(view.list, lines{"aaa"});
+    EXPECT_EQ(view.status.what, run_status::kind::cut_short);
+    EXPECT_EQ(view.status.match_count, 1u);
+    EXPECT_NE(status_text(view.status).find("已列出前 1 处匹配"), std::string::npos);
+}
+
+TEST_F(SearchRun, CaseToggleRerunsWithTheNewCaseAndCaption) {
+    type("a", "aA");
+    toggle(option_button::case_sensitive);
+    EXPECT_EQ(view.list, (lines{"a", "A"}));
+    EXPECT_EQ(view.captions[option_button::case_sensitive], "区分大小写：假");
+    toggle(option_button::case_sensitive);
+    EXPECT_EQ(view.list, lines{"a"});
+    EXPECT_EQ(view.captions[option_button::case_sensitive], "区分大小写：真");
+}
+
+TEST_F(SearchRun, MultiLineToggleDecidesLineAnchors) {
+    type("^b", "a\nb");
+    EXPECT_EQ(view.list, lines{"b"});
+    toggle(option_button::multi_line);
+    EXPECT_TRUE(view.list.empty());
+    EXPECT_FALSE(state.options().multi_line);
+    EXPECT_EQ(view.captions[option_button::multi_line], "多行模式：假");
+    toggle(option_button::multi_line);
+    EXPECT_EQ(view.list, lines{"b"});
+    EXPECT_EQ(view.captions[option_button::multi_line], "多行模式：真");
+}
+
+TEST_F(SearchRun, InstantRunOffOnlyFlipsOptionsUntilExecute) {
+    type("a", "a");
+    toggle(option_button::instant_run);
+    EXPECT_EQ(view.captions[option_button::instant_run], "即时执行：假");
+
+    type("b", "bbb");  // typing does nothing
+    EXPECT_EQ(view.list, lines{"a"});
+    toggle(option_button::case_sensitive);  // flips flag and caption only
+    EXPECT_EQ(view.captions[option_button::case_sensitive], "区分大小写：假");
+    EXPECT_EQ(view.list, lines{"a"});
+
+    pattern_box = "B";
+    run();  // Execute still runs, ignoring case now
+    EXPECT_EQ(view.list, (lines{"b", "b", "b"}));
+
+    pattern_box = "bb";
+    toggle(option_button::instant_run);  // turning it on runs at once
+    EXPECT_EQ(view.captions[option_button::instant_run], "即时执行：真");
+    EXPECT_EQ(view.list, lines{"bb"});
+}
+
+TEST_F(SearchRun, LinesKeepTheSearchedTextAndOffsets) {
+    type("文", "中文中文");
+    const search::match_lines& kept = state.lines();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept.whole(1).offset, 9);
+    text_box = "changed";  // the box moves on; the kept lines still read right
+    EXPECT_EQ(kept.line(1), "文");
+}
+
+TEST_F(SearchRun, OnlyTheNewestRequestIsShown) {
+    auto older = state.request_run("a", shared("aaa"));
+    auto newer = state.request_run("b", shared("abb"));
+    ASSERT_TRUE(older && newer);
+    EXPECT_GT(newer->generation, older->generation);
+    const auto older_outcome = search::run_search(*older);
+    EXPECT_TRUE(state.apply(search::run_search(*newer)));
+    EXPECT_FALSE(state.apply(older_outcome));  // late: dropped
+    EXPECT_EQ(view.list, (lines{"b", "b"}));
+    EXPECT_EQ(view.status.match_count, 2u);
+
+    // An emptied box after a request makes that request's outcome stale as well.
+    auto dropped = state.request_run("a", shared("aaa"));
+    EXPECT_FALSE(state.request_run("", shared("aaa")));
+    EXPECT_FALSE(state.apply(search::run_search(*dropped)));
+    EXPECT_EQ(view.list, (lines{"b", "b"}));
+}
+
+// The real runner, as the window uses it: a slow request superseded by a fast one. Outcomes
+// arrive on the runner's thread and are applied on this one, in the order they came.
+TEST_F(SearchRun, SlowRequestSupersededByAFastOneShowsOnlyTheFastOne) {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<search::search_outcome> outcomes;
+    search::request_runner runner([&](search::search_outcome&& o) {
+        const std::lock_guard lock(mutex);
+        outcomes.push_back(std::move(o));
+        arrived.notify_all();
+    });
+
+    runner.submit(*state.request_run("(a+)+b", shared(std::string(30000, 'a'))));
+    const std::uint64_t slow = state.generation();
+    while (runner.progress().generation != slow) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    runner.submit(*state.request_run("a", shared("xa")));
+
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10), [&] { return !outcomes.empty(); }));
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    lock.lock();
+    for (const auto& outcome : outcomes) state.apply(outcome);
+    EXPECT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(view.list, lines{"a"});
+    EXPECT_EQ(view.status, (run_status{run_status::kind::matches, 1, {}, -1}));
+    EXPECT_FALSE(state.running());
+}
+
+TEST(StatusTexts, CaptionsStatusAndProgress) {
+    EXPECT_EQ(caption(option_button::instant_run, false), "即时执行：假");
+    EXPECT_EQ(status_text({run_status::kind::cut_short, 3, "limit", -1}),
+              "匹配中途停止（limit），已列出前 3 处匹配");
+    EXPECT_EQ(progress_text({1, 50, 200, 7}), "正在搜索…已完成 25%，已找到 7 处匹配");
+    EXPECT_EQ(progress_text({1, 200, 200, 7}), "正在搜索…已完成 99%，已找到 7 处匹配");
+    EXPECT_EQ(progress_text({1, 0, 0, 0}), "正在搜索…已完成 0%，已找到 0 处匹配");
+}
+
+}  // namespace
+}  // namespace kestrune::presenter

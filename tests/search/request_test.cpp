@@ -1,0 +1,170 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Runs as requests: stopping a search from outside, and the runner that keeps one request
+// running and one waiting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <search/request_runner.h>
+#include <search/search_request.h>
+
+namespace kestrune::search {
+namespace {
+
+using namespace std::chrono_literals;
+
+search_request request_for(std::uint64_t generation, std::string pattern, std::string text) {
+    return {generation, std::move(pattern), {}, std::make_shared<const std::string>(std::move(text)),
+            {}};
+}
+
+// A text on which `pattern` backtracks for seconds inside one attempt before the matcher's own
+// guard would give up.
+std::string catastrophic_text() {
+    return std::string(30000, 'a');
+}
+
+struct stop_case {
+    const char* name;
+    std::string pattern;
+    std::string text;
+    bool stop_before_start;
+};
+
+class StopRequest : public testing::TestWithParam<stop_case> {};
+
+// The search is stopped once it is under way (or before it starts) and must end with a
+// cancelled outcome carrying no lines: not run on to the end or to the matcher's guard.
+TEST_P(StopRequest, EndsTheSearchWithACancelledOutcome) {
+    const stop_case& c = GetParam();
+    const search_request request = request_for(7, c.pattern, c.text);
+    std::stop_source stop;
+    search_progress progress;
+    if (c.stop_before_start) stop.request_stop();
+
+    auto running = std::async(std::launch::async, [&] {
+        return run_search(request, {stop.get_token(), &progress, {}});
+    });
+    if (!c.stop_before_start) {
+        // Wait until the search has visibly got going, then stop it.
+        while (progress.bytes_done.load() == 0 &&
+               running.wait_for(1ms) == std::future_status::timeout) {
+        }
+        stop.request_stop();
+    }
+    ASSERT_EQ(running.wait_for(10s), std::future_status::ready);
+    const search_outcome outcome = running.get();
+    EXPECT_TRUE(outcome.cancelled());
+    EXPECT_EQ(outcome.generation, 7u);
+    EXPECT_EQ(outcome.lines.size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StopRequest,
+    testing::Values(
+        // Between matches: millions of one-character matches.
+        stop_case{"BetweenMatches", ".", std::string(50u << 20, 'x'), false},
+        // Inside one attempt that would backtrack for seconds.
+        stop_case{"InsideOneAttempt", "(a+)+b", catastrophic_text(), false},
+        stop_case{"BeforeTheStart", "a", "aaa", true}),
+    [](const testing::TestParamInfo<stop_case>& info) { return info.param.name; });
+
+TEST(RunSearch, OutcomeCarriesLinesOrTheCompileError) {
+    const search_outcome found = run_search(request_for(1, "\\d+", "a1b22"));
+    EXPECT_EQ(found.status, (run_status{run_status::kind::matches, 2, {}, -1}));
+    ASSERT_EQ(found.lines.size(), 2u);
+    EXPECT_EQ(found.lines.line(1), "22");
+
+    const search_outcome broken = run_search(request_for(2, "中(", "x"));
+    EXPECT_TRUE(broken.keeps_list());
+    EXPECT_EQ(broken.status.what, run_status::kind::compile_error);
+    EXPECT_EQ(broken.status.error_position, 4);
+    EXPECT_FALSE(broken.status.message.empty());
+}
+
+TEST(RunSearch, CacheCompilesAgainOnlyWhenPatternOrCaseChange) {
+    pattern_cache cache;
+    const auto* first = &cache.compile("a", true);
+    const auto compiled = first->compiled;
+    EXPECT_EQ(cache.compile("a", true).compiled, compiled);
+    EXPECT_NE(cache.compile("a", false).compiled, compiled);
+    EXPECT_NE(cache.compile("b", false).compiled, nullptr);
+}
+
+/// Collects what a runner delivers, for the test thread to wait on.
+class delivered_outcomes {
+public:
+    void add(search_outcome&& outcome) {
+        const std::lock_guard lock(m_mutex);
+        m_outcomes.push_back(std::move(outcome));
+        m_changed.notify_all();
+    }
+    /// Waits until the outcome of request `generation` has come (at most 10 s); 0 waits not.
+    std::vector<search_outcome> wait_for(std::uint64_t generation) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, 10s, [&] {
+            return generation == 0 ||
+                   std::any_of(m_outcomes.begin(), m_outcomes.end(),
+                               [&](const search_outcome& o) { return o.generation == generation; });
+        });
+        return m_outcomes;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<search_outcome> m_outcomes;
+};
+
+TEST(RequestRunner, NewRequestStopsTheRunningOneWhichDeliversNothing) {
+    delivered_outcomes delivered;
+    request_runner runner([&](search_outcome&& o) { delivered.add(std::move(o)); });
+    runner.submit(request_for(1, "(a+)+b", catastrophic_text()));
+    // Wait until the slow one is running, so the next really has to stop it.
+    while (runner.progress().generation != 1) std::this_thread::sleep_for(1ms);
+    runner.submit(request_for(2, "b", "abc"));
+
+    const auto outcomes = delivered.wait_for(2);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].generation, 2u);
+    EXPECT_EQ(outcomes[0].status.match_count, 1u);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(delivered.wait_for(0).size(), 1u);  // nothing late from the first
+}
+
+TEST(RequestRunner, WaitingRequestIsReplacedAndCancelDropsIt) {
+    delivered_outcomes delivered;
+    request_runner runner([&](search_outcome&& o) { delivered.add(std::move(o)); });
+    // Several requests in a row, as fast typing makes them: only the last is computed to the end.
+    for (std::uint64_t g = 1; g <= 20; ++g)
+        runner.submit(request_for(g, std::string(g, 'a'), std::string(100000, 'a')));
+    const auto outcomes = delivered.wait_for(20);
+    ASSERT_FALSE(outcomes.empty());
+    EXPECT_EQ(outcomes.back().generation, 20u);
+    EXPECT_EQ(outcomes.back().status.match_count, 100000u / 20u);
+
+    runner.submit(request_for(21, "(a+)+b", catastrophic_text()));
+    runner.cancel();
+    std::this_thread::sleep_for(20ms);
+    for (const search_outcome& o : delivered.wait_for(0)) EXPECT_NE(o.generation, 21u);
+}
+
+TEST(RequestRunner, EndsPromptlyWhileASearchRuns) {
+    delivered_outcomes delivered;
+    {
+        request_runner runner([&](search_outcome&& o) { delivered.add(std::move(o)); });
+        runner.submit(request_for(1, "(a+)+b", catastrophic_text()));
+        while (runner.progress().generation != 1) std::this_thread::sleep_for(1ms);
+    }  // the destructor stops the search and joins the thread
+    EXPECT_TRUE(delivered.wait_for(0).empty());
+}
+
+}  // namespace
+}  // namespace kestrune::search
