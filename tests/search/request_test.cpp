@@ -33,8 +33,9 @@ std::string catastrophic_text() {
 
 struct stop_case {
     const char* name;
-    std::string pattern;
-    std::string text;
+    const char* pattern;
+    std::size_t length;  ///< the text: this many times `fill`, made when the case runs
+    char fill;
     bool stop_before_start;
 };
 
@@ -44,7 +45,7 @@ class StopRequest : public testing::TestWithParam<stop_case> {};
 // cancelled outcome carrying no lines: not run on to the end or to the matcher's guard.
 TEST_P(StopRequest, EndsTheSearchWithACancelledOutcome) {
     const stop_case& c = GetParam();
-    const search_request request = request_for(7, c.pattern, c.text);
+    const search_request request = request_for(7, c.pattern, std::string(c.length, c.fill));
     std::stop_source stop;
     search_progress progress;
     if (c.stop_before_start) stop.request_stop();
@@ -70,10 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, StopRequest,
     testing::Values(
         // Between matches: millions of one-character matches.
-        stop_case{"BetweenMatches", ".", std::string(50u << 20, 'x'), false},
+        stop_case{"BetweenMatches", ".", 50u << 20, 'x', false},
         // Inside one attempt that would backtrack for seconds.
-        stop_case{"InsideOneAttempt", "(a+)+b", catastrophic_text(), false},
-        stop_case{"BeforeTheStart", "a", "aaa", true}),
+        stop_case{"InsideOneAttempt", "(a+)+b", 30000, 'a', false},
+        stop_case{"BeforeTheStart", "a", 3, 'a', true}),
     [](const testing::TestParamInfo<stop_case>& info) { return info.param.name; });
 
 TEST(RunSearch, OutcomeCarriesLinesOrTheCompileError) {

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include <QPlainTextEdit>
+
 #include "window_fixture.h"
 #include "window_search_view.h"
 
@@ -21,6 +23,9 @@ private slots:
     void optionButtons_data();
     void optionButtons();
     void executeWithInstantRunOff();
+    void typingWhileASlowSearchRuns();
+    void closingTheWindowMidSearch();
+    void editsReachTheSearchedText();
     void invalidPatternKeepsList();
     void cutShortRunSaysSo();
     void showMatch_data();
@@ -100,6 +105,67 @@ void MainInteractionsTest::executeWithInstantRunOff() {
     QVERIFY(w.shownLines().isEmpty());
     QTest::mouseClick(w.button(u"执行按钮"_s), Qt::LeftButton);
     QCOMPARE(w.shownLines(), (QStringList{u"1"_s, u"22"_s}));
+}
+
+void MainInteractionsTest::typingWhileASlowSearchRuns() {
+    Window w;
+    w.textBox()->setPlainText(QString(30000, u'a') + u'!');
+    // "(a+)+b" backtracks for seconds over this text; the next key must supersede it at once.
+    QTest::keyClicks(w.patternBox(), u"(a+)+b"_s);
+    QVERIFY(w.state.running());
+    QTest::keyClick(w.patternBox(), Qt::Key_Backspace);
+    const QStringList lines = w.shownLines();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines.constFirst().startsWith(u"aaaa"_s));
+    QCOMPARE(w.statusLine()->text(), u"共 1 处匹配"_s);
+    QCOMPARE(w.state.lines().size(), 1u);
+}
+
+void MainInteractionsTest::closingTheWindowMidSearch() {
+    Window w;
+    w.textBox()->setPlainText(QString(30000, u'a'));
+    w.patternBox()->setPlainText(u"(a+)+b"_s);
+    QVERIFY(w.state.running());
+    w.window.reset();  // stops the worker; nothing may reach the window afterwards
+    QTest::qWait(50);
+    QVERIFY(w.state.running());  // the stopped run's outcome never came
+}
+
+// The searched text follows every kind of edit of the text box: typing, deleting, pasting
+// across lines, undo and redo, replacing the whole text.
+void MainInteractionsTest::editsReachTheSearchedText() {
+    Window w;
+    w.patternBox()->setPlainText(u"(?s).+"_s);
+    QPlainTextEdit* box = w.textBox();
+    auto* model = qobject_cast<kestrune::ui::MatchListModel*>(w.matchList()->model());
+    const auto searched = [&] {
+        w.finishRun();
+        return model->rowCount() == 0 ? QString() : model->lineText(0);
+    };
+    QTest::keyClicks(box, u"abc"_s);
+    QCOMPARE(searched(), u"abc"_s);
+    QTextCursor cursor(box->document());
+    cursor.setPosition(1);
+    cursor.insertText(u"中😀\n文"_s);
+    QCOMPARE(searched(), u"a中😀\n文bc"_s);
+    cursor.setPosition(2);
+    cursor.setPosition(6, QTextCursor::KeepAnchor);  // the emoji, the line break and 文
+    cursor.removeSelectedText();
+    QCOMPARE(searched(), u"a中bc"_s);
+    box->undo();
+    QCOMPARE(searched(), u"a中😀\n文bc"_s);
+    box->redo();
+    QCOMPARE(searched(), u"a中bc"_s);
+    box->moveCursor(QTextCursor::End);
+    box->insertPlainText(u"x\r\ny"_s);
+    QCOMPARE(searched(), box->toPlainText());
+    box->setPlainText(u"new\ntext"_s);
+    QCOMPARE(searched(), u"new\ntext"_s);
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);  // an empty box runs nothing: the list stays
+    QCOMPARE(searched(), u"new\ntext"_s);
+    QTest::keyClicks(box, u"z"_s);
+    QCOMPARE(searched(), u"z"_s);
 }
 
 void MainInteractionsTest::invalidPatternKeepsList() {
