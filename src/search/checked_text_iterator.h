@@ -26,9 +26,9 @@ class step_guard {
 public:
     static constexpr std::int32_t interval = 4096;
 
-    step_guard(const char* first, std::stop_token stop, search_progress* progress,
-               std::size_t max_steps_per_attempt)
-        : m_first(first), m_stop(std::move(stop)), m_progress(progress),
+    step_guard(const char* first, const char* last, std::stop_token stop,
+               search_progress* progress, std::size_t max_steps_per_attempt)
+        : m_first(first), m_last(last), m_stop(std::move(stop)), m_progress(progress),
           m_max_steps(max_steps_per_attempt) {}
 
     void step(const char* at) {
@@ -46,14 +46,17 @@ private:
         if (m_stop.stop_requested()) throw search_stopped{};
         m_attempt_steps += interval;
         if (m_max_steps && m_attempt_steps > m_max_steps) throw attempt_too_long{};
+        // Boost checks the text's last character before every search, stepping back from the
+        // end; those steps say nothing of how far the search has got.
         const auto done = static_cast<std::size_t>(at - m_first);
-        if (m_progress && done > m_furthest) {
+        if (m_progress && done > m_furthest && m_last - at > 4) {
             m_furthest = done;
             m_progress->bytes_done.store(done, std::memory_order_relaxed);
         }
     }
 
     const char* m_first;
+    const char* m_last;
     std::stop_token m_stop;
     search_progress* m_progress;
     std::size_t m_max_steps;

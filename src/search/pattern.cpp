@@ -97,7 +97,7 @@ result_set pattern::search_all(std::string_view text, bool multi_line,
     if (subject.size() < SIZE_MAX / 2 / stride)
         results.m_records.reserve_up_to((2 * subject.size() + 1) * stride);
 
-    detail::step_guard guard(first, control.stop, control.progress,
+    detail::step_guard guard(first, last, control.stop, control.progress,
                              control.limits.max_steps_per_attempt);
     using text_iterator = detail::checked_text_iterator;
     try {

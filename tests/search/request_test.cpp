@@ -77,6 +77,24 @@ INSTANTIATE_TEST_SUITE_P(
         stop_case{"BeforeTheStart", "a", 3, 'a', true}),
     [](const testing::TestParamInfo<stop_case>& info) { return info.param.name; });
 
+TEST(RunSearch, ProgressFollowsTheSearch) {
+    // One match per byte: the bytes reported done can run ahead of the matches only by the
+    // stretch between two progress reports.
+    const search_request request = request_for(3, ".", std::string(20u << 20, 'x'));
+    search_progress progress;
+    auto running = std::async(std::launch::async, [&] {
+        return run_search(request, {{}, &progress, {}});
+    });
+    int samples = 0;
+    while (running.wait_for(2ms) == std::future_status::timeout) {
+        const std::size_t done = progress.bytes_done.load();
+        const std::size_t matches = progress.matches.load();
+        EXPECT_LE(done, matches + 65536) << "sample " << samples;
+        ++samples;
+    }
+    EXPECT_EQ(running.get().status.match_count, 20u << 20);
+}
+
 TEST(RunSearch, OutcomeCarriesLinesOrTheCompileError) {
     const search_outcome found = run_search(request_for(1, "\\d+", "a1b22"));
     EXPECT_EQ(found.status, (run_status{run_status::kind::matches, 2, {}, -1}));
