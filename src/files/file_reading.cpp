@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_reading.h"
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace kestrune::files {
 namespace {
@@ -30,7 +30,8 @@ std::error_code last_error() {
 
 }  // namespace
 
-file_bytes read_file_bytes(const std::filesystem::path& path) {
+file_bytes read_file_bytes(const std::filesystem::path& path, std::stop_token stop,
+                           read_progress* progress) {
     file_bytes result;
     errno = 0;
     const file_handle file = open_for_reading(path);
@@ -38,15 +39,34 @@ file_bytes read_file_bytes(const std::filesystem::path& path) {
         result.error = last_error();
         return result;
     }
+    std::error_code size_error;
+    const auto size = std::filesystem::is_regular_file(path, size_error)
+                          ? std::filesystem::file_size(path, size_error)
+                          : 0;
+    if (!size_error && size > largest_file) {
+        result.error = std::make_error_code(std::errc::file_too_large);
+        return result;
+    }
+    if (progress) progress->file_size.store(size_error ? 0 : size, std::memory_order_relaxed);
     try {
+        if (!size_error) result.bytes.reserve(size);
         // Read until the end rather than trusting the size: the file may change meanwhile.
-        std::array<char, 1 << 16> chunk{};
+        std::vector<char> chunk(std::size_t{1} << 20);
         std::size_t got = 0;
-        while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0)
+        while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
+            if (stop.stop_requested() || result.bytes.size() + got > largest_file) {
+                result.error = std::make_error_code(stop.stop_requested()
+                                                        ? std::errc::operation_canceled
+                                                        : std::errc::file_too_large);
+                result.bytes = {};
+                return result;
+            }
             result.bytes.append(chunk.data(), got);
+            if (progress) progress->bytes_read.store(result.bytes.size(), std::memory_order_relaxed);
+        }
         if (std::ferror(file.get())) {
             result.error = last_error();
-            result.bytes.clear();
+            result.bytes = {};
         }
     } catch (const std::bad_alloc&) {
         result.error = std::make_error_code(std::errc::not_enough_memory);

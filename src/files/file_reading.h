@@ -2,7 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <stop_token>
 #include <string>
 #include <system_error>
 
@@ -16,7 +21,19 @@ struct file_bytes {
     explicit operator bool() const { return !error; }
 };
 
-/// Reads the whole file at `path`, opened for reading only.
-[[nodiscard]] file_bytes read_file_bytes(const std::filesystem::path& path);
+/// How far a read has got, written by the reading thread and read by any other.
+struct read_progress {
+    std::atomic<std::size_t> bytes_read{0};
+    std::atomic<std::size_t> file_size{0};  ///< 0 until known
+};
+
+/// The largest file that is read: match offsets are 32-bit.
+inline constexpr std::size_t largest_file = std::numeric_limits<std::int32_t>::max();
+
+/// Reads the whole file at `path`, opened for reading only. A file larger than `largest_file`
+/// is refused (file_too_large); a stop request ends the read (operation_canceled).
+[[nodiscard]] file_bytes read_file_bytes(const std::filesystem::path& path,
+                                         std::stop_token stop = {},
+                                         read_progress* progress = nullptr);
 
 }  // namespace kestrune::files

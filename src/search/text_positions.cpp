@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace kestrune::search {
 
@@ -45,11 +46,18 @@ bool is_valid_utf8(std::string_view bytes) {
     std::size_t i = 0;
     const std::size_t n = bytes.size();
     while (i < n) {
-        if (s[i] < 0x80) {
+        // ASCII eight bytes at a time: most texts are mostly ASCII.
+        std::uint64_t word = 0;
+        while (n - i >= sizeof word) {
+            std::memcpy(&word, s + i, sizeof word);
+            if (word & 0x8080808080808080u) break;
+            i += sizeof word;
+        }
+        if (i < n && s[i] < 0x80) {
             ++i;
             continue;
         }
-        if (n - i > static_cast<std::size_t>(INT32_MAX)) return false;
+        if (i >= n) break;
         const auto length = static_cast<std::int32_t>(std::min<std::size_t>(n - i, 4));
         std::int32_t k = 0;
         UChar32 c;

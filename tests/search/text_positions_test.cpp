@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <string>
 
 namespace kestrune::search {
@@ -52,6 +58,37 @@ TEST(IsValidUtf8, AcceptsWellFormedAndRejectsTheRest) {
     EXPECT_FALSE(is_valid_utf8("ab\xff"));
     EXPECT_FALSE(is_valid_utf8("\xd6\xd0\xce\xc4"));  // GBK bytes of 中文
 }
+
+#if defined(__linux__)
+TEST(IsValidUtf8, KnowsCharactersAtTheStartOfATextOver2GiB) {
+    // A 2 GiB text without 2 GiB of memory: one small block of zeros mapped again and again,
+    // each mapping set up in one go rather than page by page.
+    const std::size_t piece = std::size_t{1} << 20;
+    const std::size_t pieces = 2049;  // just over 2 GiB
+    const std::size_t size = piece * pieces;
+    const int file = memfd_create("kestrune-test", 0);
+    if (file < 0 || ftruncate(file, static_cast<off_t>(piece)) != 0) GTEST_SKIP() << "no memfd";
+    void* area = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (area == MAP_FAILED) GTEST_SKIP() << "no address space for 2 GiB";
+    char* bytes = static_cast<char*>(area);
+    // The first piece is a private copy so it can differ from the rest.
+    bool mapped = mmap(bytes, piece, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE,
+                       file, 0) != MAP_FAILED;
+    for (std::size_t i = 1; mapped && i < pieces; ++i)
+        mapped = mmap(bytes + i * piece, piece, PROT_READ, MAP_SHARED | MAP_FIXED | MAP_POPULATE,
+                      file, 0) != MAP_FAILED;
+    close(file);
+    if (!mapped) {
+        munmap(area, size);
+        GTEST_SKIP() << "cannot map the pieces";
+    }
+    std::memcpy(bytes, "中文", 6);
+    EXPECT_TRUE(is_valid_utf8(std::string_view(bytes, size)));
+    bytes[piece - 1] = '\xff';
+    EXPECT_FALSE(is_valid_utf8(std::string_view(bytes, size)));
+    munmap(area, size);
+}
+#endif
 
 }  // namespace
 }  // namespace kestrune::search

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include <files/file_reading.h>
+#include <files/text_decoding.h>
 #include <search/pattern.h>
 #include <search/text_positions.h>
 
@@ -28,7 +29,9 @@ constexpr int exit_bad_file = 3;
 constexpr std::string_view usage_text =
     "usage: regex-findall [--ignore-case] [--single-line] [--] PATTERN FILE\n"
     "Prints 'matches N', then one line per match: 'offset length' of the whole match and of\n"
-    "each group ('-' for a group that took no part), in bytes of the UTF-8 file.\n";
+    "each group ('-' for a group that took no part), in bytes of the file's text as UTF-8.\n"
+    "The file is decoded as the tester decodes it: a byte order mark decides, UTF-8 is UTF-8,\n"
+    "else the charset detector chooses (GB18030 when unsure); the encoding goes to stderr.\n";
 
 struct options {
     bool ignore_case = false;
@@ -125,17 +128,28 @@ int main(int argc, char** argv) {
                      file.error.message().c_str());
         return exit_bad_file;
     }
-    const std::string* const text = &file.bytes;
-    if (!search::is_valid_utf8(*text)) {
-        std::fprintf(stderr, "regex-findall: %s is not valid UTF-8 text\n", opts->file);
+    // Decoded as the window decodes it; offsets count bytes of the decoded UTF-8 text, which
+    // for a UTF-8 file without a byte order mark are the file's own bytes.
+    const kestrune::files::decoded_text decoded = kestrune::files::decode_text(file.bytes);
+    if (!decoded) {
+        std::fprintf(stderr, "regex-findall: cannot decode %s: %s\n", opts->file,
+                     decoded.error.c_str());
         return exit_bad_file;
     }
-    if (const auto searched = search::until_nul(*text); searched.size() < text->size()) {
-        std::fprintf(stderr,
-                     "regex-findall: note: %s holds a NUL byte at offset %zu; the search stops "
-                     "there\n",
-                     opts->file, searched.size());
+    if (decoded.encoding != "UTF-8" || decoded.detected || decoded.by_bom) {
+        std::fprintf(stderr, "regex-findall: note: read %s as %s%s\n", opts->file,
+                     decoded.encoding.c_str(),
+                     decoded.by_bom ? " (byte order mark)"
+                                    : decoded.detected ? " (detected)" : " (fallback)");
     }
+    if (decoded.cut) {
+        std::fprintf(stderr,
+                     "regex-findall: note: %s holds a %s byte at offset %zu (line %zu); the "
+                     "search stops there\n",
+                     opts->file, decoded.cut->character == '\0' ? "NUL" : "SUB (0x1A)",
+                     decoded.cut->byte_offset, decoded.cut->line);
+    }
+    const std::string* const text = &decoded.text;
 
     const search::result_set results =
         compiled.compiled->search_all(*text, !opts->single_line);

@@ -36,6 +36,7 @@ qsizetype DocumentMirror::documentLength() const {
 // whole text is set), so the added part is clamped to the text and the removed part follows
 // from the lengths before and after: whatever lies beyond both stays as it was.
 void DocumentMirror::patch(int position, int charsAdded) {
+    if (!m_following) return;
     const qsizetype length = documentLength();
     const qsizetype before = static_cast<qsizetype>(m_mirror.utf16_size());
     if (position < 0 || position > length) return rebuild();
@@ -49,6 +50,11 @@ void DocumentMirror::patch(int position, int charsAdded) {
     cursor.setPosition(static_cast<int>(position + added), QTextCursor::KeepAnchor);
     m_mirror.replace(static_cast<std::size_t>(position), static_cast<std::size_t>(removed),
                      mirrorBytes(cursor.selectedText()));
+}
+
+void DocumentMirror::resume(std::string text) {
+    m_mirror.assign(std::move(text));
+    m_following = true;
 }
 
 void DocumentMirror::rebuild() {

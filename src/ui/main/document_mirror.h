@@ -24,6 +24,12 @@ public:
     /// The document's text now, as UTF-8 with LF line breaks; shared and immutable.
     [[nodiscard]] std::shared_ptr<const std::string> snapshot();
 
+    /// Stops following the document while a whole new text goes in piece by piece.
+    void pause() { m_following = false; }
+    /// Takes `text`, exactly what the document now holds, and follows the document again: a
+    /// loaded file is converted once, not again here.
+    void resume(std::string text);
+
 private:
     void patch(int position, int charsAdded);
     void rebuild();
@@ -31,6 +37,7 @@ private:
 
     QTextDocument* m_document;
     search::text_mirror m_mirror;
+    bool m_following = true;
 };
 
 }  // namespace kestrune::ui

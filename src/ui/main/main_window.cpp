@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include "document_mirror.h"
+#include "file_loader.h"
 #include "fonts.h"
 #include "match_list_model.h"
 #include "search_runner.h"
@@ -65,6 +66,7 @@ MainWindow::MainWindow(presenter::search_state& state, QWidget* parent)
     m_textMirror = new DocumentMirror(m_controls.textBox->document(), this);
     m_runner = std::make_unique<SearchRunner>(
         this, [this](const search::search_outcome& outcome) { applyOutcome(outcome); });
+    m_fileLoader = new FileLoader(m_controls.textBox, this);
     m_progressTimer = new QTimer(this);
     m_progressTimer->setInterval(progress_interval_ms);
     connect(m_progressTimer, &QTimer::timeout, this, &MainWindow::showProgress);
@@ -114,6 +116,14 @@ void MainWindow::connectControls() {
     connect(m_copyAction, &QAction::triggered, this, &MainWindow::copyMatchLine);
 
     connect(m_controls.openFileButton, &QPushButton::clicked, this, &MainWindow::loadTextFile);
+    connect(m_fileLoader, &FileLoader::decoded, this, &MainWindow::fileDecoded);
+    connect(m_fileLoader, &FileLoader::inserted, this, &MainWindow::fileInserted);
+    connect(m_fileLoader, &FileLoader::failed, this, &MainWindow::fileFailed);
+    connect(m_fileLoader, &FileLoader::progress, this,
+            [this](const QString& text) { m_view->showText(text); });
+    // A note on the loaded file stays until the user edits the text (loading blocks this).
+    connect(m_controls.textBox, &QPlainTextEdit::textChanged, this,
+            [this] { m_view->setFileNote({}); });
     connect(m_controls.helpButton, &QPushButton::clicked, this, &MainWindow::showAbout);
     connect(m_controls.disclaimerButton, &QPushButton::clicked, this, &MainWindow::showDisclaimer);
 }
@@ -128,6 +138,8 @@ void MainWindow::prepare() {
 }
 
 void MainWindow::runSearch() {
+    // A file going into the text box is not whole yet: it runs once it is.
+    if (m_fileLoader->inserting()) return;
     std::optional<search::search_request> request = m_state.request_run(
         editText(m_controls.patternBox->document()), m_textMirror->snapshot());
     if (!request) {

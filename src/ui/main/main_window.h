@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <memory>
 
+#include <files/text_decoding.h>
 #include <presenter/search_state.h>
 
 #include "main_layout.h"
@@ -30,6 +31,7 @@ class QTimer;
 namespace kestrune::ui {
 
 class DocumentMirror;
+class FileLoader;
 class MatchListModel;
 class SearchRunner;
 class WindowDialogs;
@@ -46,6 +48,8 @@ public:
     ~MainWindow() override;
 
     [[nodiscard]] const presenter::search_state& searchState() const { return m_state; }
+    /// True while a text file is being read or put into the text box.
+    [[nodiscard]] bool loadingFile() const;
 
     /// Replaces the file dialog and the message boxes (tests use this).
     void setDialogs(std::unique_ptr<WindowDialogs> dialogs);
@@ -73,6 +77,9 @@ private:
     void openListMenu(const QPoint& viewportPosition);
     void copyMatchLine();
     void loadTextFile();
+    void fileDecoded(const QString& path, const files::decoded_text& decoded);
+    void fileInserted(std::shared_ptr<std::string> text);
+    void fileFailed(const QString& path, const QString& reason);
     void showAbout();
     void showDisclaimer();
 
@@ -84,6 +91,8 @@ private:
     MatchListModel* m_model = nullptr;
     std::unique_ptr<WindowSearchView> m_view;
     DocumentMirror* m_textMirror = nullptr;
+    FileLoader* m_fileLoader = nullptr;
+    QString m_cutMessage;  ///< what to tell the user once the file being loaded is in
     std::unique_ptr<SearchRunner> m_runner;
     QTimer* m_progressTimer = nullptr;
     QElapsedTimer m_runClock;  ///< time since the running request was made

@@ -11,15 +11,15 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <algorithm>
-#include <filesystem>
+#include <utility>
 
-#include <files/file_reading.h>
-#include <files/text_decoding.h>
-
+#include "document_mirror.h"
+#include "file_loader.h"
 #include "info_texts.h"
 #include "main_window.h"
 #include "match_list_model.h"
 #include "window_dialogs.h"
+#include "window_search_view.h"
 
 namespace kestrune::ui {
 
@@ -27,20 +27,30 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::filesystem::path toPath(const QString& path) {
-#ifdef _WIN32
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
+QString fileName(const QString& path) {
+    return QDir::toNativeSeparators(path);
 }
 
-QString reasonText(std::error_code error) {
-    if (error == std::errc::no_such_file_or_directory) return u"文件不存在"_s;
-    if (error == std::errc::permission_denied) return u"没有读取它的权限"_s;
-    if (error == std::errc::is_a_directory) return u"它是一个文件夹"_s;
-    if (error == std::errc::not_enough_memory) return u"内存不足"_s;
-    return QString::fromStdString(error.message());
+/// What the status line adds about a file that was not plain UTF-8 or was cut.
+QString fileNote(const files::decoded_text& decoded) {
+    QStringList parts;
+    if (decoded.encoding != "UTF-8" || decoded.detected) {
+        parts << u"文件编码：%1%2"_s.arg(QString::fromStdString(decoded.encoding),
+                                        decoded.detected ? u"（自动识别）"_s : QString());
+    }
+    if (decoded.cut) parts << u"文件在第 %1 行截断"_s.arg(decoded.cut->line);
+    return parts.join(u"，"_s);
+}
+
+QString cutMessage(const QString& path, const files::text_cut& cut) {
+    const QString character = cut.character == '\0' ? u"NUL"_s : u"0x1A"_s;
+    return u"文件“%1”在第 %2 行（第 %3 字节）处有一个 %4 字符，只载入了它之前的文本；"
+           u"其后的 %5 字节没有载入。"_s
+        .arg(fileName(path))
+        .arg(cut.line)
+        .arg(cut.byte_offset)
+        .arg(character)
+        .arg(cut.bytes_left_out);
 }
 
 }  // namespace
@@ -76,24 +86,52 @@ void MainWindow::copyMatchLine() {
     QGuiApplication::clipboard()->setText(m_model->lineText(m_menuRow));
 }
 
+bool MainWindow::loadingFile() const {
+    return m_fileLoader->busy();
+}
+
+// The file is read and decoded on a worker; the text box changes only once that succeeded
+// and, for a file that looks binary, the user said so.
 void MainWindow::loadTextFile() {
     const QString proposed = m_lastFile.isEmpty() ? QDir::homePath() : m_lastFile;
     const QString path = m_dialogs->chooseTextFile(this, proposed);
-    if (!path.isEmpty()) {
-        m_lastFile = path;
-        const files::file_bytes file = files::read_file_bytes(toPath(path));
-        if (file) {
-            const std::string text = files::decode_text_bytes(file.bytes);
-            // One run at the end, not a second one for the text change.
-            const QSignalBlocker blocker(m_controls.textBox);
-            m_controls.textBox->setPlainText(
-                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        } else {
-            m_dialogs->showError(this, u"打开文本文件"_s,
-                                 u"无法读取文件“%1”：%2。"_s.arg(QDir::toNativeSeparators(path),
-                                                                 reasonText(file.error)));
-        }
+    if (path.isEmpty()) {
+        instantRun();
+        return;
     }
+    m_lastFile = path;
+    m_fileLoader->read(path);
+}
+
+void MainWindow::fileDecoded(const QString& path, const files::decoded_text& decoded) {
+    if (decoded.looks_binary &&
+        !m_dialogs->askYesNo(
+            this, u"打开文本文件"_s,
+            u"文件“%1”看起来是二进制文件，不是文本。\n仍然载入它第一个 NUL 字符之前的文本吗？"_s
+                .arg(fileName(path)))) {
+        m_fileLoader->discard();
+        return;
+    }
+    m_cutMessage = decoded.cut ? cutMessage(path, *decoded.cut) : QString();
+    m_view->setFileNote(fileNote(decoded));
+    m_textMirror->pause();
+    m_fileLoader->insert();
+}
+
+void MainWindow::fileInserted(std::shared_ptr<std::string> text) {
+    m_textMirror->resume(std::move(*text));
+    text.reset();
+    if (m_state.instant_run_on())
+        runSearch();  // once, on the whole text
+    else
+        m_view->showText(u"文件已载入"_s);
+    if (!m_cutMessage.isEmpty())
+        m_dialogs->showInformation(this, u"打开文本文件"_s, std::exchange(m_cutMessage, {}));
+}
+
+void MainWindow::fileFailed(const QString& path, const QString& reason) {
+    m_dialogs->showError(this, u"打开文本文件"_s,
+                         u"无法读取文件“%1”：%2。"_s.arg(fileName(path), reason));
     instantRun();
 }
 

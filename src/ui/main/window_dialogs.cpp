@@ -49,6 +49,16 @@ public:
     void showError(QWidget* parent, const QString& caption, const QString& text) override {
         showBox(parent, QMessageBox::Warning, caption, text);
     }
+
+    bool askYesNo(QWidget* parent, const QString& caption, const QString& text) override {
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                        parent);
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        keepLinesWhole(box, text);
+        return box.exec() == QMessageBox::Yes;
+    }
 };
 
 }  // namespace
@@ -63,7 +73,9 @@ std::unique_ptr<QFileDialog> makeOpenTextFileDialog(QWidget* parent, const QStri
     dialog->setFileMode(QFileDialog::ExistingFile);
     // The description is the whole visible name; the pattern in ASCII brackets is hidden.
     dialog->setOption(QFileDialog::HideNameFilterDetails);
-    dialog->setNameFilter(u"文本文件（*.txt） (*.txt)"_s);
+    // The text-file filter first and chosen; then every file, for .log, .csv and the like.
+    dialog->setNameFilters({u"文本文件（*.txt） (*.txt)"_s, u"所有文件 (*)"_s});
+    dialog->selectNameFilter(u"文本文件（*.txt） (*.txt)"_s);
     const QFileInfo place(proposed);
     if (place.isDir()) {
         dialog->setDirectory(place.absoluteFilePath());

@@ -24,13 +24,15 @@ public:
     virtual void showInformation(QWidget* parent, const QString& caption, const QString& text) = 0;
     /// A box that reports a failure, with one OK button.
     virtual void showError(QWidget* parent, const QString& caption, const QString& text) = 0;
+    /// A question with Yes and No, No the default. Returns true for Yes.
+    virtual bool askYesNo(QWidget* parent, const QString& caption, const QString& text) = 0;
 };
 
 /// The dialogs of the toolkit.
 std::unique_ptr<WindowDialogs> makeStandardDialogs();
 
-/// The open-file dialog, set up but not shown: its title, its one filter for .txt files, an
-/// existing file to choose, starting at `proposed`.
+/// The open-file dialog, set up but not shown: its title, its filter for .txt files (chosen)
+/// and one for every file, an existing file to choose, starting at `proposed`.
 std::unique_ptr<QFileDialog> makeOpenTextFileDialog(QWidget* parent, const QString& proposed);
 
 }  // namespace kestrune::ui

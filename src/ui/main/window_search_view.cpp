@@ -15,6 +15,8 @@
 
 namespace kestrune::ui {
 
+using namespace Qt::StringLiterals;
+
 std::string editText(const QTextDocument* document) {
     QString text = document->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
@@ -63,13 +65,22 @@ void WindowSearchView::showProgress(const search::progress_snapshot& progress) {
     setStatusLine(QString::fromStdString(presenter::progress_text(progress)), QColor(Qt::black));
 }
 
+void WindowSearchView::showText(const QString& text) {
+    setStatusLine(text, QColor(Qt::black));
+}
+
+void WindowSearchView::setFileNote(const QString& note) {
+    m_fileNote = note;
+}
+
 void WindowSearchView::setStatusLine(const QString& text, const QColor& colour) {
     QLabel* line = m_controls.statusLine;
     QPalette palette = line->palette();
     palette.setColor(QPalette::WindowText, colour);
     line->setPalette(palette);
-    line->setText(text);
-    line->setToolTip(text);  // a long matcher message does not fit the line
+    const QString whole = m_fileNote.isEmpty() ? text : text + u" · "_s + m_fileNote;
+    line->setText(whole);
+    line->setToolTip(whole);  // a long matcher message does not fit the line
 }
 
 }  // namespace kestrune::ui

@@ -32,6 +32,11 @@ public:
     void set_caption(presenter::option_button button, std::string_view caption) override;
     /// Shows that a run is still searching, and how far it has got.
     void showProgress(const search::progress_snapshot& progress);
+    /// Shows `text` on the status line until the next status.
+    void showText(const QString& text);
+    /// A note on the loaded file (its encoding, where it was cut), shown after every status
+    /// until it is set again; empty for none.
+    void setFileNote(const QString& note);
 
     /// Colour of the status line after a pattern that does not compile.
     static constexpr QColor errorColour{255, 0, 0};
@@ -41,6 +46,7 @@ private:
 
     MainControls m_controls;
     MatchListModel& m_model;
+    QString m_fileNote;
 };
 
 }  // namespace kestrune::ui

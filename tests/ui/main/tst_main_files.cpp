@@ -3,6 +3,7 @@
 // Loading a text file, the two information boxes, the site link and the file dialog's setup.
 #include <QDir>
 #include <QFile>
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +25,8 @@ private slots:
     void failedLoadKeepsText_data();
     void failedLoadKeepsText();
     void cancelStillRuns();
+    void binaryFileAsksFirst();
+    void secondLoadReplacesTheFirst();
     void dialogProposesLastFile();
     void openFileDialogSetup();
     void informationBoxes();
@@ -33,31 +36,30 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The way into the text box; each encoding itself is checked in the decoding table.
 void MainFilesTest::loadFile_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("UTF-8") << "ab 中文"_ba << u"ab 中文"_s;
-    QTest::newRow("UTF-8 with BOM") << "\xEF\xBB\xBFx中"_ba << u"x中"_s;
-    QTest::newRow("UTF-16 LE with BOM") << QByteArray(
-                                               "\xFF\xFE"
-                                               "a\0-N\n\0b\0",
-                                               10)
-                                        << u"a中\nb"_s;
-    QTest::newRow("UTF-16 BE with BOM") << QByteArray("\xFE\xFF\0a\x4E\x2D", 6) << u"a中"_s;
-    QTest::newRow("GBK") << "\xD6\xD0\xCE\xC4"
-                            "abc"_ba
-                         << u"中文abc"_s;
-    QTest::newRow("cut at NUL") << QByteArray("abc\0def", 7) << u"abc"_s;
-    QTest::newRow("cut at 0x1A") << "abc\x1A"
-                                    "def"_ba
-                                 << u"abc"_s;
-    QTest::newRow("CR LF") << "one\r\ntwo\rthree"_ba << u"one\ntwo\nthree"_s;
-    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::addColumn<QString>("note");     // what the status line adds about the file
+    QTest::addColumn<QString>("cutInfo");  // what the box about a cut says, or empty: no box
+    QTest::newRow("UTF-8") << "ab 中文"_ba << u"ab 中文"_s << QString() << QString();
+    QTest::newRow("UTF-16 LE without BOM")
+        << QByteArray("H\0e\0l\0l\0o\0,\0 \0w\0o\0r\0l\0d\0!\0\n\0", 28) << u"Hello, world!\n"_s
+        << u"文件编码：UTF-16LE（自动识别）"_s << QString();
+    QTest::newRow("GBK") << "\xD5\xFD\xD4\xF2\xB1\xED\xB4\xEF\xCA\xBD\xD3\xC3\xD3\xDA\xC6\xA5\xC5\xE4\xCE\xC4\xB1\xBE"_ba
+                         << u"正则表达式用于匹配文本"_s << u"文件编码：GB18030（自动识别）"_s << QString();
+    QTest::newRow("cut at NUL") << QByteArray("abc\r\nd\0efgh", 11) << u"abc\nd"_s
+                                << u"文件在第 2 行截断"_s << u"第 2 行（第 6 字节）处有一个 NUL 字符"_s;
+    QTest::newRow("CR LF") << "one\r\ntwo\rthree"_ba << u"one\ntwo\nthree"_s << QString()
+                           << QString();
+    QTest::newRow("empty") << QByteArray() << QString() << QString() << QString();
 }
 
 void MainFilesTest::loadFile() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
+    QFETCH(QString, note);
+    QFETCH(QString, cutInfo);
 
     const QString path = m_dir.filePath(u"text.txt"_s);
     QFile file(path);
@@ -72,13 +74,26 @@ void MainFilesTest::loadFile() {
     w.patternBox()->setPlainText(u"\\S"_s);
     w.dialogs->nextFile = path;
     QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
-    QVERIFY(w.dialogs->boxes.isEmpty());
+    w.finishLoad();
     QCOMPARE(w.textBox()->toPlainText(), text);
+    if (cutInfo.isEmpty()) {
+        QVERIFY(w.dialogs->boxes.isEmpty());
+    } else {
+        QCOMPARE(w.dialogs->boxes.size(), 1);
+        QVERIFY2(w.dialogs->boxes.constFirst().text.contains(cutInfo),
+                 qPrintable(w.dialogs->boxes.constFirst().text));
+    }
     // The run at the end lists the new text (an empty text stops the run: the list stays).
     if (!text.isEmpty()) {
         const auto letters =
             std::count_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
         QCOMPARE(w.shownLines().size(), letters);
+        const QString status = w.statusLine()->text();
+        QVERIFY2(note.isEmpty() ? !status.contains(u"文件"_s) : status.endsWith(note),
+                 qPrintable(status));
+        // The note stays until the user edits the text.
+        QTest::keyClicks(w.textBox(), u"x"_s);
+        QVERIFY(!w.statusLine()->text().contains(u"文件"_s));
     }
     QFile::remove(path);
 }
@@ -101,6 +116,7 @@ void MainFilesTest::failedLoadKeepsText() {
     const QString path = m_dir.filePath(name);
     w.dialogs->nextFile = path;
     QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    w.finishLoad();
 
     QCOMPARE(w.textBox()->toPlainText(), u"kept text"_s);
     QCOMPARE(w.dialogs->boxes.size(), 1);
@@ -127,6 +143,58 @@ void MainFilesTest::cancelStillRuns() {
     QCOMPARE(w.shownLines(), QStringList{u"a"_s});
 }
 
+void MainFilesTest::binaryFileAsksFirst() {
+    const QString path = m_dir.filePath(u"program"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QByteArray program("\x7F" "ELF\x02\x01\x01", 7);
+    program.append(QByteArray(64, '\0')).append("\x03\x00\x3E\x00text\x01\x02", 12);
+    file.write(program);
+    file.close();
+
+    Window w;
+    w.textBox()->setPlainText(u"kept text"_s);
+    w.dialogs->nextFile = path;
+    w.dialogs->answer = false;  // the default: keep the text box as it is
+    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    w.finishLoad();
+    QTRY_COMPARE(w.dialogs->questions.size(), 1);
+    QVERIFY(w.dialogs->questions.constFirst().text.contains(u"二进制"_s));
+    QCOMPARE(w.textBox()->toPlainText(), u"kept text"_s);
+
+    w.dialogs->answer = true;
+    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    QTRY_COMPARE(w.dialogs->questions.size(), 2);
+    w.finishLoad();
+    QCOMPARE(w.textBox()->toPlainText(), u"\x7f" "ELF\x02\x01\x01"_s);
+}
+
+void MainFilesTest::secondLoadReplacesTheFirst() {
+    const QString big = m_dir.filePath(u"big.txt"_s);
+    QFile bigFile(big);
+    QVERIFY(bigFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QByteArray line = "a line of the first file, which is large\n";
+    for (int i = 0; i < 200000; ++i) bigFile.write(line);
+    bigFile.close();
+    const QString small = m_dir.filePath(u"small.txt"_s);
+    QFile smallFile(small);
+    QVERIFY(smallFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    smallFile.write("second");
+    smallFile.close();
+
+    Window w;
+    w.patternBox()->setPlainText(u"\\w+"_s);
+    w.dialogs->nextFile = big;
+    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    QVERIFY(w.window->loadingFile());
+    w.dialogs->nextFile = small;
+    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    w.finishLoad();
+    QCOMPARE(w.textBox()->toPlainText(), u"second"_s);
+    QCOMPARE(w.shownLines(), QStringList{u"second"_s});
+    QVERIFY(!w.textBox()->isReadOnly());
+}
+
 void MainFilesTest::dialogProposesLastFile() {
     Window w;
     const QString path = m_dir.filePath(u"missing-too.txt"_s);
@@ -140,7 +208,29 @@ void MainFilesTest::dialogProposesLastFile() {
 void MainFilesTest::openFileDialogSetup() {
     const auto dialog = kestrune::ui::makeOpenTextFileDialog(nullptr, m_dir.filePath(u"a.txt"_s));
     QCOMPARE(dialog->windowTitle(), u"打开文本文件（All text files）"_s);
-    QCOMPARE(dialog->nameFilters(), QStringList{u"文本文件（*.txt） (*.txt)"_s});
+    QCOMPARE(dialog->nameFilters(),
+             (QStringList{u"文本文件（*.txt） (*.txt)"_s, u"所有文件 (*)"_s}));
+    QCOMPARE(dialog->selectedNameFilter(), u"文本文件（*.txt）"_s);  // shown without details
+
+    // The second filter lists files of any name, such as logs.
+    QFile log(m_dir.filePath(u"server.log"_s));
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.close();
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setDirectory(m_dir.path());
+    const auto listed = [&] {
+        auto* view = dialog->findChild<QAbstractItemView*>(u"listView"_s);
+        QStringList names;
+        for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row)
+            names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        return names;
+    };
+    dialog->show();
+    dialog->selectNameFilter(u"所有文件 (*)"_s);
+    QTRY_VERIFY2(listed().contains(u"server.log"_s), qPrintable(listed().join(u", "_s)));
+    dialog->selectNameFilter(u"文本文件（*.txt） (*.txt)"_s);
+    QTRY_VERIFY(!listed().contains(u"server.log"_s));
+    dialog->hide();
     QVERIFY(dialog->testOption(QFileDialog::HideNameFilterDetails));
     QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);

@@ -40,6 +40,13 @@ struct FakeDialogs final : WindowDialogs {
     void showError(QWidget*, const QString& caption, const QString& text) override {
         boxes.append({caption, text, true});
     }
+    /// Answers every question with `answer`, and keeps the questions asked.
+    bool askYesNo(QWidget*, const QString& caption, const QString& text) override {
+        questions.append({caption, text, false});
+        return answer;
+    }
+    bool answer = false;
+    QList<Box> questions;
 };
 
 /// A main window on its own search state, shown (offscreen), with fake dialogs.
@@ -72,6 +79,9 @@ struct Window {
         return find<QLabel>(QStringLiteral(u"状态标签"));
     }
     QPushButton* button(const QString& name) const { return find<QPushButton>(name); }
+
+    /// Waits (at most 10 s) until a file being loaded is in the text box.
+    void finishLoad() const { QTRY_VERIFY_WITH_TIMEOUT(!window->loadingFile(), 10000); }
 
     /// Waits (at most 10 s) until the search running on the worker has been shown.
     void finishRun() const {
