@@ -1,0 +1,11 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+namespace kestrune::bench {
+
+/// Prints how long the request runner takes from a superseding request to the delivery of its
+/// outcome while a slow request runs: a catastrophic match attempt and long ordinary searches.
+void printCancelLatency(double targetMs);
+
+}  // namespace kestrune::bench
