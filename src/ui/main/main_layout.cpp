@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "fonts.h"
+#include "match_list_view.h"
 #include "site_info.h"
 #include "site_link.h"
 
@@ -121,8 +122,7 @@ QPlainTextEdit* makeEditBox(const control_row& row, QWidget* window) {
 }
 
 QListView* makeListBox(QWidget* window) {
-    auto* list = new QListView(window);
-    list->setUniformItemSizes(true);
+    auto* list = new MatchListView(window);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -33,6 +33,7 @@ private slots:
     void doubleClickEqualsClick();
     void showMatchAfterTheTextShrank();
     void lineBreaksShowAsArrow();
+    void longListPicksTheLineUnderThePointer();
     void copyTheLineUnderThePointer();
     void copyWithNoLineKeepsClipboard();
 };
@@ -288,6 +289,37 @@ void MainInteractionsTest::lineBreaksShowAsArrow() {
     QVERIFY(shown.size() < 400);
     QVERIFY(shown.endsWith(u'…'));
     QCOMPARE(model->lineText(0), longLine);
+}
+
+// The list lays out by arithmetic: far down a long list, the line drawn under the pointer is
+// the line picked, and the keys move by lines and pages.
+void MainInteractionsTest::longListPicksTheLineUnderThePointer() {
+    Window w;
+    QString text;
+    for (int i = 0; i < 100000; ++i) text += QString::number(i) + u' ';
+    w.textBox()->setPlainText(text);
+    w.patternBox()->setPlainText(u"\\d+"_s);
+    QCOMPARE(w.shownLines().size(), 100000);
+    w.clickLine(76543);
+    QCOMPARE(w.textBox()->textCursor().selectedText(), u"76543"_s);
+
+    QListView* list = w.matchList();
+    const QRect line = list->visualRect(list->model()->index(76542, 0));
+    QVERIFY(list->viewport()->rect().contains(line.center()));
+    QCOMPARE(list->indexAt(line.center()).row(), 76542);
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(list->currentIndex().row(), 99999);
+    QVERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex()).center()));
+    QTest::keyClick(list, Qt::Key_PageUp);
+    const int page = 99999 - list->currentIndex().row();
+    QVERIFY2(page > 1 && page * list->visualRect(list->currentIndex()).height() <=
+                             list->viewport()->height(),
+             qPrintable(QString::number(page)));
+    QTest::keyClick(list, Qt::Key_Home);
+    QCOMPARE(list->currentIndex().row(), 0);
+    QCOMPARE(list->indexAt(QPoint(5, 2)).row(), 0);
 }
 
 void MainInteractionsTest::copyTheLineUnderThePointer() {

@@ -67,7 +67,7 @@ void MainLayoutTest::controls() {
     Window w;
     auto* control = w.find<QWidget>(name);
     QVERIFY(control);
-    QCOMPARE(QString::fromLatin1(control->metaObject()->className()), className);
+    QVERIFY2(control->inherits(qPrintable(className)), control->metaObject()->className());
     QCOMPARE(control->geometry(), place);
     QVERIFY(control->isVisible());
     QVERIFY(control->isEnabled());

@@ -1,0 +1,225 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "match_list_view.h"
+
+#include <QCursor>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <limits>
+
+namespace kestrune::ui {
+
+MatchListView::MatchListView(QWidget* parent) : QListView(parent) {
+    setUniformItemSizes(true);
+    setVerticalScrollMode(ScrollPerItem);
+}
+
+int MatchListView::lineHeight() const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QModelIndex first = model() && lineCount() > 0 ? model()->index(0, 0, rootIndex()) : QModelIndex();
+    const int height = first.isValid() ? itemDelegateForIndex(first)->sizeHint(option, first).height()
+                                       : fontMetrics().height() + 1;
+    return std::max(height, 1);
+}
+
+int MatchListView::lineCount() const {
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+int MatchListView::firstLineInSight() const {
+    return verticalScrollBar()->value();
+}
+
+int MatchListView::linesInSight() const {
+    return std::max(viewport()->height() / lineHeight(), 1);
+}
+
+QRect MatchListView::lineRect(int row) const {
+    const qint64 top = static_cast<qint64>(row - firstLineInSight()) * lineHeight();
+    // Lines far out of sight get a place far out of the viewport, without overflowing.
+    const int clamped = static_cast<int>(std::clamp<qint64>(top, -(1 << 24), 1 << 24));
+    return {0, clamped, viewport()->width(), lineHeight()};
+}
+
+QRect MatchListView::visualRect(const QModelIndex& index) const {
+    if (!index.isValid() || index.parent() != rootIndex() || index.column() != 0) return {};
+    return lineRect(index.row());
+}
+
+QModelIndex MatchListView::indexAt(const QPoint& point) const {
+    if (!model() || point.y() < 0 || point.x() < 0 || point.x() >= viewport()->width()) return {};
+    const qint64 row = firstLineInSight() + point.y() / lineHeight();
+    if (row >= lineCount()) return {};
+    return model()->index(static_cast<int>(row), 0, rootIndex());
+}
+
+void MatchListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid()) return;
+    const int row = index.row();
+    const int first = firstLineInSight();
+    const int sight = linesInSight();
+    int target = first;
+    switch (hint) {
+        case EnsureVisible:
+            if (row < first) target = row;
+            else if (row >= first + sight) target = row - sight + 1;
+            break;
+        case PositionAtTop:
+            target = row;
+            break;
+        case PositionAtBottom:
+            target = row - sight + 1;
+            break;
+        case PositionAtCenter:
+            target = row - sight / 2;
+            break;
+    }
+    verticalScrollBar()->setValue(target);
+}
+
+void MatchListView::doItemsLayout() {
+    // No walk over the lines: only the scroll bar follows the number of lines.
+    QAbstractItemView::doItemsLayout();
+}
+
+void MatchListView::updateGeometries() {
+    QAbstractItemView::updateGeometries();
+    const int lines = lineCount();
+    const int sight = linesInSight();
+    verticalScrollBar()->setRange(0, std::max(lines - sight, 0));
+    verticalScrollBar()->setPageStep(sight);
+    verticalScrollBar()->setSingleStep(1);
+    horizontalScrollBar()->setRange(0, 0);
+}
+
+void MatchListView::resizeEvent(QResizeEvent* event) {
+    QAbstractItemView::resizeEvent(event);
+    updateGeometries();
+}
+
+void MatchListView::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+int MatchListView::horizontalOffset() const {
+    return 0;
+}
+
+int MatchListView::verticalOffset() const {
+    const qint64 offset = static_cast<qint64>(firstLineInSight()) * lineHeight();
+    return static_cast<int>(std::min<qint64>(offset, std::numeric_limits<int>::max()));
+}
+
+QModelIndex MatchListView::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
+    const int lines = lineCount();
+    if (lines == 0) return {};
+    const QModelIndex current = currentIndex();
+    const qint64 row = current.isValid() ? current.row() : -1;
+    qint64 next = row;
+    switch (action) {
+        case MoveUp:
+        case MovePrevious:
+            next = current.isValid() ? row - 1 : 0;
+            break;
+        case MoveDown:
+        case MoveNext:
+            next = row + 1;
+            break;
+        case MovePageUp:
+            next = row - linesInSight();
+            break;
+        case MovePageDown:
+            next = current.isValid() ? row + linesInSight() : 0;
+            break;
+        case MoveHome:
+            next = 0;
+            break;
+        case MoveEnd:
+            next = lines - 1;
+            break;
+        case MoveLeft:
+        case MoveRight:
+            return current;
+    }
+    next = std::clamp<qint64>(next, 0, lines - 1);
+    return model()->index(static_cast<int>(next), 0, rootIndex());
+}
+
+void MatchListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) {
+    if (!model() || !selectionModel() || lineCount() == 0) return;
+    const QRect area = rect.normalized();
+    const int height = lineHeight();
+    const qint64 first = firstLineInSight() + std::max(area.top(), 0) / height;
+    const qint64 last = firstLineInSight() + std::max(area.bottom(), 0) / height;
+    if (first >= lineCount()) {
+        selectionModel()->select(QItemSelection(), flags);
+        return;
+    }
+    const auto top = static_cast<int>(first);
+    const auto bottom = static_cast<int>(std::min<qint64>(last, lineCount() - 1));
+    selectionModel()->select(QItemSelection(model()->index(top, 0, rootIndex()),
+                                            model()->index(bottom, 0, rootIndex())),
+                             flags);
+}
+
+QRegion MatchListView::visualRegionForSelection(const QItemSelection& selection) const {
+    QRegion region;
+    const int first = firstLineInSight();
+    const int last = first + linesInSight();
+    for (const QItemSelectionRange& range : selection) {
+        if (range.parent() != rootIndex()) continue;
+        const int top = std::max(range.top(), first);
+        const int bottom = std::min(range.bottom(), last);
+        if (top <= bottom) region += lineRect(top).united(lineRect(bottom));
+    }
+    return region;
+}
+
+void MatchListView::rowsInserted(const QModelIndex& parent, int start, int end) {
+    QAbstractItemView::rowsInserted(parent, start, end);
+    updateGeometries();
+}
+
+void MatchListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void MatchListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                const QList<int>& roles) {
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
+void MatchListView::paintEvent(QPaintEvent* event) {
+    if (!model()) return;
+    QPainter painter(viewport());
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    const QModelIndex current = currentIndex();
+    const bool focus = hasFocus() && current.isValid();
+    const QModelIndex hovered =
+        viewport()->underMouse() ? indexAt(viewport()->mapFromGlobal(QCursor::pos())) : QModelIndex();
+    const int lines = lineCount();
+    const int height = lineHeight();
+    const QRect exposed = event->rect();
+    for (int row = firstLineInSight(), y = 0; row < lines && y < viewport()->height();
+         ++row, y += height) {
+        const QRect rect(0, y, viewport()->width(), height);
+        if (!rect.intersects(exposed)) continue;
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        QStyleOptionViewItem option = base;
+        option.rect = rect;
+        if (selectionModel() && selectionModel()->isSelected(index)) option.state |= QStyle::State_Selected;
+        if ((model()->flags(index) & Qt::ItemIsEnabled) == 0) {
+            option.state &= ~QStyle::State_Enabled;
+            option.palette.setCurrentColorGroup(QPalette::Disabled);
+        }
+        if (focus && index == current) option.state |= QStyle::State_HasFocus;
+        option.state.setFlag(QStyle::State_MouseOver, index == hovered);
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+}
+
+}  // namespace kestrune::ui
