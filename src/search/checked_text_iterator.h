@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -22,6 +21,10 @@ struct attempt_too_long {};
 /// stop request, the step limit of one attempt, and reports how far the search has got. Boost's
 /// own guard counts states per attempt and takes seconds to give up; this reaches inside a
 /// single attempt, so a stop request ends any search within microseconds.
+///
+/// The guard of the search running on a thread is found through a thread-local pointer, so the
+/// iterator Boost copies around stays one plain pointer: a pointer to the guard in every copy
+/// cost up to half as much time again on many-match patterns.
 class step_guard {
 public:
     static constexpr std::int32_t interval = 4096;
@@ -29,10 +32,18 @@ public:
     step_guard(const char* first, const char* last, std::stop_token stop,
                search_progress* progress, std::size_t max_steps_per_attempt)
         : m_first(first), m_last(last), m_stop(std::move(stop)), m_progress(progress),
-          m_max_steps(max_steps_per_attempt) {}
+          m_max_steps(max_steps_per_attempt), m_outer(std::exchange(t_current, this)),
+          m_outer_countdown(std::exchange(t_countdown, interval)) {}
+    ~step_guard() {
+        t_current = m_outer;
+        t_countdown = m_outer_countdown;
+    }
+    step_guard(const step_guard&) = delete;
+    step_guard& operator=(const step_guard&) = delete;
 
-    void step(const char* at) {
-        if (--m_countdown == 0) check(at);
+    /// One step of the search on this thread, now at `at`.
+    static void step(const char* at) {
+        if (--t_countdown == 0) t_current->check(at);
     }
     /// A match was found: the next attempt starts with a fresh step count.
     void attempt_done(std::size_t matches) {
@@ -42,7 +53,7 @@ public:
 
 private:
     void check(const char* at) {
-        m_countdown = interval;
+        t_countdown = interval;
         if (m_stop.stop_requested()) throw search_stopped{};
         m_attempt_steps += interval;
         if (m_max_steps && m_attempt_steps > m_max_steps) throw attempt_too_long{};
@@ -55,6 +66,9 @@ private:
         }
     }
 
+    static thread_local step_guard* t_current;
+    static thread_local std::int32_t t_countdown;
+
     const char* m_first;
     const char* m_last;
     std::stop_token m_stop;
@@ -62,10 +76,12 @@ private:
     std::size_t m_max_steps;
     std::size_t m_attempt_steps = 0;
     std::size_t m_furthest = 0;
-    std::int32_t m_countdown = interval;
+    step_guard* m_outer;  ///< a search running on this thread around this one (none in practice)
+    std::int32_t m_outer_countdown;
 };
 
-/// A `const char*` that tells its step guard of every move, for Boost to search through.
+/// A `const char*` that tells the step guard of its thread of every move, for Boost to search
+/// through. Only made while a step_guard is alive on the thread.
 class checked_text_iterator {
 public:
     using value_type = char;
@@ -75,12 +91,11 @@ public:
     using iterator_category = std::bidirectional_iterator_tag;
 
     checked_text_iterator() = default;
-    checked_text_iterator(const char* at, step_guard* guard) : m_at(at), m_guard(guard) {}
+    explicit checked_text_iterator(const char* at) : m_at(at) {}
 
     reference operator*() const { return *m_at; }
     checked_text_iterator& operator++() {
-        ++m_at;
-        m_guard->step(m_at);
+        step_guard::step(++m_at);
         return *this;
     }
     checked_text_iterator operator++(int) {
@@ -89,8 +104,7 @@ public:
         return before;
     }
     checked_text_iterator& operator--() {
-        --m_at;
-        m_guard->step(m_at);
+        step_guard::step(--m_at);
         return *this;
     }
     checked_text_iterator operator--(int) {
@@ -105,7 +119,6 @@ public:
 
 private:
     const char* m_at = nullptr;
-    step_guard* m_guard = nullptr;
 };
 
 }  // namespace kestrune::search::detail

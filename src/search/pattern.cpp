@@ -14,6 +14,9 @@
 
 namespace kestrune::search {
 
+thread_local detail::step_guard* detail::step_guard::t_current = nullptr;
+thread_local std::int32_t detail::step_guard::t_countdown = 0;
+
 struct pattern::compiled {
     boost::u32regex regex;
 };
@@ -105,7 +108,7 @@ result_set pattern::search_all(std::string_view text, bool multi_line,
         // empty match is never followed by another empty match at the same place.
         using iterator = boost::u32regex_iterator<text_iterator>;
         const iterator end;
-        for (iterator it(text_iterator(first, &guard), text_iterator(last, &guard),
+        for (iterator it(text_iterator(first), text_iterator(last),
                          m_compiled->regex, flags);
              it != end; ++it) {
             const auto& m = *it;

@@ -22,11 +22,26 @@ std::size_t char_bytes(unsigned char lead) {
 
 }  // namespace
 
-text_mirror::text_mirror() : m_text(std::make_shared<std::string>()) {}
+text_mirror::text_mirror() : m_text(recycled(std::make_unique<std::string>())) {}
+
+std::shared_ptr<std::string> text_mirror::recycled(std::unique_ptr<std::string> text) const {
+    return {text.release(), [spare = m_spare](std::string* done) {
+                std::unique_ptr<std::string> owned(done);
+                if (owned->capacity() > largest_spare) return;
+                const std::lock_guard lock(spare->mutex);
+                if (!spare->buffer || spare->buffer->capacity() < owned->capacity())
+                    spare->buffer = std::move(owned);
+            }};
+}
+
+std::unique_ptr<std::string> text_mirror::take_spare() const {
+    const std::lock_guard lock(m_spare->mutex);
+    return std::move(m_spare->buffer);
+}
 
 void text_mirror::assign(std::string text) {
     m_units = utf16_length(text);
-    m_text = std::make_shared<std::string>(std::move(text));
+    m_text = recycled(std::make_unique<std::string>(std::move(text)));
     m_shared = false;
     m_anchor_units = m_anchor_bytes = 0;
 }
@@ -77,10 +92,14 @@ void text_mirror::replace(std::size_t position, std::size_t removed_units,
     if (m_shared) {
         // A worker may be reading the old text: write the new one beside it.
         const std::string& old = *m_text;
-        auto fresh = std::make_shared<std::string>();
-        fresh->reserve(old.size() - (to - from) + added.size());
+        std::unique_ptr<std::string> fresh = take_spare();
+        if (!fresh) fresh = std::make_unique<std::string>();
+        fresh->clear();
+        // Room to grow, so that typing on goes on reusing the same buffers.
+        const std::size_t needed = old.size() - (to - from) + added.size();
+        if (fresh->capacity() < needed) fresh->reserve(needed + needed / 16 + 4096);
         fresh->append(old, 0, from).append(added).append(old, to, std::string::npos);
-        m_text = std::move(fresh);
+        m_text = recycled(std::move(fresh));
         m_shared = false;
     } else {
         m_text->replace(from, to - from, added);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -30,9 +31,22 @@ public:
     [[nodiscard]] std::size_t utf16_size() const { return m_units; }
 
 private:
+    /// The buffer of a snapshot that nobody holds any more, kept for the next copy: writing a
+    /// text into fresh memory costs a page fault per 4 KiB, more than the copy itself.
+    struct spare_buffer {
+        std::mutex mutex;
+        std::unique_ptr<std::string> buffer;
+    };
+    /// Texts above this size give their buffer back to the system, not to the spare.
+    static constexpr std::size_t largest_spare = std::size_t{64} << 20;
+
     /// The byte offset of UTF-16 position `units`, found from the last edit's place when near.
     [[nodiscard]] std::size_t byte_offset(std::size_t units) const;
+    /// `text` in a block that goes back to the spare buffer when its last holder lets go.
+    [[nodiscard]] std::shared_ptr<std::string> recycled(std::unique_ptr<std::string> text) const;
+    [[nodiscard]] std::unique_ptr<std::string> take_spare() const;
 
+    std::shared_ptr<spare_buffer> m_spare = std::make_shared<spare_buffer>();
     std::shared_ptr<std::string> m_text;
     bool m_shared = false;  ///< a snapshot of m_text is out: the next edit must copy
     std::size_t m_units = 0;

@@ -107,5 +107,23 @@ TEST(TextMirror, AssignAndPositionsPastTheEnd) {
     EXPECT_EQ(mirror.text(), "x文");
 }
 
+TEST(TextMirror, ReusesTheBufferOfASnapshotLetGo) {
+    // Typing with a search after every key: each edit copies the text the search holds.
+    text_mirror mirror;
+    mirror.assign(std::string(1000, 'a'));
+    auto held = mirror.snapshot();
+    mirror.replace(0, 0, "b");  // copies into a new buffer with room to grow
+    const char* grown = mirror.text().data();
+    for (const char* key : {"c", "d", "e"}) {
+        auto next = mirror.snapshot();
+        held = std::move(next);     // the search before lets go of its text
+        mirror.replace(0, 0, key);  // copies into the buffer let go of
+    }
+    EXPECT_EQ(mirror.text(), "edcb" + std::string(1000, 'a'));
+    EXPECT_EQ(*held, "dcb" + std::string(1000, 'a'));
+    // The two buffers take turns: the third copy is in the buffer the first one made.
+    EXPECT_EQ(held->data(), grown);
+}
+
 }  // namespace
 }  // namespace kestrune::search
