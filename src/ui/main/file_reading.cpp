@@ -3,6 +3,7 @@
 #include "file_reading.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -24,11 +25,25 @@ file_handle open_for_reading(const std::filesystem::path& path) {
 #endif
 }
 
+std::atomic<opened_file_observer> observer{nullptr};
+
+int descriptor_of(std::FILE* file) {
+#ifdef _WIN32
+    return _fileno(file);
+#else
+    return fileno(file);
+#endif
+}
+
 std::error_code last_error() {
     return {errno ? errno : EIO, std::generic_category()};
 }
 
 }  // namespace
+
+void set_opened_file_observer(opened_file_observer new_observer) {
+    observer.store(new_observer);
+}
 
 file_bytes read_file_bytes(const std::filesystem::path& path) {
     file_bytes result;
@@ -38,6 +53,7 @@ file_bytes read_file_bytes(const std::filesystem::path& path) {
         result.error = last_error();
         return result;
     }
+    if (const auto observe = observer.load()) observe(descriptor_of(file.get()));
     try {
         // Read until the end rather than trusting the size: the file may change meanwhile.
         std::array<char, 1 << 16> chunk{};

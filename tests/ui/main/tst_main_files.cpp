@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "info_texts.h"
+#include "opened_file_mode.h"
 #include "site_link.h"
 #include "window_fixture.h"
 
@@ -71,7 +72,10 @@ void MainFilesTest::loadFile() {
     w.textBox()->setPlainText(u"previous"_s);
     w.patternBox()->setPlainText(u"\\S"_s);
     w.dialogs->nextFile = path;
+    const kestrune::ui::test::opened_file_mode mode;
     QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    // Root could open it for writing as well: the descriptor's own mode tells.
+    QCOMPARE(mode.get(), O_RDONLY);
     QVERIFY(w.dialogs->boxes.isEmpty());
     QCOMPARE(w.textBox()->toPlainText(), text);
     // The run at the end lists the new text (an empty text stops the run: the list stays).
