@@ -32,6 +32,7 @@ ProgramParts realProgramParts() {
         .initialiseState = [] { search::initialise_search_state(); },
         .releaseState = [] { search::release_search_state(); },
         .makeMainWindow = makeMainWindow,
+        .makeSplashTimer = {},
         .reportStartFailure = showStartFailure,
     };
 }

@@ -8,12 +8,14 @@
 #include <QTimer>
 
 #include "main_window.h"
+#include "manual_clock.h"
 #include "program_shell.h"
 #include "real_program_parts.h"
 #include "search_state.h"
 #include "splash_window.h"
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -29,7 +31,7 @@ struct SeenAtSplashShow {
 
 class SplashShowWatcher : public QObject {
 public:
-    explicit SplashShowWatcher(SeenAtSplashShow& seen) : m_seen(seen) {
+    SplashShowWatcher(SeenAtSplashShow& seen, ManualClock& clock) : m_seen(seen), m_clock(clock) {
         qApp->installEventFilter(this);
     }
     ~SplashShowWatcher() override { qApp->removeEventFilter(this); }
@@ -47,8 +49,12 @@ protected:
             m_seen.title = main->windowTitle();
             if (auto* textBox = main->findChild<QWidget*>(u"文本内容"_s))
                 m_seen.textPointSize = textBox->font().pointSize();
-            // Closes the main window once it has come out, to end the run.
-            QTimer::singleShot(1500, main, &QWidget::close);
+            // Once the loop runs: the reveal, then the main window closed to end the run.
+            QTimer::singleShot(0, main, [this, main] {
+                m_clock.advance(1000ms);
+                QVERIFY(main->isVisible());
+                main->close();
+            });
         }
         if (kestrune::search::search_state* state = kestrune::search::current_search_state()) {
             m_seen.optionsOn =
@@ -60,6 +66,7 @@ protected:
 
 private:
     SeenAtSplashShow& m_seen;
+    ManualClock& m_clock;
 };
 
 }  // namespace
@@ -70,8 +77,11 @@ class RealStartTest : public QObject {
 private slots:
     void mainWindowIsPreparedBeforeTheSplashShows() {
         SeenAtSplashShow seen;
-        SplashShowWatcher watcher(seen);
-        QCOMPARE(kestrune::app::runProgram(kestrune::app::realProgramParts()), 0);
+        ManualClock clock;
+        SplashShowWatcher watcher(seen, clock);
+        kestrune::app::ProgramParts parts = kestrune::app::realProgramParts();
+        parts.makeSplashTimer = clock.factory();
+        QCOMPARE(kestrune::app::runProgram(parts), 0);
 
         QVERIFY(seen.seen);
         QVERIFY(seen.mainWindowHidden);

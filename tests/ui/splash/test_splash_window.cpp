@@ -1,22 +1,24 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 #include <stdexcept>
 
+#include "manual_clock.h"
 #include "splash_progress_bar.h"
+#include "splash_timer.h"
 #include "splash_window.h"
 #include "stand_in_main_window.h"
 #include "window_placement.h"
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using kestrune::ui::SplashProgressBar;
+using kestrune::ui::SplashTimer;
 using kestrune::ui::SplashWindow;
 
 class SplashWindowTest : public QObject {
@@ -26,13 +28,22 @@ private:
     // The splash window deletes itself after the reveal; a test that ends earlier deletes it.
     QPointer<SplashWindow> m_splash;
     QPointer<StandInMainWindow> m_main;
+    ManualClock m_clock;
 
+    // A splash window whose timers run on the test's clock.
     SplashWindow& buildSplash(std::function<void()> whileBuildingMain = {}) {
-        m_splash = new SplashWindow(standInFactory(m_main, std::move(whileBuildingMain)));
+        m_splash = new SplashWindow(standInFactory(m_main, std::move(whileBuildingMain)),
+                                    m_clock.factory());
         return *m_splash;
     }
 
+    static SplashTimer* timer(const SplashWindow& splash, const QString& name) {
+        return splash.findChild<SplashTimer*>(name);
+    }
+
 private slots:
+    void init() { m_clock = ManualClock(); }
+
     void cleanup() {
         delete m_splash;
         delete m_main;
@@ -99,6 +110,33 @@ private slots:
         QCOMPARE(bar.value(), shown);
     }
 
+    // The window's own timers: the progress timer every 10 ms, the reveal timer once after
+    // 1000 ms, both running from the window's construction.
+    void systemTimerPeriods() {
+        m_splash = new SplashWindow(standInFactory(m_main));
+        const SplashTimer* progress = timer(*m_splash, u"时钟2"_s);
+        const SplashTimer* reveal = timer(*m_splash, u"时钟1"_s);
+        QVERIFY(progress->isActive());
+        QCOMPARE(progress->period(), 10ms);
+        QVERIFY(!progress->isSingleShot());
+        QVERIFY(reveal->isActive());
+        QCOMPARE(reveal->period(), 1000ms);
+        QVERIFY(reveal->isSingleShot());
+    }
+
+    void systemTimerTicks() {
+        QObject owner;
+        SplashTimer* timer = kestrune::ui::makeSystemTimer(&owner);
+        QSignalSpy ticks(timer, &SplashTimer::ticked);
+        timer->start(1ms, true);
+        QVERIFY(ticks.wait(1000));
+        QVERIFY(!timer->isActive());
+        timer->start(1ms, false);
+        QTRY_VERIFY(ticks.count() >= 3);
+        timer->stop();
+        QVERIFY(!timer->isActive());
+    }
+
     void ticksFillTheBar_data() {
         QTest::addColumn<int>("ticks");
         QTest::addColumn<int>("stored");
@@ -131,8 +169,8 @@ private slots:
             }
             QVERIFY(splash != nullptr);
             QVERIFY(!splash->isVisible());
-            QVERIFY(splash->findChild<QTimer*>(u"时钟1"_s)->isActive());
-            QVERIFY(splash->findChild<QTimer*>(u"时钟2"_s)->isActive());
+            QVERIFY(timer(*splash, u"时钟1"_s)->isActive());
+            QVERIFY(timer(*splash, u"时钟2"_s)->isActive());
             QCOMPARE(splash->findChild<QLabel*>(u"标签1"_s)->text(), u"请稍后...正在载入中"_s);
             checked = true;
         });
@@ -144,20 +182,21 @@ private slots:
     }
 
     void revealHappensOnceAfterOneSecond() {
-        QElapsedTimer sinceBuilt;
-        sinceBuilt.start();
         SplashWindow& splash = buildSplash();
         QPointer<SplashProgressBar> bar = splash.progressBar();
         splash.show();
-        QTest::qWait(500);
-        QVERIFY(bar->position() > 0);
-        if (sinceBuilt.elapsed() < 950) QVERIFY(!m_main->isVisible());
+        m_clock.advance(999ms);
+        QCOMPARE(bar->position(), 99 * 2);
+        QVERIFY(!m_main->isVisible());
+        QVERIFY(!splash.isRevealed());
 
-        QTRY_VERIFY_WITH_TIMEOUT(m_main->isVisible(), 5000);
-        QVERIFY(m_splash.isNull() || m_splash->isRevealed());
-        QTRY_VERIFY(m_splash.isNull());
+        m_clock.advance(1ms);
+        QVERIFY(m_main->isVisible());
+        QVERIFY(splash.isRevealed());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(m_splash.isNull());
         QVERIFY(bar.isNull());
-        QTest::qWait(1200);
+        m_clock.advance(2000ms);
         QCOMPARE(m_main->timesShown, 1);
         QVERIFY(m_main->isVisible());
     }
@@ -165,19 +204,16 @@ private slots:
     void noTickAfterTheReveal() {
         SplashWindow& splash = buildSplash();
         splash.show();
-        QTest::qWait(100);
+        m_clock.advance(100ms);
         splash.revealMainWindow();
-        const int position = splash.progressBar()->position();
-        QVERIFY(position > 0);
-        QVERIFY(!splash.findChild<QTimer*>(u"时钟1"_s)->isActive());
-        QVERIFY(!splash.findChild<QTimer*>(u"时钟2"_s)->isActive());
+        QCOMPARE(splash.progressBar()->position(), 10 * 2);
+        QVERIFY(!timer(splash, u"时钟1"_s)->isActive());
+        QVERIFY(!timer(splash, u"时钟2"_s)->isActive());
 
-        // Keep the splash window alive (deferred deletes wait at this level) and let time pass.
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // The splash window is still there (its deletion waits for the event loop).
+        m_clock.advance(2000ms);
         QVERIFY(m_splash);
-        QCOMPARE(splash.progressBar()->position(), position);
+        QCOMPARE(splash.progressBar()->position(), 10 * 2);
         splash.revealMainWindow();
         QCOMPARE(m_main->timesShown, 1);
 
@@ -193,7 +229,7 @@ private slots:
         QCOMPARE(m_main->timesShown, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(m_splash.isNull());
-        QTest::qWait(1100);  // the reveal timer went with the splash window
+        m_clock.advance(1100ms);  // the reveal timer went with the splash window
         QCOMPARE(m_main->timesShown, 1);
     }
 
