@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a text file, the two information boxes, the site link and the file dialog's setup.
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,6 +17,25 @@
 using namespace Qt::StringLiterals;
 using kestrune::ui::SiteLink;
 using kestrune::ui::test::Window;
+
+namespace {
+
+// Takes the web addresses the desktop is asked to open, in place of the browser.
+class AddressCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AddressCatcher(const char* slot = "open") {
+        QDesktopServices::setUrlHandler(u"https"_s, this, slot);
+    }
+    ~AddressCatcher() override { QDesktopServices::unsetUrlHandler(u"https"_s); }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+}  // namespace
 
 class MainFilesTest : public QObject {
     Q_OBJECT
@@ -190,19 +211,18 @@ void MainFilesTest::siteLink() {
     QCOMPARE(link->address(), QUrl(u"https://kestrune.example/"_s));
     QCOMPARE(link->palette().color(QPalette::WindowText), SiteLink::normalColour);
 
-    QList<QUrl> opened;
-    bool succeeds = false;
-    link->setOpener([&](const QUrl& url) {
-        opened << url;
-        return succeeds;
-    });
-    QTest::mouseClick(link, Qt::LeftButton);
-    QCOMPARE(opened, QList<QUrl>{link->address()});
-    QVERIFY(!link->visited());
-    QCOMPARE(link->palette().color(QPalette::WindowText), SiteLink::normalColour);
+    {
+        // The desktop cannot open it: a handler without the method it names.
+        const AddressCatcher broken("missing");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"No such method"_s));
+        QTest::mouseClick(link, Qt::LeftButton);
+        QVERIFY(!link->visited());
+        QCOMPARE(link->palette().color(QPalette::WindowText), SiteLink::normalColour);
+    }
 
-    succeeds = true;
+    const AddressCatcher desktop;
     QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(desktop.opened, QList<QUrl>{QUrl(u"https://kestrune.example/"_s)});
     QVERIFY(link->visited());
     QCOMPARE(link->palette().color(QPalette::WindowText), SiteLink::visitedColour);
 
