@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "application_identity.h"
 #include "exit_routine_slot.h"
 #include "manual_clock.h"
 #include "program_shell.h"
@@ -121,6 +122,15 @@ private slots:
         m_log.clear();
         m_releases = 0;
         m_clock = ManualClock();
+    }
+
+    // The name and version come from the build; these are the ones the program is known by.
+    void applicationIdentity() {
+        kestrune::app::setApplicationIdentity();
+        QCOMPARE(QCoreApplication::applicationName(), u"Kestrune正则表达式"_s);
+        QCOMPARE(QCoreApplication::applicationVersion(), u"1.0.0.0"_s);
+        QCOMPARE(QCoreApplication::organizationName(), u"Kestrune"_s);
+        QCOMPARE(QGuiApplication::desktopFileName(), u"example.kestrune.regex"_s);
     }
 
     void exitRoutineRunsAtMostOnce() {

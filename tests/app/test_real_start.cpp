@@ -85,7 +85,7 @@ private slots:
 
         QVERIFY(seen.seen);
         QVERIFY(seen.mainWindowHidden);
-        QCOMPARE(seen.title, u"Kestrune正则表达式 1.0.0.0"_s);
+        QCOMPARE(seen.title, QStringView(kestrune::identity::name_and_version));
         QVERIFY(seen.optionsOn);
         QCOMPARE(seen.textFace, std::string("黑体"));
         QCOMPARE(seen.textPointSize, 9);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "identity.h"
+
 class QFrame;
 class QLabel;
 class QListView;
@@ -63,7 +65,7 @@ struct control_row {
 extern const std::array<control_row, control_count> main_layout;
 
 inline constexpr QSize main_window_outer_size{574, 292};
-inline constexpr std::u16string_view main_window_caption = u"Kestrune正则表达式";
+inline constexpr std::u16string_view main_window_caption = identity::application_name;
 inline constexpr std::u16string_view list_menu_title = u"列表框菜单";
 inline constexpr std::u16string_view copy_item_text = u"复制";
 

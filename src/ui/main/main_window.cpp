@@ -106,7 +106,7 @@ void MainWindow::connectControls() {
 
 void MainWindow::prepare() {
     m_state.set_initial_options();
-    setWindowTitle(u"Kestrune正则表达式 1.0.0.0"_s);
+    setWindowTitle(QStringView(identity::name_and_version).toString());
     search::character_format& format = m_state.text_format();
     format.face_name = "黑体";
     format.size = 9;

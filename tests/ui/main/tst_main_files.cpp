@@ -182,7 +182,7 @@ void MainFilesTest::informationBoxes() {
     QCOMPARE(about.caption, u"帮助And关于"_s);
     const QStringList aboutLines = about.text.split(u'\n');
     QCOMPARE(aboutLines.size(), 8);
-    QCOMPARE(aboutLines.at(0), u"欢迎使用Kestrune正则表达式 1.0.0.0"_s);
+    QCOMPARE(aboutLines.at(0), u"欢迎使用"_s + QStringView(kestrune::identity::name_and_version));
     QCOMPARE(aboutLines.at(2), u"如有疑问，请联系作者Kestrune（Kestrune）"_s);
     QCOMPARE(aboutLines.at(3), u"E-mail:kestrune@kestrune.example"_s);
     QVERIFY(aboutLines.at(5).startsWith(u"多行模式：开启时，“^”不仅匹配目标文本的开头"_s));

@@ -97,7 +97,7 @@ void MainLayoutTest::controls() {
 
 void MainLayoutTest::windowFrameAndPreparation() {
     Window w;
-    QCOMPARE(w.window->windowTitle(), u"Kestrune正则表达式 1.0.0.0"_s);
+    QCOMPARE(w.window->windowTitle(), QStringView(kestrune::identity::name_and_version));
     QCOMPARE(w.window->frameGeometry().size(), QSize(574, 292));
     QCOMPARE(w.window->minimumSize(), w.window->maximumSize());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
