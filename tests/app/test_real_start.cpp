@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "main_layout.h"
 #include "main_window.h"
 #include "manual_clock.h"
 #include "program_shell.h"
@@ -47,7 +48,7 @@ protected:
             if (main == nullptr) continue;
             m_seen.mainWindowHidden = main->isHidden();
             m_seen.title = main->windowTitle();
-            if (auto* textBox = main->findChild<QWidget*>(u"文本内容"_s))
+            if (auto* textBox = kestrune::ui::findControl(*main, kestrune::ui::control::text_box))
                 m_seen.textPointSize = textBox->font().pointSize();
             // Once the loop runs: the reveal, then the main window closed to end the run.
             QTimer::singleShot(0, main, [this, main] {

@@ -57,8 +57,9 @@ MainWindow::MainWindow(search::search_state& state, QWidget* parent)
     m_view = std::make_unique<WindowSearchView>(m_controls, *m_model);
     connectControls();
 
-    installEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    // Esc and dragging reach every widget of this window, those added later too: the filter
+    // watches the application's events and acts only on this window's.
+    qApp->installEventFilter(this);
 
     placeOnScreen();
     m_state.attach_view(m_view.get());

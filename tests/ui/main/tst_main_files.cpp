@@ -15,6 +15,7 @@
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;
+using kestrune::ui::control;
 using kestrune::ui::SiteLink;
 using kestrune::ui::test::Window;
 
@@ -94,7 +95,7 @@ void MainFilesTest::loadFile() {
     w.patternBox()->setPlainText(u"\\S"_s);
     w.dialogs->nextFile = path;
     const kestrune::ui::test::opened_file_mode mode;
-    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::open_file_button), Qt::LeftButton);
     // Root could open it for writing as well: the descriptor's own mode tells.
     QCOMPARE(mode.get(), O_RDONLY);
     QVERIFY(w.dialogs->boxes.isEmpty());
@@ -125,7 +126,7 @@ void MainFilesTest::failedLoadKeepsText() {
     w.patternBox()->setPlainText(u"e"_s);
     const QString path = m_dir.filePath(name);
     w.dialogs->nextFile = path;
-    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::open_file_button), Qt::LeftButton);
 
     QCOMPARE(w.textBox()->toPlainText(), u"kept text"_s);
     QCOMPARE(w.dialogs->boxes.size(), 1);
@@ -147,7 +148,7 @@ void MainFilesTest::cancelStillRuns() {
     }
     QCOMPARE(w.shownLines().size(), 3);
     w.dialogs->nextFile.clear();
-    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::open_file_button), Qt::LeftButton);
     QCOMPARE(w.textBox()->toPlainText(), u"a"_s);
     QCOMPARE(w.shownLines(), QStringList{u"a"_s});
 }
@@ -156,9 +157,9 @@ void MainFilesTest::dialogProposesLastFile() {
     Window w;
     const QString path = m_dir.filePath(u"missing-too.txt"_s);
     w.dialogs->nextFile = path;
-    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::open_file_button), Qt::LeftButton);
     w.dialogs->nextFile.clear();
-    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::open_file_button), Qt::LeftButton);
     QCOMPARE(w.dialogs->proposed, (QStringList{QDir::homePath(), path}));
 }
 
@@ -174,8 +175,8 @@ void MainFilesTest::openFileDialogSetup() {
 
 void MainFilesTest::informationBoxes() {
     Window w;
-    QTest::mouseClick(w.button(u"帮助和关于按钮"_s), Qt::LeftButton);
-    QTest::mouseClick(w.button(u"帮助和关于按钮1"_s), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::help_button), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::disclaimer_button), Qt::LeftButton);
     QCOMPARE(w.dialogs->boxes.size(), 2);
 
     const auto about = w.dialogs->boxes.at(0);
@@ -206,7 +207,7 @@ void MainFilesTest::informationBoxes() {
 
 void MainFilesTest::siteLink() {
     Window w;
-    auto* link = w.find<SiteLink>(u"超级链接框1"_s);
+    auto* link = w.find<SiteLink>(control::site_link);
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(link->address(), QUrl(u"https://kestrune.example/"_s));
     QCOMPARE(link->palette().color(QPalette::WindowText), SiteLink::normalColour);

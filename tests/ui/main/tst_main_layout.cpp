@@ -3,14 +3,18 @@
 // The main window as built: places, sizes, texts, fonts, the Tab cycle, Esc and dragging.
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <optional>
 
 #include "site_link.h"
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;
+using kestrune::ui::control;
 using kestrune::ui::test::Window;
 
 class MainLayoutTest : public QObject {
@@ -19,45 +23,49 @@ class MainLayoutTest : public QObject {
 private slots:
     void controls_data();
     void controls();
+    void everyRoleHasOneControl();
     void windowFrameAndPreparation();
     void tabCycle_data();
     void tabCycle();
     void escapeCloses_data();
     void escapeCloses();
+    void escapeClosesFromAWidgetAddedLater();
     void dragging_data();
     void dragging();
     void editBoxesAndList();
 };
 
 void MainLayoutTest::controls_data() {
+    QTest::addColumn<control>("role");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("className");
     QTest::addColumn<QRect>("place");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("tabStop");
     // clang-format off
-    const auto row = [](const char* tag, const QString& name, const char* cls, QRect place,
-                        const QString& text, bool tabStop) {
-        QTest::newRow(tag) << name << QString::fromLatin1(cls) << place << text << tabStop;
+    const auto row = [](const char* tag, control role, const QString& name, const char* cls,
+                        QRect place, const QString& text, bool tabStop) {
+        QTest::newRow(tag) << role << name << QString::fromLatin1(cls) << place << text << tabStop;
     };
-    row("disclaimer", u"帮助和关于按钮1"_s, "QPushButton", {488, 8, 60, 24}, u"声明"_s, true);
-    row("open file", u"打开文本文按钮"_s, "QPushButton", {276, 36, 96, 24}, u"打开文本文件"_s, true);
-    row("text box", u"文本内容"_s, "QPlainTextEdit", {20, 144, 352, 112}, {}, true);
-    row("case", u"区分大小写按钮"_s, "QPushButton", {276, 8, 96, 24}, u"区分大小写：真"_s, true);
-    row("site link", u"超级链接框1"_s, "kestrune::ui::SiteLink", {388, 40, 160, 24}, u"Kestrune软件中心"_s, false);
-    row("execute", u"执行按钮"_s, "QPushButton", {20, 8, 56, 24}, u"执行"_s, true);
-    row("help", u"帮助和关于按钮"_s, "QPushButton", {388, 8, 92, 24}, u"帮助And关于"_s, true);
-    row("multi-line", u"多行模式按钮"_s, "QPushButton", {180, 8, 88, 24}, u"多行模式：真"_s, true);
-    row("instant run", u"即时执行按钮"_s, "QPushButton", {84, 8, 88, 24}, u"即时执行：真"_s, true);
-    row("pattern label", u"标签2"_s, "QLabel", {20, 40, 80, 16}, u"正则表达式："_s, false);
-    row("match list", u"列表框1"_s, "QListView", {388, 72, 160, 184}, {}, true);
-    row("text label", u"标签"_s, "QLabel", {20, 120, 66, 16}, u"文本内容："_s, false);
-    row("pattern box", u"正则表达式"_s, "QPlainTextEdit", {20, 64, 352, 48}, {}, true);
-    row("status line", u"状态标签"_s, "QLabel", {92, 120, 280, 16}, {}, false);
+    row("disclaimer", control::disclaimer_button, u"帮助和关于按钮1"_s, "QPushButton", {488, 8, 60, 24}, u"声明"_s, true);
+    row("open file", control::open_file_button, u"打开文本文按钮"_s, "QPushButton", {276, 36, 96, 24}, u"打开文本文件"_s, true);
+    row("text box", control::text_box, u"文本内容"_s, "QPlainTextEdit", {20, 144, 352, 112}, {}, true);
+    row("case", control::case_button, u"区分大小写按钮"_s, "QPushButton", {276, 8, 96, 24}, u"区分大小写：真"_s, true);
+    row("site link", control::site_link, u"超级链接框1"_s, "kestrune::ui::SiteLink", {388, 40, 160, 24}, u"Kestrune软件中心"_s, false);
+    row("execute", control::execute_button, u"执行按钮"_s, "QPushButton", {20, 8, 56, 24}, u"执行"_s, true);
+    row("help", control::help_button, u"帮助和关于按钮"_s, "QPushButton", {388, 8, 92, 24}, u"帮助And关于"_s, true);
+    row("multi-line", control::multi_line_button, u"多行模式按钮"_s, "QPushButton", {180, 8, 88, 24}, u"多行模式：真"_s, true);
+    row("instant run", control::instant_run_button, u"即时执行按钮"_s, "QPushButton", {84, 8, 88, 24}, u"即时执行：真"_s, true);
+    row("pattern label", control::pattern_label, u"标签2"_s, "QLabel", {20, 40, 80, 16}, u"正则表达式："_s, false);
+    row("match list", control::match_list, u"列表框1"_s, "QListView", {388, 72, 160, 184}, {}, true);
+    row("text label", control::text_label, u"标签"_s, "QLabel", {20, 120, 66, 16}, u"文本内容："_s, false);
+    row("pattern box", control::pattern_box, u"正则表达式"_s, "QPlainTextEdit", {20, 64, 352, 48}, {}, true);
+    row("status line", control::status_line, u"状态标签"_s, "QLabel", {92, 120, 280, 16}, {}, false);
     // clang-format on
 }
 
 void MainLayoutTest::controls() {
+    QFETCH(control, role);
     QFETCH(QString, name);
     QFETCH(QString, className);
     QFETCH(QRect, place);
@@ -65,8 +73,9 @@ void MainLayoutTest::controls() {
     QFETCH(bool, tabStop);
 
     Window w;
-    auto* control = w.find<QWidget>(name);
+    auto* control = w.find(role);
     QVERIFY(control);
+    QCOMPARE(control->objectName(), name);
     QCOMPARE(QString::fromLatin1(control->metaObject()->className()), className);
     QCOMPARE(control->geometry(), place);
     QVERIFY(control->isVisible());
@@ -88,11 +97,26 @@ void MainLayoutTest::controls() {
     QCOMPARE(shown, text);
 
     // Every control but the text box (set from the character format) is 微软雅黑 12 px.
-    if (name != u"文本内容"_s) {
+    if (role != control::text_box) {
         QCOMPARE(control->font().pixelSize(), 12);
         QVERIFY2(QFontInfo(control->font()).family().contains(u"CJK"_s),
                  qPrintable(QFontInfo(control->font()).family()));
     }
+}
+
+// The layout table and the window agree: one control per role, each named as its row says.
+void MainLayoutTest::everyRoleHasOneControl() {
+    Window w;
+    QSet<QWidget*> found;
+    for (const kestrune::ui::control_row& row : kestrune::ui::main_layout) {
+        QWidget* widget = w.find(row.id);
+        QVERIFY(widget);
+        QCOMPARE(kestrune::ui::controlRole(widget), row.id);
+        QCOMPARE(widget->objectName(), QStringView(row.name));
+        found << widget;
+    }
+    QCOMPARE(found.size(), qsizetype(kestrune::ui::control_count));
+    QVERIFY(!kestrune::ui::controlRole(w.window.get()));
 }
 
 void MainLayoutTest::windowFrameAndPreparation() {
@@ -125,19 +149,22 @@ void MainLayoutTest::tabCycle_data() {
 
 void MainLayoutTest::tabCycle() {
     QFETCH(bool, backwards);
-    QStringList cycle = {u"正则表达式"_s,      u"文本内容"_s,       u"列表框1"_s,
-                         u"即时执行按钮"_s,    u"执行按钮"_s,       u"多行模式按钮"_s,
-                         u"帮助和关于按钮"_s,  u"区分大小写按钮"_s, u"打开文本文按钮"_s,
-                         u"帮助和关于按钮1"_s, u"正则表达式"_s};
+    QList<control> cycle = {
+        control::pattern_box,        control::text_box,       control::match_list,
+        control::instant_run_button, control::execute_button, control::multi_line_button,
+        control::help_button,        control::case_button,    control::open_file_button,
+        control::disclaimer_button,  control::pattern_box};
     if (backwards) std::reverse(cycle.begin(), cycle.end());
 
     Window w;
-    w.find<QWidget>(cycle.first())->setFocus();
-    QStringList visited = {QApplication::focusWidget()->objectName()};
+    w.find(cycle.first())->setFocus();
+    QList<control> visited = {*kestrune::ui::controlRole(QApplication::focusWidget())};
     for (qsizetype i = 1; i < cycle.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
                         backwards ? Qt::ShiftModifier : Qt::NoModifier);
-        visited << QApplication::focusWidget()->objectName();
+        const auto role = kestrune::ui::controlRole(QApplication::focusWidget());
+        QVERIFY(role);
+        visited << *role;
     }
     QCOMPARE(visited, cycle);
     QVERIFY(w.patternBox()->toPlainText().isEmpty());  // Tab never types a tab character
@@ -145,38 +172,61 @@ void MainLayoutTest::tabCycle() {
 }
 
 void MainLayoutTest::escapeCloses_data() {
-    QTest::addColumn<QString>("focused");
-    QTest::newRow("text box") << u"文本内容"_s;
-    QTest::newRow("pattern box") << u"正则表达式"_s;
-    QTest::newRow("match list") << u"列表框1"_s;
-    QTest::newRow("button") << u"执行按钮"_s;
+    QTest::addColumn<control>("focused");
+    QTest::newRow("text box") << control::text_box;
+    QTest::newRow("pattern box") << control::pattern_box;
+    QTest::newRow("match list") << control::match_list;
+    QTest::newRow("button") << control::execute_button;
 }
 
 void MainLayoutTest::escapeCloses() {
-    QFETCH(QString, focused);
+    QFETCH(control, focused);
     Window w;
-    auto* control = w.find<QWidget>(focused);
-    control->setFocus();
-    QTest::keyClick(control, Qt::Key_Escape);
+    auto* widget = w.find(focused);
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_Escape);
     QVERIFY(!w.window->isVisible());
 }
 
+void MainLayoutTest::escapeClosesFromAWidgetAddedLater() {
+    // A widget that takes every key it is sent, Esc too.
+    class KeyTaker : public QWidget {
+    public:
+        using QWidget::QWidget;
+        int keys = 0;
+
+    protected:
+        void keyPressEvent(QKeyEvent* event) override {
+            ++keys;
+            event->accept();
+        }
+    };
+    Window w;
+    auto* added = new KeyTaker(w.window.get());
+    added->setFocusPolicy(Qt::StrongFocus);
+    added->show();
+    added->setFocus();
+    QTest::keyClick(added, Qt::Key_Escape);
+    QVERIFY(!w.window->isVisible());
+    QCOMPARE(added->keys, 0);
+}
+
 void MainLayoutTest::dragging_data() {
-    QTest::addColumn<QString>("pressed");  // empty: the window's background
+    QTest::addColumn<std::optional<control>>("pressed");  // none: the window's background
     QTest::addColumn<bool>("moves");
-    QTest::newRow("background") << QString() << true;
-    QTest::newRow("pattern label") << u"标签2"_s << true;
-    QTest::newRow("text label") << u"标签"_s << true;
-    QTest::newRow("button") << u"执行按钮"_s << false;
-    QTest::newRow("status line") << u"状态标签"_s << false;
+    QTest::newRow("background") << std::optional<control>() << true;
+    QTest::newRow("pattern label") << std::optional(control::pattern_label) << true;
+    QTest::newRow("text label") << std::optional(control::text_label) << true;
+    QTest::newRow("button") << std::optional(control::execute_button) << false;
+    QTest::newRow("status line") << std::optional(control::status_line) << false;
 }
 
 void MainLayoutTest::dragging() {
-    QFETCH(QString, pressed);
+    QFETCH(std::optional<control>, pressed);
     QFETCH(bool, moves);
     Window w;
-    QWidget* target = pressed.isEmpty() ? w.window.get() : w.find<QWidget>(pressed);
-    const QPoint at = pressed.isEmpty() ? QPoint(300, 30) : QPoint(5, 5);
+    QWidget* target = pressed ? w.find(*pressed) : w.window.get();
+    const QPoint at = pressed ? QPoint(5, 5) : QPoint(300, 30);
     const QPoint before = w.window->pos();
     QTest::mousePress(target, Qt::LeftButton, {}, at);
     QTest::mouseMove(target, at + QPoint(40, 25));

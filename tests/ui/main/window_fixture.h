@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "main_layout.h"
 #include "main_window.h"
 #include "match_list_model.h"
 #include "search_state.h"
@@ -56,17 +57,16 @@ struct Window {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    template <typename T>
-    T* find(const QString& name) const {
-        return window->findChild<T*>(name);
+    /// The control built for `role`.
+    template <typename T = QWidget>
+    T* find(ui::control role) const {
+        return findControl<T>(*window, role);
     }
-    QPlainTextEdit* patternBox() const {
-        return find<QPlainTextEdit>(QStringLiteral(u"正则表达式"));
-    }
-    QPlainTextEdit* textBox() const { return find<QPlainTextEdit>(QStringLiteral(u"文本内容")); }
-    QListView* matchList() const { return find<QListView>(QStringLiteral(u"列表框1")); }
-    QLabel* statusLine() const { return find<QLabel>(QStringLiteral(u"状态标签")); }
-    QPushButton* button(const QString& name) const { return find<QPushButton>(name); }
+    QPlainTextEdit* patternBox() const { return find<QPlainTextEdit>(control::pattern_box); }
+    QPlainTextEdit* textBox() const { return find<QPlainTextEdit>(control::text_box); }
+    QListView* matchList() const { return find<QListView>(control::match_list); }
+    QLabel* statusLine() const { return find<QLabel>(control::status_line); }
+    QPushButton* button(ui::control role) const { return find<QPushButton>(role); }
 
     /// The lines of the match list as shown.
     QStringList shownLines() const {
