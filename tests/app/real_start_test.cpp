@@ -97,4 +97,4 @@ private slots:
 };
 
 QTEST_MAIN(RealStartTest)
-#include "test_real_start.moc"
+#include "real_start_test.moc"

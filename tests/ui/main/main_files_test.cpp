@@ -236,4 +236,4 @@ void MainFilesTest::siteLink() {
 }
 
 QTEST_MAIN(MainFilesTest)
-#include "tst_main_files.moc"
+#include "main_files_test.moc"

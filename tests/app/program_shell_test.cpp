@@ -241,4 +241,4 @@ private slots:
 };
 
 QTEST_MAIN(ProgramShellTest)
-#include "test_program_shell.moc"
+#include "program_shell_test.moc"

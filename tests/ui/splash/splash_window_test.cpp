@@ -1,5 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "splash_window.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
@@ -8,10 +10,11 @@
 #include <memory>
 #include <stdexcept>
 
+#include "cjk_font.h"
+#include "installed_faces.h"
 #include "manual_clock.h"
 #include "splash_progress_bar.h"
 #include "splash_timer.h"
-#include "splash_window.h"
 #include "stand_in_main_window.h"
 #include "window_placement.h"
 
@@ -82,6 +85,44 @@ private slots:
         QVERIFY(!flags.testFlag(Qt::WindowTitleHint));
         QVERIFY(!flags.testFlag(Qt::FramelessWindowHint));
         QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+    }
+
+    // Both windows take the same installed face for a layout's face.
+    void labelFonts_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("正则表达式") << u"标签3"_s << u"黑体"_s << 19 << true;
+        QTest::newRow("Kestrune") << u"标签2"_s << u"Segoe Script"_s << 35 << false;
+        QTest::newRow("loading") << u"标签1"_s << u"微软雅黑"_s << 12 << false;
+    }
+    void labelFonts() {
+        QFETCH(QString, label);
+        QFETCH(QString, face);
+        QFETCH(int, pixels);
+        QFETCH(bool, bold);
+        const QFont font = buildSplash().findChild<QLabel*>(label)->font();
+        QCOMPARE(font.family(), kestrune::ui::installedFace(face));
+        QCOMPARE(font.pixelSize(), pixels);
+        QCOMPARE(font.bold(), bold);
+    }
+
+    void installedFaces_data() {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("installed");
+        QTest::newRow("黑体") << u"黑体"_s << u"Noto Sans CJK SC"_s;
+        QTest::newRow("微软雅黑") << u"微软雅黑"_s << u"Noto Sans CJK SC"_s;
+        QTest::newRow("宋体") << u"宋体"_s << u"Noto Serif CJK SC"_s;
+        QTest::newRow("another face stays") << u"Arial"_s << u"Arial"_s;
+    }
+    void installedFaces() {
+        QFETCH(QString, face);
+        QFETCH(QString, installed);
+        KESTRUNE_SKIP_WITHOUT_CJK_FONT();
+        if (installed.contains(u"Serif"_s) && !QFontDatabase::families().contains(installed))
+            installed = u"Noto Sans CJK SC"_s;  // the serif face is packaged apart
+        QCOMPARE(kestrune::ui::installedFace(face), installed);
     }
 
     void progressPosition_data() {
@@ -282,4 +323,4 @@ private slots:
 };
 
 QTEST_MAIN(SplashWindowTest)
-#include "test_splash_window.moc"
+#include "splash_window_test.moc"

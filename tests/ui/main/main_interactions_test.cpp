@@ -280,4 +280,4 @@ void MainInteractionsTest::copyWithNoLineKeepsClipboard() {
 }
 
 QTEST_MAIN(MainInteractionsTest)
-#include "tst_main_interactions.moc"
+#include "main_interactions_test.moc"

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <optional>
 
+#include "cjk_font.h"
 #include "site_link.h"
 #include "window_fixture.h"
 
@@ -97,6 +98,7 @@ void MainLayoutTest::controls() {
     QCOMPARE(shown, text);
 
     // Every control but the text box (set from the character format) is 微软雅黑 12 px.
+    KESTRUNE_SKIP_WITHOUT_CJK_FONT();
     if (role != control::text_box) {
         QCOMPARE(control->font().pixelSize(), 12);
         QVERIFY2(QFontInfo(control->font()).family().contains(u"CJK"_s),
@@ -134,11 +136,12 @@ void MainLayoutTest::windowFrameAndPreparation() {
 
     QVERIFY(w.state.instant_run_on() && w.state.multi_line_on() && w.state.case_sensitive_on());
     QCOMPARE(w.state.text_format().face_name, std::string("黑体"));
-    const QFont font = w.textBox()->font();
-    QCOMPARE(font.pointSize(), 9);
-    QCOMPARE(QFontInfo(font).family(), u"Noto Sans CJK SC"_s);
     QCOMPARE(w.matchList()->model()->rowCount(), 0);
     QVERIFY(!w.matchList()->currentIndex().isValid());
+    const QFont font = w.textBox()->font();
+    QCOMPARE(font.pointSize(), 9);
+    KESTRUNE_SKIP_WITHOUT_CJK_FONT();
+    QCOMPARE(QFontInfo(font).family(), u"Noto Sans CJK SC"_s);
 }
 
 void MainLayoutTest::tabCycle_data() {
@@ -249,4 +252,4 @@ void MainLayoutTest::editBoxesAndList() {
 }
 
 QTEST_MAIN(MainLayoutTest)
-#include "tst_main_layout.moc"
+#include "main_layout_test.moc"
