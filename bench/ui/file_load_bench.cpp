@@ -23,6 +23,7 @@
 
 #include <presenter/search_state.h>
 
+#include "main_layout.h"
 #include "main_window.h"
 #include "sample_text.h"
 #include "stall_meter.h"
@@ -122,8 +123,9 @@ int main(int argc, char** argv) {
     b.window.setDialogs(std::move(dialogs));
     b.window.show();
     if (!QTest::qWaitForWindowExposed(&b.window)) return 1;
-    b.open = b.window.findChild<QPushButton*>(u"打开文本文按钮"_s);
-    b.patternBox = b.window.findChild<QPlainTextEdit*>(u"正则表达式"_s);
+    using kestrune::ui::control;
+    b.open = kestrune::ui::findControl<QPushButton>(b.window, control::open_file_button);
+    b.patternBox = kestrune::ui::findControl<QPlainTextEdit>(b.window, control::pattern_box);
 
     const QString small = dir.filePath(u"small.txt"_s);
     {

@@ -22,6 +22,7 @@
 #include <presenter/search_state.h>
 #include <search/pattern.h>
 
+#include "main_layout.h"
 #include "main_window.h"
 #include "sample_text.h"
 
@@ -68,11 +69,13 @@ void emptyList(const Controls& c) {
 }
 
 Controls controlsOf(const QWidget& window) {
-    return {window.findChild<QPlainTextEdit*>(u"正则表达式"_s),
-            window.findChild<QPlainTextEdit*>(u"文本内容"_s),
-            window.findChild<QListView*>(u"列表框1"_s),
-            window.findChild<QPushButton*>(u"执行按钮"_s),
-            window.findChild<QPushButton*>(u"即时执行按钮"_s)};
+    using kestrune::ui::control;
+    using kestrune::ui::findControl;
+    return {findControl<QPlainTextEdit>(window, control::pattern_box),
+            findControl<QPlainTextEdit>(window, control::text_box),
+            findControl<QListView>(window, control::match_list),
+            findControl<QPushButton>(window, control::execute_button),
+            findControl<QPushButton>(window, control::instant_run_button)};
 }
 
 void executeRuns(kestrune::presenter::search_state& state, const Controls& c) {

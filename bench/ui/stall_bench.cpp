@@ -22,6 +22,7 @@
 
 #include "cancel_latency.h"
 #include "event_trace.h"
+#include "main_layout.h"
 #include "main_window.h"
 #include "sample_text.h"
 #include "stall_meter.h"
@@ -54,8 +55,8 @@ class Bench {
 public:
     Bench(kestrune::bench::WatchedApplication& app, kestrune::ui::MainWindow& window)
         : m_state(window.searchState()),
-          m_patternBox(window.findChild<QPlainTextEdit*>(u"正则表达式"_s)),
-          m_textBox(window.findChild<QPlainTextEdit*>(u"文本内容"_s)) {
+          m_patternBox(kestrune::ui::findControl<QPlainTextEdit>(window, kestrune::ui::control::pattern_box)),
+          m_textBox(kestrune::ui::findControl<QPlainTextEdit>(window, kestrune::ui::control::text_box)) {
         // The result is shown when the event that applied the outcome ends, before any event
         // queued behind it (the list's delayed layout, a stall of its own) runs.
         app.setWatcher([this] {

@@ -13,12 +13,12 @@ void setApplicationIdentity() {
     QCoreApplication::setApplicationName(kApplicationName.toString());
     QCoreApplication::setOrganizationName(kOrganisationName.toString());
     QCoreApplication::setOrganizationDomain(kOrganisationDomain.toString());
-    QCoreApplication::setApplicationVersion(QStringLiteral(KESTRUNE_VERSION));
+    QCoreApplication::setApplicationVersion(QStringView(identity::version).toString());
     QGuiApplication::setDesktopFileName(kApplicationId.toString());
 
     QIcon icon;
     for (int size : {32, 64, 256}) {
-        icon.addFile(u":/icons/example.kestrune.regex-%1.png"_s.arg(size), QSize(size, size));
+        icon.addFile(u":/icons/%1-%2.png"_s.arg(kApplicationId).arg(size), QSize(size, size));
     }
     QApplication::setWindowIcon(icon);
 }

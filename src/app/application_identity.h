@@ -4,13 +4,15 @@
 
 #include <QStringView>
 
+#include "identity.h"
+
 namespace kestrune::app {
 
-inline constexpr QStringView kApplicationName = u"Kestrune正则表达式";
-inline constexpr QStringView kOrganisationName = u"Kestrune";
+inline constexpr QStringView kApplicationName = identity::application_name;
+inline constexpr QStringView kOrganisationName = identity::organisation_name;
 inline constexpr QStringView kOrganisationDomain = u"kestrune.example";
 // The desktop entry's, the metainfo's and the icon's name.
-inline constexpr QStringView kApplicationId = u"example.kestrune.regex";
+inline constexpr QStringView kApplicationId = identity::application_id;
 
 // Sets the name, organisation, version, desktop entry and window icon on the application.
 void setApplicationIdentity();

@@ -31,7 +31,7 @@ void showSplashWindow(const ProgramParts& parts, ProgramWindows& windows) {
         windows.add(window.get());
         return window;
     };
-    auto splash = std::make_unique<ui::SplashWindow>(makeCountedMainWindow);
+    auto splash = std::make_unique<ui::SplashWindow>(makeCountedMainWindow, parts.makeSplashTimer);
     windows.add(splash.get());
     splash->show();
     splash->activateWindow();

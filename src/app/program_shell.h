@@ -16,6 +16,8 @@ struct ProgramParts {
     // Registered as the exit routine.
     std::function<void()> releaseState;
     ui::MainWindowFactory makeMainWindow;
+    // Makes the splash window's timers; empty: timers on the system clock.
+    ui::SplashTimerFactory makeSplashTimer;
     // Tells the user that the program could not start; returns when the user has read it.
     std::function<void(const QString& reason)> reportStartFailure;
 };

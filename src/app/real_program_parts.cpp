@@ -33,6 +33,7 @@ ProgramParts realProgramParts() {
             if (!*state) return nullptr;
             return std::make_unique<ui::MainWindow>(**state);
         },
+        .makeSplashTimer = {},
         .reportStartFailure = showStartFailure,
     };
 }

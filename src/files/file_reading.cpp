@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_reading.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -24,11 +25,25 @@ file_handle open_for_reading(const std::filesystem::path& path) {
 #endif
 }
 
+std::atomic<opened_file_observer> observer{nullptr};
+
+int descriptor_of(std::FILE* file) {
+#ifdef _WIN32
+    return _fileno(file);
+#else
+    return fileno(file);
+#endif
+}
+
 std::error_code last_error() {
     return {errno ? errno : EIO, std::generic_category()};
 }
 
 }  // namespace
+
+void set_opened_file_observer(opened_file_observer new_observer) {
+    observer.store(new_observer);
+}
 
 file_bytes read_file_bytes(const std::filesystem::path& path, std::stop_token stop,
                            read_progress* progress) {
@@ -39,6 +54,7 @@ file_bytes read_file_bytes(const std::filesystem::path& path, std::stop_token st
         result.error = last_error();
         return result;
     }
+    if (const auto observe = observer.load()) observe(descriptor_of(file.get()));
     std::error_code size_error;
     const auto size = std::filesystem::is_regular_file(path, size_error)
                           ? std::filesystem::file_size(path, size_error)

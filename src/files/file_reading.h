@@ -36,4 +36,10 @@ inline constexpr std::size_t largest_file = std::numeric_limits<std::int32_t>::m
                                          std::stop_token stop = {},
                                          read_progress* progress = nullptr);
 
+/// Called with the descriptor of each file `read_file_bytes` opens, while it is open; nullptr
+/// (the default) for none. Tests read back from the system how the file was opened: a file
+/// opened for writing as well reads fine for root, whatever its permissions.
+using opened_file_observer = void (*)(int descriptor);
+void set_opened_file_observer(opened_file_observer observer);
+
 }  // namespace kestrune::files

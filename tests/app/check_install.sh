@@ -4,15 +4,14 @@
 #
 # Installs the build into a temporary prefix and checks that the program, its desktop entry,
 # its AppStream metadata and its icons are in place, and valid where the validators exist.
-# Usage: check_install.sh BUILD_DIR
+# Usage: check_install.sh BUILD_DIR APPLICATION_ID VERSION
 set -euo pipefail
-build=$1
+build=$1 id=$2 version=$3
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-id=example.kestrune.regex
 failed=0
 for file in \
     bin/kestrune-regex \
@@ -28,8 +27,8 @@ for file in \
     fi
 done
 [[ -x $prefix/bin/kestrune-regex ]] || { echo "FAIL: the program is not executable"; failed=1; }
-grep -q '<release version="1.0.0.0"' "$prefix/share/metainfo/$id.metainfo.xml" ||
-    { echo "FAIL: the metainfo does not carry version 1.0.0.0"; failed=1; }
+grep -qF "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml" ||
+    { echo "FAIL: the metainfo does not carry version $version"; failed=1; }
 grep -qx 'Exec=kestrune-regex' "$prefix/share/applications/$id.desktop" ||
     { echo "FAIL: the desktop entry does not start kestrune-regex"; failed=1; }
 

@@ -6,9 +6,9 @@
 # preloaded that closes the main window after the reveal. Passes when the program ends with
 # status 0, its start-up went as it should, and valgrind reports no leak and no memory error
 # whose stack holds the program's own code.
-# Usage: check_whole_program.sh PROGRAM WATCHER_MODULE SUPPRESSIONS SOURCE_ROOT
+# Usage: check_whole_program.sh PROGRAM WATCHER_MODULE SUPPRESSIONS SOURCE_ROOT TITLE
 set -uo pipefail
-program=$1 watcher=$2 suppressions=$3 source_root=$4
+program=$1 watcher=$2 suppressions=$3 source_root=$4 title=$5
 
 if ! command -v valgrind >/dev/null; then
     echo "valgrind is not installed"
@@ -33,8 +33,8 @@ fail() {
 
 [[ $status -eq 0 ]] || fail "exit status $status, expected 0"
 for expected in \
-    "check: hidden at first show: Kestrune正则表达式 1.0.0.0" \
-    "check: revealed alone: Kestrune正则表达式 1.0.0.0" \
+    "check: hidden at first show: $title" \
+    "check: revealed alone: $title" \
     "check: current directory is the program's folder: yes"; do
     grep -qxF "$expected" "$work/stderr.log" || fail "missing: $expected"
 done

@@ -9,11 +9,6 @@
 
 namespace kestrune::ui {
 
-/// The installed family that stands for `face`: the Windows faces the layouts name (黑体,
-/// 微软雅黑, 宋体) map to the closest installed CJK face; other faces are returned as they are
-/// and left to the font matcher.
-QString installedFace(const QString& face);
-
 /// A font by face and character height in pixels, weight 400 or 700.
 QFont layoutFont(const QString& face, int pixelHeight, int weight = 400);
 

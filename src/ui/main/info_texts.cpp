@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include "identity.h"
 #include "site_info.h"
 
 namespace kestrune::ui {
@@ -16,7 +17,7 @@ QString aboutCaption() {
 
 QString aboutText() {
     const QStringList lines = {
-        u"欢迎使用Kestrune正则表达式 1.0.0.0"_s,
+        u"欢迎使用"_s + QStringView(identity::name_and_version),
         QString(),
         u"如有疑问，请联系作者Kestrune（"_s + QStringView(site_info::author_name) + u"）"_s,
         u"E-mail:"_s + QStringView(site_info::contact_address),

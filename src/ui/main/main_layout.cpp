@@ -16,34 +16,7 @@
 
 namespace kestrune::ui {
 
-namespace {
-
-constexpr std::u16string_view ui_face = u"微软雅黑";
 using enum control;
-using k = control_kind;
-using b = border_style;
-
-}  // namespace
-
-// clang-format off
-const std::array<control_row, control_count> main_layout = {{
-//   id                  kind             name               left top  w    h    text                  face     px  border          tab
-    {disclaimer_button,  k::push_button,  u"帮助和关于按钮1", 488, 8,   60,  24,  u"声明",               ui_face, 12, b::none,        5},
-    {open_file_button,   k::push_button,  u"打开文本文按钮",  276, 36,  96,  24,  u"打开文本文件",        ui_face, 12, b::none,        5},
-    {text_box,           k::text_box,     u"文本内容",        20,  144, 352, 112, u"",                   u"宋体", 12, b::sunken,      0},
-    {case_button,        k::push_button,  u"区分大小写按钮",  276, 8,   96,  24,  u"区分大小写：真",      ui_face, 12, b::none,        5},
-    {site_link,          k::site_link,    u"超级链接框1",     388, 40,  160, 24,  u"Kestrune软件中心",   ui_face, 12, b::thin_sunken, -1},
-    {execute_button,     k::push_button,  u"执行按钮",        20,  8,   56,  24,  u"执行",               ui_face, 12, b::none,        3},
-    {help_button,        k::push_button,  u"帮助和关于按钮",  388, 8,   92,  24,  u"帮助And关于",        ui_face, 12, b::none,        5},
-    {multi_line_button,  k::push_button,  u"多行模式按钮",    180, 8,   88,  24,  u"多行模式：真",        ui_face, 12, b::none,        4},
-    {instant_run_button, k::push_button,  u"即时执行按钮",    84,  8,   88,  24,  u"即时执行：真",        ui_face, 12, b::none,        3},
-    {pattern_label,      k::label,        u"标签2",           20,  40,  80,  16,  u"正则表达式：",        ui_face, 12, b::none,        -1},
-    {match_list,         k::match_list,   u"列表框1",         388, 72,  160, 184, u"",                   ui_face, 12, b::thin_sunken, 2},
-    {text_label,         k::label,        u"标签",            20,  120, 66,  16,  u"文本内容：",          ui_face, 12, b::none,        -1},
-    {pattern_box,        k::pattern_box,  u"正则表达式",      20,  64,  352, 48,  u"",                   ui_face, 12, b::sunken,      0},
-    {status_line,        k::label,        u"状态标签",        92,  120, 280, 16,  u"",                   ui_face, 12, b::none,        -1},
-}};
-// clang-format on
 
 std::vector<control> tabCycle() {
     std::vector<const control_row*> stops;
@@ -172,13 +145,31 @@ Widget* as(const std::array<QWidget*, control_count>& built, control id) {
     return qobject_cast<Widget*>(built[static_cast<std::size_t>(id)]);
 }
 
+/// The property that marks each control with its role.
+constexpr char role_property[] = "kestrune_control_role";
+
 }  // namespace
+
+std::optional<control> controlRole(const QWidget* widget) {
+    if (widget == nullptr) return std::nullopt;
+    bool ok = false;
+    const qulonglong role = widget->property(role_property).toULongLong(&ok);
+    if (!ok || role >= control_count) return std::nullopt;
+    return static_cast<control>(role);
+}
+
+QWidget* findControl(const QWidget& window, control role) {
+    for (QWidget* widget : window.findChildren<QWidget*>())
+        if (controlRole(widget) == role) return widget;
+    return nullptr;
+}
 
 MainControls buildMainControls(QWidget* window) {
     std::array<QWidget*, control_count> built{};
     for (const control_row& row : main_layout) {
         QWidget* widget = makeControl(row, window);
         widget->setObjectName(toQString(row.name));
+        widget->setProperty(role_property, static_cast<qulonglong>(row.id));
         widget->setGeometry(row.left, row.top, row.width, row.height);
         widget->setFont(layoutFont(toQString(row.face), row.pixel_height));
         if (auto* frame = qobject_cast<QFrame*>(widget)) applyBorder(frame, row.border);
@@ -192,6 +183,7 @@ MainControls buildMainControls(QWidget* window) {
                              built[static_cast<std::size_t>(cycle[i])]);
 
     return MainControls{
+        .byRole = built,
         .disclaimerButton = as<QPushButton>(built, disclaimer_button),
         .openFileButton = as<QPushButton>(built, open_file_button),
         .textBox = as<QPlainTextEdit>(built, control::text_box),

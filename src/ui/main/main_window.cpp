@@ -72,8 +72,9 @@ MainWindow::MainWindow(presenter::search_state& state, QWidget* parent)
     connect(m_progressTimer, &QTimer::timeout, this, &MainWindow::showProgress);
     connectControls();
 
-    installEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    // Esc and dragging reach every widget of this window, those added later too: the filter
+    // watches the application's events and acts only on this window's.
+    qApp->installEventFilter(this);
 
     placeOnScreen();
     m_state.attach_view(m_view.get());
@@ -130,7 +131,7 @@ void MainWindow::connectControls() {
 
 void MainWindow::prepare() {
     m_state.set_initial_options();
-    setWindowTitle(u"Kestrune正则表达式 1.0.0.0"_s);
+    setWindowTitle(QStringView(identity::name_and_version).toString());
     presenter::character_format& format = m_state.text_format();
     format.face_name = "黑体";
     format.size = 9;

@@ -8,9 +8,7 @@
 namespace kestrune::ui {
 
 SiteLink::SiteLink(const QString& caption, const QString& address, QWidget* parent)
-    : QLabel(caption.isEmpty() ? address : caption, parent),
-      m_address(address),
-      m_opener([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
+    : QLabel(caption.isEmpty() ? address : caption, parent), m_address(address) {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
     setWordWrap(false);
@@ -38,7 +36,7 @@ void SiteLink::mousePressEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
-    m_visited = m_opener && m_opener(m_address);
+    m_visited = QDesktopServices::openUrl(m_address);
     updateColour();
 }
 

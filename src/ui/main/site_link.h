@@ -5,12 +5,12 @@
 #include <QColor>
 #include <QLabel>
 #include <QUrl>
-#include <functional>
 
 namespace kestrune::ui {
 
-/// A caption that opens a web address when pressed: drawn in its hover colour while the pointer
-/// is over it, else in its visited colour once the address opened, else in its normal colour.
+/// A caption that opens a web address through the desktop (QDesktopServices) when pressed: drawn
+/// in its hover colour while the pointer is over it, else in its visited colour once the address
+/// opened, else in its normal colour.
 class SiteLink : public QLabel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SiteLink)
@@ -20,15 +20,10 @@ public:
     static constexpr QColor visitedColour{111, 0, 0};
     static constexpr QColor hoverColour{68, 68, 255};
 
-    /// Opens an address; true when it could be opened.
-    using Opener = std::function<bool(const QUrl&)>;
-
     SiteLink(const QString& caption, const QString& address, QWidget* parent = nullptr);
 
     [[nodiscard]] QUrl address() const { return m_address; }
     [[nodiscard]] bool visited() const { return m_visited; }
-    /// Replaces the default opener (the desktop's web browser).
-    void setOpener(Opener opener) { m_opener = std::move(opener); }
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -39,7 +34,6 @@ private:
     void updateColour();
 
     QUrl m_address;
-    Opener m_opener;
     bool m_visited = false;
     bool m_hovered = false;
 };

@@ -13,9 +13,9 @@
 // progress range and the timer periods.
 namespace kestrune::ui::splash_layout {
 
-// A face as the layout names it, followed by the closest faces a Linux desktop has.
+// A face as the layout names it; installedFace() finds what stands for it.
 struct FontRow {
-    std::array<QStringView, 4> faces;
+    QStringView face;
     int pixelHeight;
     int weight;
     QFont::StyleHint hint;
@@ -28,15 +28,9 @@ struct LabelRow {
     FontRow font;
 };
 
-inline constexpr FontRow kHeiti{
-    {u"黑体", u"SimHei", u"Noto Sans CJK SC", u"WenQuanYi Zen Hei"}, 19, 700, QFont::SansSerif};
-inline constexpr FontRow kScript{
-    {u"Segoe Script", u"Dancing Script", u"URW Chancery L", u"Z003"}, 35, 400, QFont::Cursive};
-inline constexpr FontRow kYaHei{
-    {u"微软雅黑", u"Microsoft YaHei", u"Noto Sans CJK SC", u"WenQuanYi Micro Hei"},
-    12,
-    400,
-    QFont::SansSerif};
+inline constexpr FontRow kHeiti{u"黑体", 19, 700, QFont::SansSerif};
+inline constexpr FontRow kScript{u"Segoe Script", 35, 400, QFont::Cursive};
+inline constexpr FontRow kYaHei{u"微软雅黑", 12, 400, QFont::SansSerif};
 
 // In the window's control order.
 inline constexpr std::array<LabelRow, 3> kLabels{{
@@ -60,7 +54,7 @@ inline constexpr std::chrono::milliseconds kProgressPeriod{10};
 inline constexpr QStringView kRevealTimerName = u"时钟1";
 inline constexpr std::chrono::milliseconds kRevealPeriod{1000};
 
-// The font a row asks for: its faces in order of preference, the height in pixels, the weight.
+// The font a row asks for: the installed face for its face, the height in pixels, the weight.
 [[nodiscard]] QFont font(const FontRow& row);
 
 }  // namespace kestrune::ui::splash_layout

@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTimer>
 #include <cmath>
 #include <exception>
 
@@ -17,13 +16,14 @@ namespace kestrune::ui {
 
 namespace layout = splash_layout;
 
-SplashWindow::SplashWindow(MainWindowFactory makeMainWindow, QWidget* parent)
+SplashWindow::SplashWindow(MainWindowFactory makeMainWindow, const SplashTimerFactory& makeTimer,
+                           QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint) {
     // A sizing frame without a title bar and without title bar buttons; the caption stays
     // empty. The client area takes the layout's outer size.
     resize(layout::kWindowSize);
     centreOnPrimaryScreen(*this, layout::kWindowSize);
-    buildControls();
+    buildControls(makeTimer ? makeTimer : SplashTimerFactory(makeSystemTimer));
     loadMainWindow(makeMainWindow);
 }
 
@@ -31,7 +31,7 @@ SplashWindow::~SplashWindow() {
     if (!m_revealed) showMainWindow();
 }
 
-void SplashWindow::buildControls() {
+void SplashWindow::buildControls(const SplashTimerFactory& makeTimer) {
     QPalette labelPalette = palette();
     labelPalette.setColor(QPalette::WindowText, Qt::black);
     for (const layout::LabelRow& row : layout::kLabels) {
@@ -46,9 +46,8 @@ void SplashWindow::buildControls() {
         label->setTextFormat(Qt::PlainText);
     }
 
-    m_progressTimer = new QTimer(this);
+    m_progressTimer = makeTimer(this);
     m_progressTimer->setObjectName(layout::kProgressTimerName.toString());
-    m_progressTimer->setInterval(layout::kProgressPeriod);
 
     m_progressBar = new SplashProgressBar(this);
     m_progressBar->setObjectName(layout::kProgressBarName.toString());
@@ -56,16 +55,14 @@ void SplashWindow::buildControls() {
     m_progressBar->setRangeEnds(layout::kProgressMinimum, layout::kProgressMaximum);
     m_progressBar->setPosition(layout::kProgressStart);
 
-    // Only one reveal tick is ever handled, so the reveal timer fires once.
-    m_revealTimer = new QTimer(this);
+    m_revealTimer = makeTimer(this);
     m_revealTimer->setObjectName(layout::kRevealTimerName.toString());
-    m_revealTimer->setInterval(layout::kRevealPeriod);
-    m_revealTimer->setSingleShot(true);
 
-    connect(m_progressTimer, &QTimer::timeout, this, &SplashWindow::advanceProgress);
-    connect(m_revealTimer, &QTimer::timeout, this, &SplashWindow::revealMainWindow);
-    m_progressTimer->start();
-    m_revealTimer->start();
+    connect(m_progressTimer, &SplashTimer::ticked, this, &SplashWindow::advanceProgress);
+    connect(m_revealTimer, &SplashTimer::ticked, this, &SplashWindow::revealMainWindow);
+    m_progressTimer->start(layout::kProgressPeriod, false);
+    // Only one reveal tick is ever handled, so the reveal timer ticks once.
+    m_revealTimer->start(layout::kRevealPeriod, true);
 }
 
 void SplashWindow::loadMainWindow(const MainWindowFactory& makeMainWindow) {

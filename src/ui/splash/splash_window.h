@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class QTimer;
+#include "splash_timer.h"
 
 namespace kestrune::ui {
 
@@ -26,9 +26,11 @@ class SplashWindow : public QWidget {
     Q_DISABLE_COPY_MOVE(SplashWindow)
 
 public:
-    // Builds the window and its controls hidden, starts both timers, then builds the main
-    // window through `makeMainWindow`. The caller shows the splash window.
-    explicit SplashWindow(MainWindowFactory makeMainWindow, QWidget* parent = nullptr);
+    // Builds the window and its controls hidden, starts both timers (made by `makeTimer`; empty:
+    // timers on the system clock), then builds the main window through `makeMainWindow`. The
+    // caller shows the splash window.
+    explicit SplashWindow(MainWindowFactory makeMainWindow,
+                          const SplashTimerFactory& makeTimer = {}, QWidget* parent = nullptr);
     // Shows the main window if the reveal has not happened yet, so that a splash window that
     // goes early never leaves the main window hidden.
     ~SplashWindow() override;
@@ -48,13 +50,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void buildControls();
+    void buildControls(const SplashTimerFactory& makeTimer);
     void loadMainWindow(const MainWindowFactory& makeMainWindow);
     void showMainWindow();
 
     SplashProgressBar* m_progressBar = nullptr;
-    QTimer* m_progressTimer = nullptr;
-    QTimer* m_revealTimer = nullptr;
+    SplashTimer* m_progressTimer = nullptr;
+    SplashTimer* m_revealTimer = nullptr;
     QPointer<QWidget> m_mainWindow;
     bool m_revealed = false;
 };

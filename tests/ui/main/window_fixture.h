@@ -12,6 +12,7 @@
 
 #include <presenter/search_state.h>
 
+#include "main_layout.h"
 #include "main_window.h"
 #include "match_list_model.h"
 #include "window_dialogs.h"
@@ -64,21 +65,20 @@ struct Window {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    template <typename T>
-    T* find(const QString& name) const {
-        return window->findChild<T*>(name);
+    /// The control built for `role`.
+    template <typename T = QWidget>
+    T* find(ui::control role) const {
+        return findControl<T>(*window, role);
     }
-    QPlainTextEdit* patternBox() const {
-        return find<QPlainTextEdit>(QStringLiteral(u"正则表达式"));
-    }
-    QPlainTextEdit* textBox() const { return find<QPlainTextEdit>(QStringLiteral(u"文本内容")); }
-    QListView* matchList() const { return find<QListView>(QStringLiteral(u"列表框1")); }
+    QPlainTextEdit* patternBox() const { return find<QPlainTextEdit>(control::pattern_box); }
+    QPlainTextEdit* textBox() const { return find<QPlainTextEdit>(control::text_box); }
+    QListView* matchList() const { return find<QListView>(control::match_list); }
     /// The status line, once the running search (if any) has reported.
     QLabel* statusLine() const {
         finishRun();
-        return find<QLabel>(QStringLiteral(u"状态标签"));
+        return find<QLabel>(control::status_line);
     }
-    QPushButton* button(const QString& name) const { return find<QPushButton>(name); }
+    QPushButton* button(ui::control role) const { return find<QPushButton>(role); }
 
     /// Waits (at most 10 s) until a file being loaded is in the text box.
     void finishLoad() const { QTRY_VERIFY_WITH_TIMEOUT(!window->loadingFile(), 10000); }

@@ -13,12 +13,15 @@
 #include <memory>
 #include <stdexcept>
 
+#include "application_identity.h"
 #include "exit_routine_slot.h"
+#include "manual_clock.h"
 #include "program_shell.h"
 #include "program_windows.h"
 #include "splash_window.h"
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using kestrune::app::ExitRoutineSlot;
 using kestrune::app::ProgramParts;
 using kestrune::app::ProgramWindows;
@@ -92,6 +95,12 @@ class ProgramShellTest : public QObject {
 private:
     QStringList m_log;
     int m_releases = 0;
+    ManualClock m_clock;
+
+    // Moves the splash window's clock past the reveal once the message loop runs.
+    void revealOnceTheLoopRuns() {
+        QTimer::singleShot(0, qApp, [this] { m_clock.advance(1000ms); });
+    }
 
     ProgramParts standInParts() {
         return {
@@ -102,6 +111,7 @@ private:
                     m_log << u"released, windows left: %1"_s.arg(existingWindows());
                 },
             .makeMainWindow = [this] { return std::make_unique<StandInMainWindow>(m_log); },
+            .makeSplashTimer = m_clock.factory(),
             .reportStartFailure =
                 [this](const QString& reason) { m_log << u"error box: "_s + reason; },
         };
@@ -111,6 +121,16 @@ private slots:
     void init() {
         m_log.clear();
         m_releases = 0;
+        m_clock = ManualClock();
+    }
+
+    // The name and version come from the build; these are the ones the program is known by.
+    void applicationIdentity() {
+        kestrune::app::setApplicationIdentity();
+        QCOMPARE(QCoreApplication::applicationName(), u"Kestrune正则表达式"_s);
+        QCOMPARE(QCoreApplication::applicationVersion(), u"1.0.0.0"_s);
+        QCOMPARE(QCoreApplication::organizationName(), u"Kestrune"_s);
+        QCOMPARE(QGuiApplication::desktopFileName(), u"example.kestrune.regex"_s);
     }
 
     void exitRoutineRunsAtMostOnce() {
@@ -168,6 +188,7 @@ private slots:
             m_log << u"initialised"_s;
         };
         SplashWatcher watcher(m_log);
+        revealOnceTheLoopRuns();
         const int status = runProgram(parts);
 
         QCOMPARE(status, 0);
@@ -187,20 +208,37 @@ private slots:
     void runWithoutMainWindow() {
         ProgramParts parts = standInParts();
         parts.makeMainWindow = [] { return std::unique_ptr<QWidget>(); };
+        revealOnceTheLoopRuns();
         QCOMPARE(runProgram(parts), 0);
         QCOMPARE(m_releases, 1);
         QCOMPARE(m_log.last(), u"released, windows left: 0"_s);
     }
 
+    // A start that fails before or after the exit routine is registered: the error box, status
+    // -1, no window left, and the exit routine never runs.
+    void failedStart_data() {
+        QTest::addColumn<bool>("stateFails");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("search state") << true << QStringList{u"error box: out of memory"_s};
+        QTest::newRow("splash window")
+            << false << QStringList{u"initialised"_s, u"error box: no timer"_s};
+    }
     void failedStart() {
+        QFETCH(bool, stateFails);
+        QFETCH(QStringList, log);
         ProgramParts parts = standInParts();
-        parts.initialiseState = [] { throw std::runtime_error("out of memory"); };
+        if (stateFails)
+            parts.initialiseState = [] { throw std::runtime_error("out of memory"); };
+        else
+            parts.makeSplashTimer = [](QObject*) -> kestrune::ui::SplashTimer* {
+                throw std::runtime_error("no timer");
+            };
         QCOMPARE(runProgram(parts), kestrune::app::kStartFailedStatus);
         QCOMPARE(m_releases, 0);
-        QCOMPARE(m_log, QStringList{u"error box: out of memory"_s});
+        QCOMPARE(m_log, log);
         QCOMPARE(existingWindows(), 0);
     }
 };
 
 QTEST_MAIN(ProgramShellTest)
-#include "test_program_shell.moc"
+#include "program_shell_test.moc"

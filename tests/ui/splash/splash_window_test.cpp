@@ -1,22 +1,27 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "splash_window.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 #include <stdexcept>
 
+#include "cjk_font.h"
+#include "installed_faces.h"
+#include "manual_clock.h"
 #include "splash_progress_bar.h"
-#include "splash_window.h"
+#include "splash_timer.h"
 #include "stand_in_main_window.h"
 #include "window_placement.h"
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using kestrune::ui::SplashProgressBar;
+using kestrune::ui::SplashTimer;
 using kestrune::ui::SplashWindow;
 
 class SplashWindowTest : public QObject {
@@ -26,13 +31,22 @@ private:
     // The splash window deletes itself after the reveal; a test that ends earlier deletes it.
     QPointer<SplashWindow> m_splash;
     QPointer<StandInMainWindow> m_main;
+    ManualClock m_clock;
 
+    // A splash window whose timers run on the test's clock.
     SplashWindow& buildSplash(std::function<void()> whileBuildingMain = {}) {
-        m_splash = new SplashWindow(standInFactory(m_main, std::move(whileBuildingMain)));
+        m_splash = new SplashWindow(standInFactory(m_main, std::move(whileBuildingMain)),
+                                    m_clock.factory());
         return *m_splash;
     }
 
+    static SplashTimer* timer(const SplashWindow& splash, const QString& name) {
+        return splash.findChild<SplashTimer*>(name);
+    }
+
 private slots:
+    void init() { m_clock = ManualClock(); }
+
     void cleanup() {
         delete m_splash;
         delete m_main;
@@ -73,6 +87,44 @@ private slots:
         QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
     }
 
+    // Both windows take the same installed face for a layout's face.
+    void labelFonts_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("正则表达式") << u"标签3"_s << u"黑体"_s << 19 << true;
+        QTest::newRow("Kestrune") << u"标签2"_s << u"Segoe Script"_s << 35 << false;
+        QTest::newRow("loading") << u"标签1"_s << u"微软雅黑"_s << 12 << false;
+    }
+    void labelFonts() {
+        QFETCH(QString, label);
+        QFETCH(QString, face);
+        QFETCH(int, pixels);
+        QFETCH(bool, bold);
+        const QFont font = buildSplash().findChild<QLabel*>(label)->font();
+        QCOMPARE(font.family(), kestrune::ui::installedFace(face));
+        QCOMPARE(font.pixelSize(), pixels);
+        QCOMPARE(font.bold(), bold);
+    }
+
+    void installedFaces_data() {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("installed");
+        QTest::newRow("黑体") << u"黑体"_s << u"Noto Sans CJK SC"_s;
+        QTest::newRow("微软雅黑") << u"微软雅黑"_s << u"Noto Sans CJK SC"_s;
+        QTest::newRow("宋体") << u"宋体"_s << u"Noto Serif CJK SC"_s;
+        QTest::newRow("another face stays") << u"Arial"_s << u"Arial"_s;
+    }
+    void installedFaces() {
+        QFETCH(QString, face);
+        QFETCH(QString, installed);
+        KESTRUNE_SKIP_WITHOUT_CJK_FONT();
+        if (installed.contains(u"Serif"_s) && !QFontDatabase::families().contains(installed))
+            installed = u"Noto Sans CJK SC"_s;  // the serif face is packaged apart
+        QCOMPARE(kestrune::ui::installedFace(face), installed);
+    }
+
     void progressPosition_data() {
         QTest::addColumn<int>("written");
         QTest::addColumn<int>("stored");
@@ -97,6 +149,33 @@ private slots:
         bar.setPosition(written);
         QCOMPARE(bar.position(), stored);
         QCOMPARE(bar.value(), shown);
+    }
+
+    // The window's own timers: the progress timer every 10 ms, the reveal timer once after
+    // 1000 ms, both running from the window's construction.
+    void systemTimerPeriods() {
+        m_splash = new SplashWindow(standInFactory(m_main));
+        const SplashTimer* progress = timer(*m_splash, u"时钟2"_s);
+        const SplashTimer* reveal = timer(*m_splash, u"时钟1"_s);
+        QVERIFY(progress->isActive());
+        QCOMPARE(progress->period(), 10ms);
+        QVERIFY(!progress->isSingleShot());
+        QVERIFY(reveal->isActive());
+        QCOMPARE(reveal->period(), 1000ms);
+        QVERIFY(reveal->isSingleShot());
+    }
+
+    void systemTimerTicks() {
+        QObject owner;
+        SplashTimer* timer = kestrune::ui::makeSystemTimer(&owner);
+        QSignalSpy ticks(timer, &SplashTimer::ticked);
+        timer->start(1ms, true);
+        QVERIFY(ticks.wait(1000));
+        QVERIFY(!timer->isActive());
+        timer->start(1ms, false);
+        QTRY_VERIFY(ticks.count() >= 3);
+        timer->stop();
+        QVERIFY(!timer->isActive());
     }
 
     void ticksFillTheBar_data() {
@@ -131,8 +210,8 @@ private slots:
             }
             QVERIFY(splash != nullptr);
             QVERIFY(!splash->isVisible());
-            QVERIFY(splash->findChild<QTimer*>(u"时钟1"_s)->isActive());
-            QVERIFY(splash->findChild<QTimer*>(u"时钟2"_s)->isActive());
+            QVERIFY(timer(*splash, u"时钟1"_s)->isActive());
+            QVERIFY(timer(*splash, u"时钟2"_s)->isActive());
             QCOMPARE(splash->findChild<QLabel*>(u"标签1"_s)->text(), u"请稍后...正在载入中"_s);
             checked = true;
         });
@@ -144,20 +223,21 @@ private slots:
     }
 
     void revealHappensOnceAfterOneSecond() {
-        QElapsedTimer sinceBuilt;
-        sinceBuilt.start();
         SplashWindow& splash = buildSplash();
         QPointer<SplashProgressBar> bar = splash.progressBar();
         splash.show();
-        QTest::qWait(500);
-        QVERIFY(bar->position() > 0);
-        if (sinceBuilt.elapsed() < 950) QVERIFY(!m_main->isVisible());
+        m_clock.advance(999ms);
+        QCOMPARE(bar->position(), 99 * 2);
+        QVERIFY(!m_main->isVisible());
+        QVERIFY(!splash.isRevealed());
 
-        QTRY_VERIFY_WITH_TIMEOUT(m_main->isVisible(), 5000);
-        QVERIFY(m_splash.isNull() || m_splash->isRevealed());
-        QTRY_VERIFY(m_splash.isNull());
+        m_clock.advance(1ms);
+        QVERIFY(m_main->isVisible());
+        QVERIFY(splash.isRevealed());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(m_splash.isNull());
         QVERIFY(bar.isNull());
-        QTest::qWait(1200);
+        m_clock.advance(2000ms);
         QCOMPARE(m_main->timesShown, 1);
         QVERIFY(m_main->isVisible());
     }
@@ -165,19 +245,16 @@ private slots:
     void noTickAfterTheReveal() {
         SplashWindow& splash = buildSplash();
         splash.show();
-        QTest::qWait(100);
+        m_clock.advance(100ms);
         splash.revealMainWindow();
-        const int position = splash.progressBar()->position();
-        QVERIFY(position > 0);
-        QVERIFY(!splash.findChild<QTimer*>(u"时钟1"_s)->isActive());
-        QVERIFY(!splash.findChild<QTimer*>(u"时钟2"_s)->isActive());
+        QCOMPARE(splash.progressBar()->position(), 10 * 2);
+        QVERIFY(!timer(splash, u"时钟1"_s)->isActive());
+        QVERIFY(!timer(splash, u"时钟2"_s)->isActive());
 
-        // Keep the splash window alive (deferred deletes wait at this level) and let time pass.
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // The splash window is still there (its deletion waits for the event loop).
+        m_clock.advance(2000ms);
         QVERIFY(m_splash);
-        QCOMPARE(splash.progressBar()->position(), position);
+        QCOMPARE(splash.progressBar()->position(), 10 * 2);
         splash.revealMainWindow();
         QCOMPARE(m_main->timesShown, 1);
 
@@ -193,7 +270,7 @@ private slots:
         QCOMPARE(m_main->timesShown, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(m_splash.isNull());
-        QTest::qWait(1100);  // the reveal timer went with the splash window
+        m_clock.advance(1100ms);  // the reveal timer went with the splash window
         QCOMPARE(m_main->timesShown, 1);
     }
 
@@ -246,4 +323,4 @@ private slots:
 };
 
 QTEST_MAIN(SplashWindowTest)
-#include "test_splash_window.moc"
+#include "splash_window_test.moc"

@@ -7,12 +7,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include "main_layout.h"
 #include "main_window.h"
+#include "manual_clock.h"
 #include "program_shell.h"
 #include "real_program_parts.h"
 #include "splash_window.h"
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -28,7 +31,7 @@ struct SeenAtSplashShow {
 
 class SplashShowWatcher : public QObject {
 public:
-    explicit SplashShowWatcher(SeenAtSplashShow& seen) : m_seen(seen) {
+    SplashShowWatcher(SeenAtSplashShow& seen, ManualClock& clock) : m_seen(seen), m_clock(clock) {
         qApp->installEventFilter(this);
     }
     ~SplashShowWatcher() override { qApp->removeEventFilter(this); }
@@ -44,20 +47,25 @@ protected:
             if (main == nullptr) continue;
             m_seen.mainWindowHidden = main->isHidden();
             m_seen.title = main->windowTitle();
-            if (auto* textBox = main->findChild<QWidget*>(u"文本内容"_s))
+            if (auto* textBox = kestrune::ui::findControl(*main, kestrune::ui::control::text_box))
                 m_seen.textPointSize = textBox->font().pointSize();
             auto& state = main->searchState();
             m_seen.optionsOn = state.instant_run_on() && state.options().multi_line &&
                                state.options().case_sensitive;
             m_seen.textFace = state.text_format().face_name;
-            // Closes the main window once it has come out, to end the run.
-            QTimer::singleShot(1500, main, &QWidget::close);
+            // Once the loop runs: the reveal, then the main window closed to end the run.
+            QTimer::singleShot(0, main, [this, main] {
+                m_clock.advance(1000ms);
+                QVERIFY(main->isVisible());
+                main->close();
+            });
         }
         return false;
     }
 
 private:
     SeenAtSplashShow& m_seen;
+    ManualClock& m_clock;
 };
 
 }  // namespace
@@ -68,8 +76,10 @@ class RealStartTest : public QObject {
 private slots:
     void mainWindowIsPreparedBeforeTheSplashShows() {
         SeenAtSplashShow seen;
-        SplashShowWatcher watcher(seen);
+        ManualClock clock;
+        SplashShowWatcher watcher(seen, clock);
         kestrune::app::ProgramParts parts = kestrune::app::realProgramParts();
+        parts.makeSplashTimer = clock.factory();
         int releases = 0;
         int windowsAtRelease = -1;
         parts.releaseState = [release = parts.releaseState, &releases, &windowsAtRelease] {
@@ -81,7 +91,7 @@ private slots:
 
         QVERIFY(seen.seen);
         QVERIFY(seen.mainWindowHidden);
-        QCOMPARE(seen.title, u"Kestrune正则表达式 1.0.0.0"_s);
+        QCOMPARE(seen.title, QStringView(kestrune::identity::name_and_version));
         QVERIFY(seen.optionsOn);
         QCOMPARE(seen.textFace, std::string("黑体"));
         QCOMPARE(seen.textPointSize, 9);
@@ -93,4 +103,4 @@ private slots:
 };
 
 QTEST_MAIN(RealStartTest)
-#include "test_real_start.moc"
+#include "real_start_test.moc"

@@ -1,20 +1,43 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a text file, the two information boxes, the site link and the file dialog's setup.
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QAbstractItemView>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "info_texts.h"
+#include "opened_file_mode.h"
 #include "site_link.h"
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;
+using kestrune::ui::control;
 using kestrune::ui::SiteLink;
 using kestrune::ui::test::Window;
+
+namespace {
+
+// Takes the web addresses the desktop is asked to open, in place of the browser.
+class AddressCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AddressCatcher(const char* slot = "open") {
+        QDesktopServices::setUrlHandler(u"https"_s, this, slot);
+    }
+    ~AddressCatcher() override { QDesktopServices::unsetUrlHandler(u"https"_s); }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+}  // namespace
 
 class MainFilesTest : public QObject {
     Q_OBJECT
@@ -73,8 +96,11 @@ void MainFilesTest::loadFile() {
     w.textBox()->setPlainText(u"previous"_s);
     w.patternBox()->setPlainText(u"\\S"_s);
     w.dialogs->nextFile = path;
-    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    const kestrune::files::test::opened_file_mode mode;
+    QTest::mouseClick(w.button(control::open_file_button), Qt::LeftButton);
     w.finishLoad();
+    // Root could open it for writing as well: the descriptor's own mode tells.
+    QCOMPARE(mode.get(), O_RDONLY);
     QCOMPARE(w.textBox()->toPlainText(), text);
     if (cutInfo.isEmpty()) {
         QVERIFY(w.dialogs->boxes.isEmpty());
@@ -115,7 +141,7 @@ void MainFilesTest::failedLoadKeepsText() {
     w.patternBox()->setPlainText(u"e"_s);
     const QString path = m_dir.filePath(name);
     w.dialogs->nextFile = path;
-    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::open_file_button), Qt::LeftButton);
     w.finishLoad();
 
     QCOMPARE(w.textBox()->toPlainText(), u"kept text"_s);
@@ -138,7 +164,7 @@ void MainFilesTest::cancelStillRuns() {
     }
     QCOMPARE(w.shownLines().size(), 3);
     w.dialogs->nextFile.clear();
-    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::open_file_button), Qt::LeftButton);
     QCOMPARE(w.textBox()->toPlainText(), u"a"_s);
     QCOMPARE(w.shownLines(), QStringList{u"a"_s});
 }
@@ -156,14 +182,14 @@ void MainFilesTest::binaryFileAsksFirst() {
     w.textBox()->setPlainText(u"kept text"_s);
     w.dialogs->nextFile = path;
     w.dialogs->answer = false;  // the default: keep the text box as it is
-    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::open_file_button), Qt::LeftButton);
     w.finishLoad();
     QTRY_COMPARE(w.dialogs->questions.size(), 1);
     QVERIFY(w.dialogs->questions.constFirst().text.contains(u"二进制"_s));
     QCOMPARE(w.textBox()->toPlainText(), u"kept text"_s);
 
     w.dialogs->answer = true;
-    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::open_file_button), Qt::LeftButton);
     QTRY_COMPARE(w.dialogs->questions.size(), 2);
     w.finishLoad();
     QCOMPARE(w.textBox()->toPlainText(), u"\x7f" "ELF\x02\x01\x01"_s);
@@ -185,10 +211,10 @@ void MainFilesTest::secondLoadReplacesTheFirst() {
     Window w;
     w.patternBox()->setPlainText(u"\\w+"_s);
     w.dialogs->nextFile = big;
-    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::open_file_button), Qt::LeftButton);
     QVERIFY(w.window->loadingFile());
     w.dialogs->nextFile = small;
-    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::open_file_button), Qt::LeftButton);
     w.finishLoad();
     QCOMPARE(w.textBox()->toPlainText(), u"second"_s);
     QCOMPARE(w.shownLines(), QStringList{u"second"_s});
@@ -199,9 +225,9 @@ void MainFilesTest::dialogProposesLastFile() {
     Window w;
     const QString path = m_dir.filePath(u"missing-too.txt"_s);
     w.dialogs->nextFile = path;
-    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::open_file_button), Qt::LeftButton);
     w.dialogs->nextFile.clear();
-    QTest::mouseClick(w.button(u"打开文本文按钮"_s), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::open_file_button), Qt::LeftButton);
     QCOMPARE(w.dialogs->proposed, (QStringList{QDir::homePath(), path}));
 }
 
@@ -239,15 +265,15 @@ void MainFilesTest::openFileDialogSetup() {
 
 void MainFilesTest::informationBoxes() {
     Window w;
-    QTest::mouseClick(w.button(u"帮助和关于按钮"_s), Qt::LeftButton);
-    QTest::mouseClick(w.button(u"帮助和关于按钮1"_s), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::help_button), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::disclaimer_button), Qt::LeftButton);
     QCOMPARE(w.dialogs->boxes.size(), 2);
 
     const auto about = w.dialogs->boxes.at(0);
     QCOMPARE(about.caption, u"帮助And关于"_s);
     const QStringList aboutLines = about.text.split(u'\n');
     QCOMPARE(aboutLines.size(), 8);
-    QCOMPARE(aboutLines.at(0), u"欢迎使用Kestrune正则表达式 1.0.0.0"_s);
+    QCOMPARE(aboutLines.at(0), u"欢迎使用"_s + QStringView(kestrune::identity::name_and_version));
     QCOMPARE(aboutLines.at(2), u"如有疑问，请联系作者Kestrune（Kestrune）"_s);
     QCOMPARE(aboutLines.at(3), u"E-mail:kestrune@kestrune.example"_s);
     QVERIFY(aboutLines.at(5).startsWith(u"多行模式：开启时，“^”不仅匹配目标文本的开头"_s));
@@ -271,24 +297,23 @@ void MainFilesTest::informationBoxes() {
 
 void MainFilesTest::siteLink() {
     Window w;
-    auto* link = w.find<SiteLink>(u"超级链接框1"_s);
+    auto* link = w.find<SiteLink>(control::site_link);
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(link->address(), QUrl(u"https://kestrune.example/"_s));
     QCOMPARE(link->palette().color(QPalette::WindowText), SiteLink::normalColour);
 
-    QList<QUrl> opened;
-    bool succeeds = false;
-    link->setOpener([&](const QUrl& url) {
-        opened << url;
-        return succeeds;
-    });
-    QTest::mouseClick(link, Qt::LeftButton);
-    QCOMPARE(opened, QList<QUrl>{link->address()});
-    QVERIFY(!link->visited());
-    QCOMPARE(link->palette().color(QPalette::WindowText), SiteLink::normalColour);
+    {
+        // The desktop cannot open it: a handler without the method it names.
+        const AddressCatcher broken("missing");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"No such method"_s));
+        QTest::mouseClick(link, Qt::LeftButton);
+        QVERIFY(!link->visited());
+        QCOMPARE(link->palette().color(QPalette::WindowText), SiteLink::normalColour);
+    }
 
-    succeeds = true;
+    const AddressCatcher desktop;
     QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(desktop.opened, QList<QUrl>{QUrl(u"https://kestrune.example/"_s)});
     QVERIFY(link->visited());
     QCOMPARE(link->palette().color(QPalette::WindowText), SiteLink::visitedColour);
 
@@ -301,4 +326,4 @@ void MainFilesTest::siteLink() {
 }
 
 QTEST_MAIN(MainFilesTest)
-#include "tst_main_files.moc"
+#include "main_files_test.moc"

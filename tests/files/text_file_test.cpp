@@ -12,6 +12,8 @@
 #include <files/text_decoding.h>
 #include <files/text_file.h>
 
+#include "opened_file_mode.h"
+
 namespace {
 
 using kestrune::files::decode_text_bytes;
@@ -175,12 +177,15 @@ TEST_F(ReadFileBytes, ReadsEveryByte) {
     EXPECT_EQ(file.bytes, bytes);
 }
 
-TEST_F(ReadFileBytes, ReadsAReadOnlyFile) {
+TEST_F(ReadFileBytes, OpensForReadingOnly) {
     const auto path = write("read only");
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    const kestrune::files::test::opened_file_mode mode;
     const auto file = read_file_bytes(path);
     ASSERT_TRUE(file) << file.error.message();
     EXPECT_EQ(file.bytes, "read only");
+    // Root may open a read-only file for writing too; the descriptor's own mode tells.
+    EXPECT_EQ(mode.get(), O_RDONLY);
 }
 
 TEST_F(ReadFileBytes, ReportsWhyItFailed) {

@@ -13,6 +13,7 @@
 #include "window_search_view.h"
 
 using namespace Qt::StringLiterals;
+using kestrune::ui::control;
 using kestrune::ui::test::Window;
 
 class MainInteractionsTest : public QObject {
@@ -54,20 +55,20 @@ void MainInteractionsTest::typingInEitherBoxLists() {
 }
 
 void MainInteractionsTest::optionButtons_data() {
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<control>("button");
     QTest::addColumn<QString>("offCaption");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("linesOn");
     QTest::addColumn<QStringList>("linesOff");
-    QTest::newRow("case") << u"区分大小写按钮"_s << u"区分大小写：假"_s << u"a"_s << u"aA"_s
+    QTest::newRow("case") << control::case_button << u"区分大小写：假"_s << u"a"_s << u"aA"_s
                           << QStringList{u"a"_s} << QStringList{u"a"_s, u"A"_s};
-    QTest::newRow("multi-line") << u"多行模式按钮"_s << u"多行模式：假"_s << u"^b"_s << u"a\nb"_s
-                                << QStringList{u"b"_s} << QStringList{};
+    QTest::newRow("multi-line") << control::multi_line_button << u"多行模式：假"_s << u"^b"_s
+                                << u"a\nb"_s << QStringList{u"b"_s} << QStringList{};
 }
 
 void MainInteractionsTest::optionButtons() {
-    QFETCH(QString, button);
+    QFETCH(control, button);
     QFETCH(QString, offCaption);
     QFETCH(QString, pattern);
     QFETCH(QString, text);
@@ -84,27 +85,27 @@ void MainInteractionsTest::optionButtons() {
     QCOMPARE(w.shownLines(), linesOff);
 
     // With instant run off, the toggle only flips its caption; Execute runs.
-    QTest::mouseClick(w.button(u"即时执行按钮"_s), Qt::LeftButton);
-    QCOMPARE(w.button(u"即时执行按钮"_s)->text(), u"即时执行：假"_s);
+    QTest::mouseClick(w.button(control::instant_run_button), Qt::LeftButton);
+    QCOMPARE(w.button(control::instant_run_button)->text(), u"即时执行：假"_s);
     QTest::mouseClick(w.button(button), Qt::LeftButton);
     QCOMPARE(w.shownLines(), linesOff);
-    QTest::mouseClick(w.button(u"执行按钮"_s), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::execute_button), Qt::LeftButton);
     QCOMPARE(w.shownLines(), linesOn);
 
     // Turning instant run on runs at once.
     QTest::mouseClick(w.button(button), Qt::LeftButton);
-    QTest::mouseClick(w.button(u"即时执行按钮"_s), Qt::LeftButton);
-    QCOMPARE(w.button(u"即时执行按钮"_s)->text(), u"即时执行：真"_s);
+    QTest::mouseClick(w.button(control::instant_run_button), Qt::LeftButton);
+    QCOMPARE(w.button(control::instant_run_button)->text(), u"即时执行：真"_s);
     QCOMPARE(w.shownLines(), linesOff);
 }
 
 void MainInteractionsTest::executeWithInstantRunOff() {
     Window w;
-    QTest::mouseClick(w.button(u"即时执行按钮"_s), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::instant_run_button), Qt::LeftButton);
     QTest::keyClicks(w.patternBox(), u"\\d+"_s);
     QTest::keyClicks(w.textBox(), u"a1b22"_s);
     QVERIFY(w.shownLines().isEmpty());
-    QTest::mouseClick(w.button(u"执行按钮"_s), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::execute_button), Qt::LeftButton);
     QCOMPARE(w.shownLines(), (QStringList{u"1"_s, u"22"_s}));
 }
 
@@ -265,7 +266,7 @@ void MainInteractionsTest::showMatchAfterTheTextShrank() {
     Window w;
     w.textBox()->setPlainText(u"abc abc"_s);
     w.patternBox()->setPlainText(u"abc"_s);
-    QTest::mouseClick(w.button(u"即时执行按钮"_s), Qt::LeftButton);
+    QTest::mouseClick(w.button(control::instant_run_button), Qt::LeftButton);
     w.textBox()->setPlainText(u"ab"_s);  // instant run off: the list keeps the old places
     QTest::failOnWarning(QRegularExpression(u"QTextCursor"_s));
     w.clickLine(1);
@@ -378,4 +379,4 @@ void MainInteractionsTest::copyWithNoLineKeepsClipboard() {
 }
 
 QTEST_MAIN(MainInteractionsTest)
-#include "tst_main_interactions.moc"
+#include "main_interactions_test.moc"
