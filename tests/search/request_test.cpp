@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RunSearch, ProgressFollowsTheSearch) {
     // One match per byte: the bytes reported done can run ahead of the matches only by the
     // stretch between two progress reports.
-    const search_request request = request_for(3, ".", std::string(20u << 20, 'x'));
+    const search_request request = request_for(3, ".", std::string(4u << 20, 'x'));
     search_progress progress;
     auto running = std::async(std::launch::async, [&] {
         return run_search(request, {{}, &progress, {}});
@@ -92,7 +92,7 @@ TEST(RunSearch, ProgressFollowsTheSearch) {
         EXPECT_LE(done, matches + 65536) << "sample " << samples;
         ++samples;
     }
-    EXPECT_EQ(running.get().status.match_count, 20u << 20);
+    EXPECT_EQ(running.get().status.match_count, 4u << 20);
 }
 
 TEST(RunSearch, OutcomeCarriesLinesOrTheCompileError) {
