@@ -15,7 +15,9 @@
 
 #include "document_mirror.h"
 #include "fonts.h"
+#include "match_highlighter.h"
 #include "match_list_model.h"
+#include "match_navigation.h"
 #include "search_runner.h"
 #include "window_dialogs.h"
 #include "window_placement.h"
@@ -63,6 +65,8 @@ MainWindow::MainWindow(presenter::search_state& state, QWidget* parent)
     buildListMenu();
     m_view = std::make_unique<WindowSearchView>(m_controls, *m_model);
     m_textMirror = new DocumentMirror(m_controls.textBox->document(), this);
+    m_navigation = new MatchNavigation(m_controls.matchList, this);
+    m_highlighter = new MatchHighlighter(m_controls.textBox);
     m_runner = std::make_unique<SearchRunner>(
         this, [this](const search::search_outcome& outcome) { applyOutcome(outcome); });
     m_progressTimer = new QTimer(this);
@@ -105,10 +109,11 @@ void MainWindow::connectControls() {
             [this] { toggleOption(option_button::case_sensitive); });
 
     QListView* list = m_controls.matchList;
-    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid()) showMatch(current);
-            });
+    connect(m_navigation, &MatchNavigation::picked, this, &MainWindow::pickMatch);
+    connect(m_model, &MatchListModel::modelReset, this, &MainWindow::showNewLines);
+    connect(m_highlighter, &MatchHighlighter::outdated, list, [list] {
+        list->selectionModel()->clear();  // the pick described the text before the edit
+    });
     connect(list, &QListView::clicked, this, &MainWindow::showMatch);
     connect(list, &QListView::doubleClicked, this, &MainWindow::showMatch);
     connect(m_copyAction, &QAction::triggered, this, &MainWindow::copyMatchLine);

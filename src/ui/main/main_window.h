@@ -30,6 +30,8 @@ class QTimer;
 namespace kestrune::ui {
 
 class DocumentMirror;
+class MatchHighlighter;
+class MatchNavigation;
 class MatchListModel;
 class SearchRunner;
 class WindowDialogs;
@@ -70,6 +72,8 @@ private:
     void showProgress();
 
     void showMatch(const QModelIndex& index);
+    void pickMatch(int row, bool focusText);
+    void showNewLines();
     void openListMenu(const QPoint& viewportPosition);
     void copyMatchLine();
     void loadTextFile();
@@ -82,6 +86,8 @@ private:
     presenter::search_state& m_state;
     MainControls m_controls;
     MatchListModel* m_model = nullptr;
+    MatchNavigation* m_navigation = nullptr;
+    MatchHighlighter* m_highlighter = nullptr;
     std::unique_ptr<WindowSearchView> m_view;
     DocumentMirror* m_textMirror = nullptr;
     std::unique_ptr<SearchRunner> m_runner;

@@ -17,7 +17,10 @@
 #include <files/text_decoding.h>
 
 #include "info_texts.h"
+#include "document_mirror.h"
 #include "main_window.h"
+#include "match_highlighter.h"
+#include "match_navigation.h"
 #include "match_list_model.h"
 #include "window_dialogs.h"
 
@@ -45,12 +48,21 @@ QString reasonText(std::error_code error) {
 
 }  // namespace
 
-// Selects exactly the picked match: its own place in the text it was found in.
+// A click (or Enter) on a line picks its match and moves the focus to the text box.
 void MainWindow::showMatch(const QModelIndex& index) {
+    if (!index.isValid()) {
+        m_controls.textBox->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    pickMatch(index.row(), true);
+}
+
+// Selects exactly the picked match: its own place in the text it was found in.
+void MainWindow::pickMatch(int row, bool focusText) {
     QPlainTextEdit* textBox = m_controls.textBox;
-    textBox->setFocus(Qt::OtherFocusReason);
-    if (!index.isValid()) return;
-    const std::optional<text_span> span = m_model->matchSpan(index.row());
+    if (focusText) textBox->setFocus(Qt::OtherFocusReason);
+    m_navigation->select(row);
+    const std::optional<text_span> span = m_model->matchSpan(row);
     if (!span) return;
     // The text may have been edited since the run (instant run off): stay inside it.
     const qsizetype last = std::max(textBox->document()->characterCount() - 1, 0);
@@ -59,6 +71,14 @@ void MainWindow::showMatch(const QModelIndex& index) {
     cursor.setPosition(static_cast<int>(std::clamp<qsizetype>(span->end, 0, last)),
                        QTextCursor::KeepAnchor);
     textBox->setTextCursor(cursor);
+    m_highlighter->setPicked(row);
+}
+
+// New lines in the list: their matches are marked in the text box when it still holds the text
+// they were found in.
+void MainWindow::showNewLines() {
+    const search::match_lines& lines = m_model->lines();
+    m_highlighter->setLines(lines, lines.size() > 0 && &lines.text() == m_textMirror->snapshot().get());
 }
 
 // The right press picks the line under the pointer; the menu then copies that line.

@@ -36,6 +36,8 @@ public:
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
 
+    /// The lines of the last run.
+    [[nodiscard]] const search::match_lines& lines() const { return m_lines; }
     /// The real text of `row`: the empty text for a row that does not exist.
     [[nodiscard]] QString lineText(int row) const;
     /// Where the match of `row` stands in the text it was found in, in UTF-16 units.
