@@ -18,6 +18,7 @@
 #include "match_highlighter.h"
 #include "match_list_model.h"
 #include "match_navigation.h"
+#include "match_tooltips.h"
 #include "search_runner.h"
 #include "window_dialogs.h"
 #include "window_placement.h"
@@ -67,6 +68,7 @@ MainWindow::MainWindow(presenter::search_state& state, QWidget* parent)
     m_textMirror = new DocumentMirror(m_controls.textBox->document(), this);
     m_navigation = new MatchNavigation(m_controls.matchList, this);
     m_highlighter = new MatchHighlighter(m_controls.textBox);
+    m_toolTips = new MatchToolTips(m_controls.matchList, m_controls.textBox, *m_highlighter);
     m_runner = std::make_unique<SearchRunner>(
         this, [this](const search::search_outcome& outcome) { applyOutcome(outcome); });
     m_progressTimer = new QTimer(this);

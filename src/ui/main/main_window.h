@@ -32,6 +32,7 @@ namespace kestrune::ui {
 class DocumentMirror;
 class MatchHighlighter;
 class MatchNavigation;
+class MatchToolTips;
 class MatchListModel;
 class SearchRunner;
 class WindowDialogs;
@@ -88,6 +89,7 @@ private:
     MatchListModel* m_model = nullptr;
     MatchNavigation* m_navigation = nullptr;
     MatchHighlighter* m_highlighter = nullptr;
+    MatchToolTips* m_toolTips = nullptr;
     std::unique_ptr<WindowSearchView> m_view;
     DocumentMirror* m_textMirror = nullptr;
     std::unique_ptr<SearchRunner> m_runner;

@@ -15,6 +15,7 @@
 
 #include <files/file_reading.h>
 #include <files/text_decoding.h>
+#include <presenter/match_details.h>
 
 #include "info_texts.h"
 #include "document_mirror.h"
@@ -23,6 +24,7 @@
 #include "match_navigation.h"
 #include "match_list_model.h"
 #include "window_dialogs.h"
+#include "window_search_view.h"
 
 namespace kestrune::ui {
 
@@ -72,6 +74,11 @@ void MainWindow::pickMatch(int row, bool focusText) {
                        QTextCursor::KeepAnchor);
     textBox->setTextCursor(cursor);
     m_highlighter->setPicked(row);
+    const search::match_lines& lines = m_highlighter->lines();
+    const auto i = static_cast<std::size_t>(row);
+    m_view->showPick(presenter::pick_text(
+        i, lines.size(),
+        m_highlighter->textIndex().line_column_of(static_cast<std::size_t>(lines.whole(i).offset))));
 }
 
 // New lines in the list: their matches are marked in the text box when it still holds the text

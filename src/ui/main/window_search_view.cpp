@@ -63,6 +63,10 @@ void WindowSearchView::showProgress(const search::progress_snapshot& progress) {
     setStatusLine(QString::fromStdString(presenter::progress_text(progress)), QColor(Qt::black));
 }
 
+void WindowSearchView::showPick(const std::string& text) {
+    setStatusLine(QString::fromStdString(text), QColor(Qt::black));
+}
+
 void WindowSearchView::setStatusLine(const QString& text, const QColor& colour) {
     QLabel* line = m_controls.statusLine;
     QPalette palette = line->palette();

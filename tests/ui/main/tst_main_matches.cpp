@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
+#include <QToolTip>
 
 #include "match_highlighter.h"
 #include "window_fixture.h"
@@ -56,6 +57,7 @@ private slots:
     void marksStandOnTheMatches();
     void marksFollowScrolling();
     void editWithInstantRunOffDropsMarksAndPick();
+    void toolTipsShowTheGroups();
 };
 
 void MainMatchesTest::arrowsKeepTheFocusInTheList() {
@@ -220,6 +222,44 @@ void MainMatchesTest::editWithInstantRunOffDropsMarksAndPick() {
     // Execute marks the matches of the text as it is now.
     QTest::mouseClick(w.button(u"执行按钮"_s), Qt::LeftButton);
     QCOMPARE(marks(w).size(), 2);
+}
+
+void MainMatchesTest::toolTipsShowTheGroups() {
+    Window w;
+    w.textBox()->setPlainText(u"日期 2024-05-06，然后 2025-12\n😀 1999-01-<b>"_s);
+    w.patternBox()->setPlainText(u"(?<year>\\d{4})-(\\d\\d)(?:-(\\d\\d|<b>))?"_s);
+    QCOMPARE(w.shownLines().size(), 3);
+
+    // Over a line of the list.
+    QListView* list = w.matchList();
+    const QPoint onLine = list->visualRect(list->model()->index(1, 0)).center();
+    QHelpEvent overLine(QEvent::ToolTip, onLine, list->viewport()->mapToGlobal(onLine));
+    QApplication::sendEvent(list->viewport(), &overLine);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QString tip = QToolTip::text();
+    for (const QString& part : {u"第 2 处匹配：第 1 行，第 18 列"_s, u"字节偏移 27，长度 7"_s,
+                                u"组 1（year）：2025"_s, u"组 2：12"_s, u"组 3：未参与"_s})
+        QVERIFY2(tip.contains(part), qPrintable(tip));
+    QToolTip::hideText();
+
+    // Over a marked match in the text box, after an emoji; the matched "<b>" shows as typed.
+    QTextCursor inside(w.textBox()->document());
+    inside.setPosition(30);
+    const QPoint onMatch = w.textBox()->cursorRect(inside).center() + QPoint(2, 0);
+    QHelpEvent overMatch(QEvent::ToolTip, onMatch, w.textBox()->viewport()->mapToGlobal(onMatch));
+    QApplication::sendEvent(w.textBox()->viewport(), &overMatch);
+    QTRY_VERIFY(QToolTip::isVisible());
+    tip = QToolTip::text();
+    for (const QString& part : {u"第 3 处匹配：第 2 行，第 3 列"_s, u"组 1（year）：1999"_s,
+                                u"组 3：&lt;b&gt;"_s})
+        QVERIFY2(tip.contains(part), qPrintable(tip));
+    QToolTip::hideText();
+
+    // The status line tells which match is picked, and where.
+    w.clickLine(1);
+    QCOMPARE(w.statusLine()->text(), u"第 2 / 3 处匹配：第 1 行，第 18 列"_s);
+    QTest::keyClick(w.textBox(), Qt::Key_F3);
+    QCOMPARE(w.statusLine()->text(), u"第 3 / 3 处匹配：第 2 行，第 3 列"_s);
 }
 
 QTEST_MAIN(MainMatchesTest)
