@@ -19,7 +19,8 @@ struct text_span {
 };
 
 /// The match list's lines, drawn on demand from the kept lines of the last run: nothing is
-/// stored per line. A line break inside a match shows as "↵"; lineText() gives the real text.
+/// stored per line. A line break inside a match shows as "↵", and a match that is empty or blank
+/// shows dim markers ("（空）", "·" for a space, "→" for a tab); lineText() gives the real text.
 class MatchListModel : public QAbstractListModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MatchListModel)

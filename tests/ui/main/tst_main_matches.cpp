@@ -3,6 +3,8 @@
 // Every match marked in the text box, picking matches from the keyboard, and the marks after an
 // edit.
 #include <QApplication>
+#include <QClipboard>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
@@ -58,6 +60,7 @@ private slots:
     void marksFollowScrolling();
     void editWithInstantRunOffDropsMarksAndPick();
     void toolTipsShowTheGroups();
+    void blankMatchesShowDimMarkers();
 };
 
 void MainMatchesTest::arrowsKeepTheFocusInTheList() {
@@ -260,6 +263,33 @@ void MainMatchesTest::toolTipsShowTheGroups() {
     QCOMPARE(w.statusLine()->text(), u"第 2 / 3 处匹配：第 1 行，第 18 列"_s);
     QTest::keyClick(w.textBox(), Qt::Key_F3);
     QCOMPARE(w.statusLine()->text(), u"第 3 / 3 处匹配：第 2 行，第 3 列"_s);
+}
+
+void MainMatchesTest::blankMatchesShowDimMarkers() {
+    Window w;
+    w.textBox()->setPlainText(u"a  b\t\tc \n d"_s);
+    w.patternBox()->setPlainText(u"[ \\t]*|c \\n"_s);
+    const QStringList shown = {u"（空）"_s, u"··"_s, u"（空）"_s, u"→→"_s,    u"（空）"_s,
+                               u"c ↵"_s,  u"·"_s,  u"（空）"_s, u"（空）"_s};
+    QCOMPARE(w.shownLines(), shown);
+    auto* model = qobject_cast<kestrune::ui::MatchListModel*>(w.matchList()->model());
+    const QStringList real = {QString(), u"  "_s, QString(), u"\t\t"_s, QString(),
+                              u"c \n"_s, u" "_s,  QString(), QString()};
+    const QColor text = w.matchList()->palette().color(QPalette::Text);
+    for (int row = 0; row < shown.size(); ++row) {
+        QCOMPARE(model->lineText(row), real.at(row));
+        const QVariant foreground = model->index(row, 0).data(Qt::ForegroundRole);
+        const bool dim = foreground.isValid() && foreground.value<QBrush>().color() != text;
+        QCOMPARE(dim, row != 5);  // a match with text in it is drawn as text
+    }
+
+    // Copying a blank line gives its real text.
+    w.clickLine(3, Qt::RightButton);
+    auto* menu = w.window->findChild<QMenu*>();
+    QTRY_VERIFY(menu->isVisible());
+    menu->actions().constFirst()->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"\t\t"_s);
+    menu->close();
 }
 
 QTEST_MAIN(MainMatchesTest)
