@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "match_details.h"
 
+#include <algorithm>
+
 namespace kestrune::presenter {
 
 namespace {
@@ -93,6 +95,16 @@ std::string match_details(const search::match_lines& lines, std::size_t i,
 std::string pick_text(std::size_t i, std::size_t count, search::line_column place) {
     return "第 " + std::to_string(i + 1) + " / " + std::to_string(count) + " 处匹配：第 " +
            std::to_string(place.line) + " 行，第 " + std::to_string(place.column) + " 列";
+}
+
+std::string export_progress_text(std::size_t rows_done, std::size_t rows) {
+    // Whole percent, never 100 before the file is in place.
+    const std::size_t percent = rows == 0 ? 0 : std::min<std::size_t>(99, rows_done * 100 / rows);
+    return "正在导出…已完成 " + std::to_string(percent) + "%";
+}
+
+std::string export_done_text(std::size_t rows) {
+    return "已导出 " + std::to_string(rows) + " 处匹配";
 }
 
 }  // namespace kestrune::presenter

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,27 @@ TEST(TableStreaming, BoundedPiecesFailureAndStop) {
     EXPECT_EQ(write_table(table_format::tsv, text, results, [](std::string_view) { return true; },
                           stop.get_token()),
               write_end::stopped);
+}
+
+// As the window's export runs it: the writing on a worker, its progress read and a stop requested
+// from another thread.
+TEST(TableStreaming, StoppedFromAnotherThread) {
+    const search::compile_result compiled = search::pattern::compile("\\w");
+    const std::string text(2'000'000, 'x');
+    const search::result_set results = compiled.compiled->search_all(text);
+    std::atomic<std::size_t> rows{0};
+    std::atomic<bool> ended{false};
+    write_end end = write_end::done;
+    std::jthread worker([&](std::stop_token stop) {
+        end = write_table(table_format::csv, text, results, [](std::string_view) { return true; },
+                          stop, &rows);
+        ended = true;
+    });
+    while (rows.load() == 0 && !ended.load()) std::this_thread::yield();
+    worker.request_stop();
+    worker.join();
+    EXPECT_EQ(end, write_end::stopped);
+    EXPECT_LT(rows.load(), results.size());
 }
 
 TEST(TableFormat, ByName) {

@@ -30,6 +30,7 @@ class QTimer;
 namespace kestrune::ui {
 
 class DocumentMirror;
+class ExportRunner;
 class MatchHighlighter;
 class MatchNavigation;
 class MatchToolTips;
@@ -77,6 +78,10 @@ private:
     void showNewLines();
     void openListMenu(const QPoint& viewportPosition);
     void copyMatchLine();
+    void copyAllMatches();
+    void copyMatchTable();
+    void exportMatches();
+    void exportFinished(const QString& path, const QString& error);
     void loadTextFile();
     void showAbout();
     void showDisclaimer();
@@ -98,6 +103,11 @@ private:
     std::unique_ptr<WindowDialogs> m_dialogs;
     QMenu* m_listMenu = nullptr;
     QAction* m_copyAction = nullptr;
+    QAction* m_copyAllAction = nullptr;
+    QAction* m_copyTableAction = nullptr;
+    QAction* m_exportAction = nullptr;
+    ExportRunner* m_exportRunner = nullptr;
+    QString m_lastExport;  ///< the file exported to last
     int m_menuRow = -1;   ///< the line the list menu acts on
     QString m_lastFile;   ///< the file chosen last in the file dialog
     QPoint m_dragOffset;  ///< pointer position minus window position while dragging

@@ -19,6 +19,7 @@
 
 #include "info_texts.h"
 #include "document_mirror.h"
+#include "export_runner.h"
 #include "main_window.h"
 #include "match_highlighter.h"
 #include "match_navigation.h"
@@ -76,7 +77,7 @@ void MainWindow::pickMatch(int row, bool focusText) {
     m_highlighter->setPicked(row);
     const search::match_lines& lines = m_highlighter->lines();
     const auto i = static_cast<std::size_t>(row);
-    m_view->showPick(presenter::pick_text(
+    m_view->showNote(presenter::pick_text(
         i, lines.size(),
         m_highlighter->textIndex().line_column_of(static_cast<std::size_t>(lines.whole(i).offset))));
 }
@@ -95,6 +96,10 @@ void MainWindow::openListMenu(const QPoint& viewportPosition) {
     m_menuRow = index.isValid() ? index.row() : -1;
     if (index.isValid()) list->setCurrentIndex(index);
     m_copyAction->setEnabled(m_menuRow >= 0);
+    const bool anyLine = m_model->rowCount() > 0;
+    m_copyAllAction->setEnabled(anyLine);
+    m_copyTableAction->setEnabled(anyLine);
+    m_exportAction->setEnabled(anyLine && !m_exportRunner->running());
     m_listMenu->popup(list->viewport()->mapToGlobal(viewportPosition) + QPoint(3, 3));
 }
 

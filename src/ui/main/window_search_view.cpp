@@ -63,7 +63,7 @@ void WindowSearchView::showProgress(const search::progress_snapshot& progress) {
     setStatusLine(QString::fromStdString(presenter::progress_text(progress)), QColor(Qt::black));
 }
 
-void WindowSearchView::showPick(const std::string& text) {
+void WindowSearchView::showNote(const std::string& text) {
     setStatusLine(QString::fromStdString(text), QColor(Qt::black));
 }
 

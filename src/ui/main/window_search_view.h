@@ -32,8 +32,8 @@ public:
     void set_caption(presenter::option_button button, std::string_view caption) override;
     /// Shows that a run is still searching, and how far it has got.
     void showProgress(const search::progress_snapshot& progress);
-    /// Shows which match was picked and where it stands.
-    void showPick(const std::string& text);
+    /// Shows a line of its own on the status line: a pick, an export's progress or end.
+    void showNote(const std::string& text);
 
     /// Colour of the status line after a pattern that does not compile.
     static constexpr QColor errorColour{255, 0, 0};

@@ -28,6 +28,7 @@ struct FakeDialogs final : WindowDialogs {
     };
     QString nextFile;
     QStringList proposed;
+    QString nextExportFile;  ///< the answer of the export dialog (empty: cancelled)
     QList<Box> boxes;
 
     QString chooseTextFile(QWidget*, const QString& proposal) override {
@@ -40,6 +41,7 @@ struct FakeDialogs final : WindowDialogs {
     void showError(QWidget*, const QString& caption, const QString& text) override {
         boxes.append({caption, text, true});
     }
+    QString chooseExportFile(QWidget*, const QString&) override { return nextExportFile; }
 };
 
 /// A main window on its own search state, shown (offscreen), with fake dialogs.
