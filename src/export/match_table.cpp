@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "match_table.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <search/text_positions.h>
@@ -13,21 +14,13 @@ namespace {
 constexpr std::size_t flush_bytes = 1 << 16;
 constexpr std::size_t rows_between_checks = 4096;
 
-void append_number(std::string& out, std::size_t value) {
-    char digits[24];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, end);
-}
-
 /// A field of CSV or TSV: quoted, its quotes doubled, when it holds the separator, a quote or a
 /// line break; an empty text is quoted so that it differs from a group that took no part.
 void append_field(std::string& out, std::string_view field, char separator) {
     bool quote = field.empty();
-    for (const char c : field) {
-        if (c == separator || c == '"' || c == '\n' || c == '\r') {
-            quote = true;
-            break;
-        }
+    for (std::size_t i = 0; i < field.size() && !quote; ++i) {
+        const char c = field[i];
+        quote = c == separator || c == '"' || c == '\n' || c == '\r';
     }
     if (!quote) {
         out += field;
@@ -99,15 +92,23 @@ public:
         const std::size_t numbers[] = {i + 1, at.line, at.column,
                                        static_cast<std::size_t>(whole.offset),
                                        static_cast<std::size_t>(whole.length)};
+        // The numbers are put together on the stack and appended at once: per-piece appends to
+        // the output cost more than the formatting.
+        char head[160];
+        char* at_end = head;
+        const auto put = [&at_end](std::string_view piece) {
+            at_end = std::copy(piece.begin(), piece.end(), at_end);
+        };
         if (m_format == table_format::jsonl) {
             static constexpr std::string_view keys[] = {"{\"number\":", ",\"line\":",
                                                         ",\"column\":", ",\"byte_offset\":",
                                                         ",\"byte_length\":"};
             for (std::size_t k = 0; k < 5; ++k) {
-                out += keys[k];
-                append_number(out, numbers[k]);
+                put(keys[k]);
+                at_end = std::to_chars(at_end, head + sizeof head, numbers[k]).ptr;
             }
-            out += ",\"text\":";
+            put(",\"text\":");
+            out.append(head, at_end);
             append_json_string(out, text_of(whole));
             out += ",\"groups\":[";
             for (std::size_t g = 1; g < records.size(); ++g) {
@@ -120,9 +121,10 @@ public:
         }
         const char separator = m_format == table_format::csv ? ',' : '\t';
         for (const std::size_t n : numbers) {
-            append_number(out, n);
-            out += separator;
+            at_end = std::to_chars(at_end, head + sizeof head, n).ptr;
+            *at_end++ = separator;
         }
+        out.append(head, at_end);
         append_field(out, text_of(whole), separator);
         for (std::size_t g = 1; g < records.size(); ++g) {
             out += separator;

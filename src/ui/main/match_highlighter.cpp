@@ -107,7 +107,14 @@ void MatchHighlighter::refresh() {
         };
         QTextCharFormat matchFormat;
         matchFormat.setBackground(matchColour);
-        for (std::size_t k = 0; k < inSight; k += 2) mark(positions[k], positions[k + 1], matchFormat);
+        // Matches that touch are marked as one run: the text box draws the text again for each
+        // mark, and runs of short adjacent matches would otherwise cost a draw per character.
+        for (std::size_t k = 0; k < inSight;) {
+            std::size_t end = k + 2;
+            while (end < inSight && positions[end] == positions[end - 1]) end += 2;
+            mark(positions[k], positions[end - 1], matchFormat);
+            k = end;
+        }
         if (positions.size() > inSight) {
             const QPalette& palette = m_textBox->palette();
             QTextCharFormat pickedFormat;

@@ -14,7 +14,7 @@ namespace kestrune::ui {
 
 /// Marks the matches of the last run in the text box: every match in sight in a soft colour,
 /// the picked one in the selection colour, which shows whether or not the text box has the
-/// focus. Only the part of the text in sight is looked at, again on every scroll and resize, so
+/// focus. Matches that touch one another share one mark. Only the part of the text in sight is looked at, again on every scroll and resize, so
 /// millions of matches cost no more than a screenful. An edit of the text drops the marks: they
 /// describe a text that is gone.
 class MatchHighlighter : public QObject {
