@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
         return millisecondsSince(start);
     };
     const std::string plainPath = dir.filePath(u"plain.csv"_s).toStdString();
-    const auto plainOnce = [&] {
+    const auto plainOnce = [&](bool sync) {
         const auto start = clock_type::now();
         std::FILE* out = std::fopen(plainPath.c_str(), "wb");
         if (!out) return -1.0;
@@ -173,15 +173,19 @@ int main(int argc, char** argv) {
         constexpr std::size_t piece = 4096;
         for (std::size_t at = 0; at < bytes.size(); at += piece)
             std::fwrite(bytes.data() + at, 1, std::min(piece, bytes.size() - at), out);
+        std::fflush(out);
+        if (sync) fsync(fileno(out));  // as QSaveFile's commit does before it renames
         std::fclose(out);
         return millisecondsSince(start);
     };
-    double plainMs = plainOnce();
+    double plainMs = plainOnce(false);
+    double syncedMs = plainOnce(true);
     const long residentBefore = statusKilobytes("VmRSS:");
     std::ofstream("/proc/self/clear_refs") << "5";  // restart the peak from here
     double exportMs = exportOnce();
     const long peakGrowth = statusKilobytes("VmHWM:") - residentBefore;
-    plainMs = std::min(plainMs, plainOnce());
+    plainMs = std::min(plainMs, plainOnce(false));
+    syncedMs = std::min(syncedMs, plainOnce(true));
     exportMs = std::min(exportMs, exportOnce());
 
     auto start = clock_type::now();
@@ -193,7 +197,9 @@ int main(int argc, char** argv) {
     std::printf("%-24s %11.1f ms\n", "table writer, QSaveFile", exportMs);
     std::printf("%-24s %11.1f ms\n", "table writer, no output", formatMs);
     std::printf("%-24s %11.1f ms\n", "plain buffered writer", plainMs);
-    std::printf("%-24s %11.2f x    target <= 2 x\n", "ratio", exportMs / plainMs);
+    std::printf("%-24s %11.1f ms\n", "plain, then fsync", syncedMs);
+    std::printf("%-24s %11.2f x    target <= 2 x\n", "ratio to plain", exportMs / plainMs);
+    std::printf("%-24s %11.2f x\n", "ratio to plain + fsync", exportMs / syncedMs);
     std::printf("%-24s %11.1f MB   (the output is %.1f MB)\n", "memory growth, peak",
                 peakGrowth / 1024.0, bytes.size() / 1048576.0);
     return 0;
