@@ -17,6 +17,13 @@ MatchHighlighter::MatchHighlighter(QPlainTextEdit* textBox) : QObject(textBox), 
     connect(textBox->document(), &QTextDocument::contentsChange, this,
             &MatchHighlighter::textEdited);
     textBox->viewport()->installEventFilter(this);
+    // A pick from the list or F3 leaves the focus where it is, so the text box shows its
+    // selection without the focus too; it would otherwise paint over the picked mark in the
+    // background colour.
+    QPalette palette = textBox->palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    textBox->setPalette(palette);
 }
 
 void MatchHighlighter::setLines(const search::match_lines& lines, bool current) {

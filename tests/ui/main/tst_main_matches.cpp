@@ -88,6 +88,20 @@ void MainMatchesTest::arrowsKeepTheFocusInTheList() {
         QCOMPARE(std::count_if(shown.begin(), shown.end(), [](const Mark& m) { return m.picked; }),
                  1);
     }
+
+    // The pick is drawn in the selection colour while the list has the focus.
+    QTest::keyClick(list, Qt::Key_Down);  // "two"
+    QVERIFY(list->hasFocus());
+    QPlainTextEdit* box = w.textBox();
+    QTextCursor at(box->document());
+    at.setPosition(4);
+    const QRect start = box->cursorRect(at);
+    at.setPosition(7);
+    const QRect end = box->cursorRect(at);
+    const QImage drawn = box->viewport()->grab().toImage();
+    const QPoint inside((start.left() + end.left()) / 2, start.top() + 1);
+    QCOMPARE(drawn.pixelColor(inside * drawn.devicePixelRatio()),
+             box->palette().color(QPalette::Active, QPalette::Highlight));
 }
 
 void MainMatchesTest::tabIntoTheListPicksNothing() {
