@@ -97,14 +97,19 @@ std::string pick_text(std::size_t i, std::size_t count, search::line_column plac
            std::to_string(place.line) + " 行，第 " + std::to_string(place.column) + " 列";
 }
 
-std::string export_progress_text(std::size_t rows_done, std::size_t rows) {
+std::string export_progress_text(std::size_t rows_done, std::size_t rows, bool copying) {
     // Whole percent, never 100 before the file is in place.
     const std::size_t percent = rows == 0 ? 0 : std::min<std::size_t>(99, rows_done * 100 / rows);
-    return "正在导出…已完成 " + std::to_string(percent) + "%";
+    return std::string(copying ? "正在复制…已完成 " : "正在导出…已完成 ") + std::to_string(percent) +
+           "%";
 }
 
 std::string export_done_text(std::size_t rows) {
     return "已导出 " + std::to_string(rows) + " 处匹配";
+}
+
+std::string copy_done_text(std::size_t rows) {
+    return "已复制 " + std::to_string(rows) + " 处匹配";
 }
 
 }  // namespace kestrune::presenter

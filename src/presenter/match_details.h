@@ -29,10 +29,15 @@ namespace kestrune::presenter {
 /// The status line after a pick, e.g. "第 3 / 10 处匹配：第 2 行，第 5 列".
 [[nodiscard]] std::string pick_text(std::size_t i, std::size_t count, search::line_column place);
 
-/// The status line while an export runs, e.g. "正在导出…已完成 42%".
-[[nodiscard]] std::string export_progress_text(std::size_t rows_done, std::size_t rows);
+/// The status line while an export (or, with `copying`, a copy of every match) runs, e.g.
+/// "正在导出…已完成 42%".
+[[nodiscard]] std::string export_progress_text(std::size_t rows_done, std::size_t rows,
+                                               bool copying = false);
 
 /// The status line once an export is written, e.g. "已导出 7 处匹配".
 [[nodiscard]] std::string export_done_text(std::size_t rows);
+
+/// The status line once every match is on the clipboard, e.g. "已复制 7 处匹配".
+[[nodiscard]] std::string copy_done_text(std::size_t rows);
 
 }  // namespace kestrune::presenter

@@ -54,5 +54,13 @@ TEST(MatchDetails, NamesEachGroupAndTheOnesThatTookNoPart) {
     EXPECT_EQ(pick_text(0, 7, {2, 2}), "第 1 / 7 处匹配：第 2 行，第 2 列");
 }
 
+TEST(ExportTexts, ProgressNeverSaysDoneBeforeTheEnd) {
+    EXPECT_EQ(export_progress_text(0, 0), "正在导出…已完成 0%");
+    EXPECT_EQ(export_progress_text(421, 1000), "正在导出…已完成 42%");
+    EXPECT_EQ(export_progress_text(1000, 1000, true), "正在复制…已完成 99%");
+    EXPECT_EQ(export_done_text(7), "已导出 7 处匹配");
+    EXPECT_EQ(copy_done_text(7), "已复制 7 处匹配");
+}
+
 }  // namespace
 }  // namespace kestrune::presenter

@@ -131,9 +131,11 @@ void MainWindow::connectControls() {
     connect(m_copyTableAction, &QAction::triggered, this, &MainWindow::copyMatchTable);
     connect(m_exportAction, &QAction::triggered, this, &MainWindow::exportMatches);
     connect(m_exportRunner, &ExportRunner::finished, this, &MainWindow::exportFinished);
+    connect(m_exportRunner, &ExportRunner::copied, this, &MainWindow::copyFinished);
     connect(m_exportRunner, &ExportRunner::progressed, this,
             [this](std::size_t done, std::size_t rows) {
-                m_view->showNote(presenter::export_progress_text(done, rows));
+                m_view->showNote(
+                    presenter::export_progress_text(done, rows, m_exportRunner->copying()));
             });
 
     connect(m_controls.openFileButton, &QPushButton::clicked, this, &MainWindow::loadTextFile);

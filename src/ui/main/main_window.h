@@ -82,6 +82,7 @@ private:
     void copyMatchTable();
     void exportMatches();
     void exportFinished(const QString& path, const QString& error);
+    void copyFinished(const QString& text);
     void loadTextFile();
     void showAbout();
     void showDisclaimer();

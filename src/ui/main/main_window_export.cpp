@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the list menu's items after "复制" do: copy every match, copy them as a table, export.
+// Each runs on the export runner's worker; one at a time.
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -20,23 +21,21 @@ namespace kestrune::ui {
 
 using namespace Qt::StringLiterals;
 
-// Each match's real text, one a line.
+// Each match's real text, one a line; built off the window's thread, as millions of matches
+// make a text of many megabytes.
 void MainWindow::copyAllMatches() {
-    const search::match_lines& lines = m_model->lines();
-    if (lines.size() == 0) return;
-    std::string all;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) all += '\n';
-        all += lines.line(i);
-    }
-    QGuiApplication::clipboard()->setText(QString::fromStdString(all));
+    if (m_model->lines().size() == 0) return;
+    m_exportRunner->startCopy(m_model->lines(), std::nullopt);
 }
 
 void MainWindow::copyMatchTable() {
-    const search::match_lines& lines = m_model->lines();
-    if (lines.size() == 0) return;
-    QGuiApplication::clipboard()->setText(QString::fromStdString(
-        exporting::table_text(exporting::table_format::tsv, lines.text(), lines.results())));
+    if (m_model->lines().size() == 0) return;
+    m_exportRunner->startCopy(m_model->lines(), exporting::table_format::tsv);
+}
+
+void MainWindow::copyFinished(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    m_view->showNote(presenter::copy_done_text(m_exportRunner->rows()));
 }
 
 // A file named .jsonl gets JSON Lines; any other gets CSV.

@@ -96,10 +96,11 @@ void MainWindow::openListMenu(const QPoint& viewportPosition) {
     m_menuRow = index.isValid() ? index.row() : -1;
     if (index.isValid()) list->setCurrentIndex(index);
     m_copyAction->setEnabled(m_menuRow >= 0);
-    const bool anyLine = m_model->rowCount() > 0;
-    m_copyAllAction->setEnabled(anyLine);
-    m_copyTableAction->setEnabled(anyLine);
-    m_exportAction->setEnabled(anyLine && !m_exportRunner->running());
+    // One copy or export at a time.
+    const bool free = m_model->rowCount() > 0 && !m_exportRunner->running();
+    m_copyAllAction->setEnabled(free);
+    m_copyTableAction->setEnabled(free);
+    m_exportAction->setEnabled(free);
     m_listMenu->popup(list->viewport()->mapToGlobal(viewportPosition) + QPoint(3, 3));
 }
 

@@ -82,14 +82,15 @@ void MainExportTest::copyAllAndCopyAsTable() {
     QTRY_VERIFY(menu->isVisible());
     item(menu, u"复制全部匹配"_s)->trigger();
     menu->close();
-    QCOMPARE(QGuiApplication::clipboard()->text(),
-             u"名字,\"甲\"\t😀\n\n第二行 x\n\tz"_s);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(),
+                 u"名字,\"甲\"\t😀\n\n第二行 x\n\tz"_s);
+    QCOMPARE(w.find<QLabel>(u"状态标签"_s)->text(), u"已复制 3 处匹配"_s);
 
     menu = openMenu(w, 0);
     QTRY_VERIFY(menu->isVisible());
     item(menu, u"复制为表格"_s)->trigger();
     menu->close();
-    QCOMPARE(QGuiApplication::clipboard()->text(),
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(),
              u"1\t1\t1\t0\t17\t\"名字,\"\"甲\"\"\t😀\"\t\"名字,\"\"甲\"\"\t😀\"\t\n"
              "2\t1\t10\t18\t12\t\"\n第二行 x\"\t\"\n第二行 x\"\t\n"
              "3\t2\t7\t31\t2\t\"\tz\"\t\"\tz\"\t\n"_s);
