@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
         for (std::size_t at = 0; at < bytes.size(); at += piece)
             std::fwrite(bytes.data() + at, 1, std::min(piece, bytes.size() - at), out);
         std::fflush(out);
-        if (sync) fsync(fileno(out));  // as QSaveFile's commit does before it renames
+        if (sync) fdatasync(fileno(out));  // as QSaveFile's commit does before it renames
         std::fclose(out);
         return millisecondsSince(start);
     };
@@ -197,9 +197,9 @@ int main(int argc, char** argv) {
     std::printf("%-24s %11.1f ms\n", "table writer, QSaveFile", exportMs);
     std::printf("%-24s %11.1f ms\n", "table writer, no output", formatMs);
     std::printf("%-24s %11.1f ms\n", "plain buffered writer", plainMs);
-    std::printf("%-24s %11.1f ms\n", "plain, then fsync", syncedMs);
+    std::printf("%-24s %11.1f ms\n", "plain, then fdatasync", syncedMs);
     std::printf("%-24s %11.2f x    target <= 2 x\n", "ratio to plain", exportMs / plainMs);
-    std::printf("%-24s %11.2f x\n", "ratio to plain + fsync", exportMs / syncedMs);
+    std::printf("%-24s %11.2f x\n", "ratio to plain + sync", exportMs / syncedMs);
     std::printf("%-24s %11.1f MB   (the output is %.1f MB)\n", "memory growth, peak",
                 peakGrowth / 1024.0, bytes.size() / 1048576.0);
     return 0;
