@@ -19,6 +19,7 @@ thread_local std::int32_t detail::step_guard::t_countdown = 0;
 
 struct pattern::compiled {
     boost::u32regex regex;
+    std::shared_ptr<const std::vector<std::string>> group_names;
 };
 
 pattern::pattern(std::unique_ptr<compiled> compiled) : m_compiled(std::move(compiled)) {}
@@ -52,17 +53,52 @@ std::ptrdiff_t byte_offset(std::string_view source, std::ptrdiff_t index) {
     return offset;
 }
 
+// The name a group's opening in the pattern gives it: "(?<name>" or "(?'name'".
+std::string group_name_at(const UChar32* open, const UChar32* end) {
+    const std::u32string_view opening(reinterpret_cast<const char32_t*>(open),
+                                      static_cast<std::size_t>(end - open));
+    std::size_t start = 0;
+    char32_t close = U'>';
+    if (opening.starts_with(U"(?<") && !opening.starts_with(U"(?<=") &&
+               !opening.starts_with(U"(?<!")) {
+        start = 3;
+    } else if (opening.starts_with(U"(?'")) {
+        start = 3;
+        close = U'\'';
+    } else {
+        return {};
+    }
+    const std::size_t stop = opening.find(close, start);
+    if (stop == std::u32string_view::npos) return {};
+    std::string name;
+    for (std::size_t i = start; i < stop; ++i) {
+        char bytes[U8_MAX_LENGTH];
+        std::int32_t length = 0;
+        U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(opening[i]));
+        name.append(bytes, static_cast<std::size_t>(length));
+    }
+    return name;
+}
+
 }  // namespace
 
 compile_result pattern::compile(std::string_view text, bool case_sensitive) {
     const std::string_view source = until_nul(text);
-    boost::regex_constants::syntax_option_type flags = boost::regex_constants::perl;
+    // Where each group stands in the pattern is kept to read the groups' names back.
+    boost::regex_constants::syntax_option_type flags =
+        boost::regex_constants::perl | boost::regex_constants::save_subexpression_location;
     if (!case_sensitive) flags |= boost::regex_constants::icase;
     try {
         const std::vector<UChar32> points = code_points_with_guard(source);
         const UChar32* begin = points.data();
         auto made = std::make_unique<compiled>(
-            compiled{boost::make_u32regex(begin, begin + points.size() - 1, flags)});
+            compiled{boost::make_u32regex(begin, begin + points.size() - 1, flags), nullptr});
+        auto names = std::make_shared<std::vector<std::string>>(made->regex.mark_count() + 1);
+        for (std::size_t g = 1; g < names->size(); ++g) {
+            const auto [open, close] = made->regex.subexpression(g - 1);
+            (*names)[g] = group_name_at(open, close);
+        }
+        made->group_names = std::move(names);
         return {std::shared_ptr<const pattern>(new pattern(std::move(made))), {}, -1};
     } catch (const boost::regex_error& e) {
         return {nullptr, e.what(), byte_offset(source, e.position())};
@@ -76,9 +112,20 @@ std::size_t pattern::group_count() const {
     return m_compiled->regex.mark_count();
 }
 
+std::string_view pattern::group_name(std::size_t group) const {
+    const auto& names = *m_compiled->group_names;
+    return group < names.size() ? std::string_view(names[group]) : std::string_view();
+}
+
+std::string_view result_set::group_name(std::size_t group) const {
+    if (!m_group_names || group >= m_group_names->size()) return {};
+    return (*m_group_names)[group];
+}
+
 result_set pattern::search_all(std::string_view text, bool multi_line,
                                const search_control& control) const {
     result_set results;
+    results.m_group_names = m_compiled->group_names;
     const std::string_view subject = until_nul(text);
     if (subject.empty()) return results;
     if (control.stop.stop_requested()) {

@@ -9,6 +9,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "record_store.h"
 #include "search_options.h"
@@ -38,9 +39,14 @@ public:
     /// Bytes of heap memory the records take.
     [[nodiscard]] std::size_t record_bytes() const { return m_records.bytes(); }
 
+    /// The name the pattern gives capture group `group` (from 1), as UTF-8; empty for a group
+    /// without a name.
+    [[nodiscard]] std::string_view group_name(std::size_t group) const;
+
 private:
     friend class pattern;
     record_store m_records;
+    std::shared_ptr<const std::vector<std::string>> m_group_names;  ///< index 0: the whole match
     std::size_t m_stride = 1;
     std::string m_stop_reason;
     bool m_cancelled = false;
@@ -78,6 +84,9 @@ public:
 
     /// Capture groups in the pattern.
     [[nodiscard]] std::size_t group_count() const;
+    /// The name of capture group `group` (from 1) as written in the pattern ("(?<year>…)" or
+    /// "(?'year'…)"); empty for a group without a name.
+    [[nodiscard]] std::string_view group_name(std::size_t group) const;
 
     /// Every match in `text` (up to its first NUL) with Perl //g semantics; "^" and "$" match at
     /// line breaks inside the text when `multi_line` is on. Never throws: a matcher limit ends

@@ -69,3 +69,118 @@ bool is_valid_utf8(std::string_view bytes) {
 }
 
 }  // namespace kestrune::search
+
+namespace kestrune::search {
+
+namespace {
+
+constexpr std::size_t checkpoint_step = 4096;
+
+bool continuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// UTF-16 units of the lead byte `byte`; continuation bytes count none. A four-byte character
+// (lead 0xF0..0xF4) is a surrogate pair. Malformed bytes count as the decoder in count_units
+// would for well-formed text; the texts here are well-formed.
+std::size_t units_of_lead(char byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    if ((b & 0xC0) == 0x80) return 0;
+    return b >= 0xF0 ? 2 : 1;
+}
+
+}  // namespace
+
+line_column line_walker::advance_to(std::size_t byte_offset) {
+    const std::size_t end = std::min(byte_offset, m_text.size());
+    const char* s = m_text.data();
+    for (std::size_t i = m_byte; i < end; ++i) {
+        if (s[i] == '\n') {
+            ++m_at.line;
+            m_at.column = 1;
+        } else if (!continuation(s[i])) {
+            ++m_at.column;
+        }
+    }
+    m_byte = std::max(m_byte, end);
+    return m_at;
+}
+
+text_index::text_index(std::string_view text) : m_text(text) {
+    m_points.reserve(text.size() / checkpoint_step + 1);
+    checkpoint at{0, 0, 1};
+    m_points.push_back(at);
+    const char* s = text.data();
+    while (at.byte + checkpoint_step < text.size()) {
+        std::size_t next = at.byte + checkpoint_step;
+        while (next > at.byte && continuation(s[next])) --next;
+        for (std::size_t i = at.byte; i < next; ++i) {
+            at.unit += units_of_lead(s[i]);
+            at.line += s[i] == '\n' ? 1 : 0;
+        }
+        at.byte = next;
+        m_points.push_back(at);
+    }
+}
+
+const text_index::checkpoint& text_index::before_byte(std::size_t byte_offset) const {
+    const auto after = std::upper_bound(
+        m_points.begin(), m_points.end(), byte_offset,
+        [](std::size_t offset, const checkpoint& point) { return offset < point.byte; });
+    return *(after - 1);
+}
+
+std::size_t text_index::utf16_position(std::size_t byte_offset) const {
+    if (m_points.empty()) return 0;
+    const checkpoint& from = before_byte(byte_offset);
+    return from.unit + count_units(m_text.substr(from.byte), byte_offset - from.byte);
+}
+
+std::size_t text_index::byte_offset(std::size_t position) const {
+    if (m_points.empty()) return 0;
+    const auto after = std::upper_bound(
+        m_points.begin(), m_points.end(), position,
+        [](std::size_t unit, const checkpoint& point) { return unit < point.unit; });
+    std::size_t byte = (after - 1)->byte;
+    std::size_t unit = (after - 1)->unit;
+    const char* s = m_text.data();
+    while (byte < m_text.size()) {
+        if (!continuation(s[byte])) {
+            const std::size_t units = units_of_lead(s[byte]);
+            if (unit + units > position) break;
+            unit += units;
+        }
+        ++byte;
+    }
+    return byte;
+}
+
+line_column text_index::line_column_of(std::size_t byte_offset) const {
+    if (m_points.empty()) return {};
+    byte_offset = std::min(byte_offset, m_text.size());
+    const checkpoint& from = before_byte(byte_offset);
+    const std::string_view part = m_text.substr(from.byte, byte_offset - from.byte);
+    line_column at{from.line + static_cast<std::size_t>(std::count(part.begin(), part.end(), '\n')),
+                   1};
+    const std::size_t line_start = m_text.rfind('\n', byte_offset == 0 ? 0 : byte_offset - 1);
+    const std::size_t first =
+        (line_start == std::string_view::npos || byte_offset == 0) ? 0 : line_start + 1;
+    for (std::size_t i = first; i < byte_offset; ++i) at.column += continuation(m_text[i]) ? 0 : 1;
+    return at;
+}
+
+void text_index::utf16_positions(std::span<const std::size_t> offsets,
+                                 std::span<std::size_t> positions) const {
+    if (offsets.empty() || m_points.empty()) return;
+    const checkpoint& from = before_byte(offsets.front());
+    std::size_t byte = from.byte;
+    std::size_t unit = from.unit;
+    const char* s = m_text.data();
+    for (std::size_t k = 0; k < offsets.size(); ++k) {
+        const std::size_t target = std::min(offsets[k], m_text.size());
+        for (; byte < target; ++byte) unit += units_of_lead(s[byte]);
+        positions[k] = unit;
+    }
+}
+
+}  // namespace kestrune::search

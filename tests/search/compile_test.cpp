@@ -64,3 +64,24 @@ TEST(Compile, LineModeIsChosenPerSearch) {
 
 }  // namespace
 }  // namespace kestrune::search
+
+namespace kestrune::search {
+namespace {
+
+TEST(Compile, GroupNamesAsWritten) {
+    const compile_result r = pattern::compile(
+        "(?<年>\\d+)-(\\d+)(?:x)(?<day>\\d+)(?'中文😀'a)(?<=b)(?<!c)((?<inner>d))");
+    ASSERT_TRUE(r) << r.message;
+    ASSERT_EQ(r.compiled->group_count(), 6u);
+    const char* names[] = {"", "年", "", "day", "中文😀", "", "inner", ""};
+    for (std::size_t g = 0; g < 8; ++g) EXPECT_EQ(r.compiled->group_name(g), names[g]) << g;
+    // The names go with every result set of the pattern, even one without matches.
+    const result_set results = r.compiled->search_all("zz");
+    EXPECT_EQ(results.group_name(1), "年");
+    EXPECT_EQ(results.group_name(4), "中文😀");
+    EXPECT_EQ(results.group_name(9), "");
+    EXPECT_EQ(result_set().group_name(1), "");
+}
+
+}  // namespace
+}  // namespace kestrune::search

@@ -11,6 +11,7 @@
 #endif
 
 #include <string>
+#include <vector>
 
 namespace kestrune::search {
 namespace {
@@ -89,6 +90,64 @@ TEST(IsValidUtf8, KnowsCharactersAtTheStartOfATextOver2GiB) {
     munmap(area, size);
 }
 #endif
+
+// A text of many checkpoints mixing one-, two-, three- and four-byte characters and line breaks,
+// checked at every character boundary against counting from the beginning.
+class TextIndex : public testing::Test {
+protected:
+    static std::string mixed_text() {
+        const char* pieces[] = {"ab", "中文", "\n", "😀", "é", " ", "x\ny", "𠀀"};
+        std::string text;
+        for (std::size_t i = 0; text.size() < 3 * 4096 + 77; ++i) text += pieces[(i * 7 + i / 3) % 8];
+        return text;
+    }
+    static line_column counted(std::string_view text, std::size_t end) {
+        line_column at;
+        for (std::size_t i = 0; i < end; ++i) {
+            if (text[i] == '\n') {
+                ++at.line;
+                at.column = 1;
+            } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+                ++at.column;
+            }
+        }
+        return at;
+    }
+    const std::string text = mixed_text();
+    const text_index index{text};
+};
+
+TEST_F(TextIndex, AgreesWithCountingFromTheStart) {
+    std::vector<std::size_t> boundaries;
+    for (std::size_t b = 0; b <= text.size(); ++b)
+        if (b == text.size() || (static_cast<unsigned char>(text[b]) & 0xC0) != 0x80)
+            boundaries.push_back(b);
+    line_walker walker(text);
+    for (const std::size_t b : boundaries) {
+        const std::size_t unit = utf16_position(text, b);
+        ASSERT_EQ(index.utf16_position(b), unit) << "byte " << b;
+        ASSERT_EQ(index.byte_offset(unit), b) << "unit " << unit;
+        const line_column expected = counted(text, b);
+        ASSERT_EQ(index.line_column_of(b), expected) << "byte " << b;
+        ASSERT_EQ(walker.advance_to(b), expected) << "byte " << b;
+    }
+    std::vector<std::size_t> positions(boundaries.size() - 100);
+    index.utf16_positions(std::span(boundaries).subspan(100), positions);
+    for (std::size_t k = 0; k < positions.size(); ++k)
+        ASSERT_EQ(positions[k], utf16_position(text, boundaries[k + 100]));
+}
+
+TEST_F(TextIndex, PlacesOutsideTheText) {
+    const std::size_t units = utf16_length(text);
+    EXPECT_EQ(index.byte_offset(units + 5), text.size());
+    EXPECT_EQ(index.utf16_position(text.size() + 5), units);
+    // The second unit of a surrogate pair stands for the emoji's first byte.
+    const text_index small("a😀b");
+    EXPECT_EQ(small.byte_offset(2), 1u);
+    EXPECT_EQ(small.byte_offset(3), 5u);
+    EXPECT_EQ(text_index("").byte_offset(3), 0u);
+    EXPECT_EQ(text_index().utf16_position(3), 0u);
+}
 
 }  // namespace
 }  // namespace kestrune::search

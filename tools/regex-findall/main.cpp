@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include <export/match_table.h>
 #include <files/file_reading.h>
 #include <files/text_decoding.h>
 #include <search/pattern.h>
@@ -27,15 +28,18 @@ constexpr int exit_bad_pattern = 2;
 constexpr int exit_bad_file = 3;
 
 constexpr std::string_view usage_text =
-    "usage: regex-findall [--ignore-case] [--single-line] [--] PATTERN FILE\n"
+    "usage: regex-findall [--ignore-case] [--single-line] [--format tsv|csv|jsonl] [--] PATTERN "
+    "FILE\n"
     "Prints 'matches N', then one line per match: 'offset length' of the whole match and of\n"
     "each group ('-' for a group that took no part), in bytes of the file's text as UTF-8.\n"
     "The file is decoded as the tester decodes it: a byte order mark decides, UTF-8 is UTF-8,\n"
-    "else the charset detector chooses (GB18030 when unsure); the encoding goes to stderr.\n";
+    "else the charset detector chooses (GB18030 when unsure); the encoding goes to stderr.\n"
+    "With --format, prints the matches as the window exports or copies them instead.\n";
 
 struct options {
     bool ignore_case = false;
     bool single_line = false;
+    std::optional<kestrune::exporting::table_format> format;
     std::string_view pattern;
     const char* file = nullptr;
 };
@@ -51,6 +55,9 @@ std::optional<options> parse_arguments(int argc, char** argv) {
                 parsed.ignore_case = true;
             } else if (arg == "--single-line") {
                 parsed.single_line = true;
+            } else if (arg == "--format" && i + 1 < argc) {
+                parsed.format = kestrune::exporting::format_named(argv[++i]);
+                if (!parsed.format) return std::nullopt;
             } else if (arg == "--") {
                 options_ended = true;
             } else {
@@ -153,8 +160,14 @@ int main(int argc, char** argv) {
 
     const search::result_set results =
         compiled.compiled->search_all(*text, !opts->single_line);
-    print_matches(results);
-    if (std::fflush(stdout) != 0) {
+    if (opts->format) {
+        kestrune::exporting::write_table(*opts->format, *text, results, [](std::string_view bytes) {
+            return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+        });
+    } else {
+        print_matches(results);
+    }
+    if (std::ferror(stdout) || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "regex-findall: cannot write the matches: %s\n", std::strerror(errno));
         return exit_usage;
     }

@@ -24,6 +24,12 @@ public:
     /// The document's text now, as UTF-8 with LF line breaks; shared and immutable.
     [[nodiscard]] std::shared_ptr<const std::string> snapshot();
 
+    /// True when `text` is the mirror's text now: the document still holds exactly what was
+    /// searched. Hands nothing out.
+    [[nodiscard]] bool holds(const std::string& text) const {
+        return m_following && &m_mirror.text() == &text;
+    }
+
     /// Stops following the document while a whole new text goes in piece by piece.
     void pause() { m_following = false; }
     /// Takes `text`, exactly what the document now holds, and follows the document again: a

@@ -13,10 +13,17 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <presenter/match_details.h>
+
 #include "document_mirror.h"
+#include "export_runner.h"
 #include "file_loader.h"
 #include "fonts.h"
+#include "list_menu.h"
+#include "match_highlighter.h"
 #include "match_list_model.h"
+#include "match_navigation.h"
+#include "match_tooltips.h"
 #include "search_runner.h"
 #include "window_dialogs.h"
 #include "window_placement.h"
@@ -64,6 +71,10 @@ MainWindow::MainWindow(presenter::search_state& state, QWidget* parent)
     buildListMenu();
     m_view = std::make_unique<WindowSearchView>(m_controls, *m_model);
     m_textMirror = new DocumentMirror(m_controls.textBox->document(), this);
+    m_navigation = new MatchNavigation(m_controls.matchList, this);
+    m_highlighter = new MatchHighlighter(m_controls.textBox);
+    m_toolTips = new MatchToolTips(m_controls.matchList, m_controls.textBox, *m_highlighter);
+    m_exportRunner = new ExportRunner(this);
     m_runner = std::make_unique<SearchRunner>(
         this, [this](const search::search_outcome& outcome) { applyOutcome(outcome); });
     m_fileLoader = new FileLoader(m_controls.textBox, this);
@@ -93,6 +104,9 @@ void MainWindow::setDialogs(std::unique_ptr<WindowDialogs> dialogs) {
 void MainWindow::buildListMenu() {
     m_listMenu = new QMenu(QStringView(list_menu_title).toString(), this);
     m_copyAction = m_listMenu->addAction(QStringView(copy_item_text).toString());
+    m_copyAllAction = m_listMenu->addAction(QStringView(copy_all_item_text).toString());
+    m_copyTableAction = m_listMenu->addAction(QStringView(copy_table_item_text).toString());
+    m_exportAction = m_listMenu->addAction(QStringView(export_item_text).toString());
 }
 
 void MainWindow::connectControls() {
@@ -108,13 +122,24 @@ void MainWindow::connectControls() {
             [this] { toggleOption(option_button::case_sensitive); });
 
     QListView* list = m_controls.matchList;
-    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid()) showMatch(current);
-            });
+    connect(m_navigation, &MatchNavigation::picked, this, &MainWindow::pickMatch);
+    connect(m_model, &MatchListModel::modelReset, this, &MainWindow::showNewLines);
+    connect(m_highlighter, &MatchHighlighter::outdated, list, [list] {
+        list->selectionModel()->clear();  // the pick described the text before the edit
+    });
     connect(list, &QListView::clicked, this, &MainWindow::showMatch);
     connect(list, &QListView::doubleClicked, this, &MainWindow::showMatch);
     connect(m_copyAction, &QAction::triggered, this, &MainWindow::copyMatchLine);
+    connect(m_copyAllAction, &QAction::triggered, this, &MainWindow::copyAllMatches);
+    connect(m_copyTableAction, &QAction::triggered, this, &MainWindow::copyMatchTable);
+    connect(m_exportAction, &QAction::triggered, this, &MainWindow::exportMatches);
+    connect(m_exportRunner, &ExportRunner::finished, this, &MainWindow::exportFinished);
+    connect(m_exportRunner, &ExportRunner::copied, this, &MainWindow::copyFinished);
+    connect(m_exportRunner, &ExportRunner::progressed, this,
+            [this](std::size_t done, std::size_t rows) {
+                m_view->showNote(
+                    presenter::export_progress_text(done, rows, m_exportRunner->copying()));
+            });
 
     connect(m_controls.openFileButton, &QPushButton::clicked, this, &MainWindow::loadTextFile);
     connect(m_fileLoader, &FileLoader::decoded, this, &MainWindow::fileDecoded);

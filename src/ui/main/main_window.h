@@ -31,7 +31,11 @@ class QTimer;
 namespace kestrune::ui {
 
 class DocumentMirror;
+class ExportRunner;
 class FileLoader;
+class MatchHighlighter;
+class MatchNavigation;
+class MatchToolTips;
 class MatchListModel;
 class SearchRunner;
 class WindowDialogs;
@@ -74,8 +78,15 @@ private:
     void showProgress();
 
     void showMatch(const QModelIndex& index);
+    void pickMatch(int row, bool focusText);
+    void showNewLines();
     void openListMenu(const QPoint& viewportPosition);
     void copyMatchLine();
+    void copyAllMatches();
+    void copyMatchTable();
+    void exportMatches();
+    void exportFinished(const QString& path, const QString& error);
+    void copyFinished(const QString& text);
     void loadTextFile();
     void fileDecoded(const QString& path, const files::decoded_text& decoded);
     void fileInserted(std::shared_ptr<std::string> text);
@@ -89,6 +100,9 @@ private:
     presenter::search_state& m_state;
     MainControls m_controls;
     MatchListModel* m_model = nullptr;
+    MatchNavigation* m_navigation = nullptr;
+    MatchHighlighter* m_highlighter = nullptr;
+    MatchToolTips* m_toolTips = nullptr;
     std::unique_ptr<WindowSearchView> m_view;
     DocumentMirror* m_textMirror = nullptr;
     FileLoader* m_fileLoader = nullptr;
@@ -99,6 +113,11 @@ private:
     std::unique_ptr<WindowDialogs> m_dialogs;
     QMenu* m_listMenu = nullptr;
     QAction* m_copyAction = nullptr;
+    QAction* m_copyAllAction = nullptr;
+    QAction* m_copyTableAction = nullptr;
+    QAction* m_exportAction = nullptr;
+    ExportRunner* m_exportRunner = nullptr;
+    QString m_lastExport;  ///< the file exported to last
     int m_menuRow = -1;   ///< the line the list menu acts on
     QString m_lastFile;   ///< the file chosen last in the file dialog
     QPoint m_dragOffset;  ///< pointer position minus window position while dragging

@@ -13,10 +13,15 @@
 #include <algorithm>
 #include <utility>
 
+#include <presenter/match_details.h>
+
 #include "document_mirror.h"
 #include "file_loader.h"
 #include "info_texts.h"
+#include "export_runner.h"
 #include "main_window.h"
+#include "match_highlighter.h"
+#include "match_navigation.h"
 #include "match_list_model.h"
 #include "window_dialogs.h"
 #include "window_search_view.h"
@@ -55,12 +60,21 @@ QString cutMessage(const QString& path, const files::text_cut& cut) {
 
 }  // namespace
 
-// Selects exactly the picked match: its own place in the text it was found in.
+// A click (or Enter) on a line picks its match and moves the focus to the text box.
 void MainWindow::showMatch(const QModelIndex& index) {
+    if (!index.isValid()) {
+        m_controls.textBox->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    pickMatch(index.row(), true);
+}
+
+// Selects exactly the picked match: its own place in the text it was found in.
+void MainWindow::pickMatch(int row, bool focusText) {
     QPlainTextEdit* textBox = m_controls.textBox;
-    textBox->setFocus(Qt::OtherFocusReason);
-    if (!index.isValid()) return;
-    const std::optional<text_span> span = m_model->matchSpan(index.row());
+    if (focusText) textBox->setFocus(Qt::OtherFocusReason);
+    m_navigation->select(row);
+    const std::optional<text_span> span = m_model->matchSpan(row);
     if (!span) return;
     // The text may have been edited since the run (instant run off): stay inside it.
     const qsizetype last = std::max(textBox->document()->characterCount() - 1, 0);
@@ -69,6 +83,19 @@ void MainWindow::showMatch(const QModelIndex& index) {
     cursor.setPosition(static_cast<int>(std::clamp<qsizetype>(span->end, 0, last)),
                        QTextCursor::KeepAnchor);
     textBox->setTextCursor(cursor);
+    m_highlighter->setPicked(row);
+    const search::match_lines& lines = m_highlighter->lines();
+    const auto i = static_cast<std::size_t>(row);
+    m_view->showNote(presenter::pick_text(
+        i, lines.size(),
+        m_highlighter->textIndex().line_column_of(static_cast<std::size_t>(lines.whole(i).offset))));
+}
+
+// New lines in the list: their matches are marked in the text box when it still holds the text
+// they were found in.
+void MainWindow::showNewLines() {
+    const search::match_lines& lines = m_model->lines();
+    m_highlighter->setLines(lines, lines.size() > 0 && m_textMirror->holds(lines.text()));
 }
 
 // The right press picks the line under the pointer; the menu then copies that line.
@@ -78,6 +105,11 @@ void MainWindow::openListMenu(const QPoint& viewportPosition) {
     m_menuRow = index.isValid() ? index.row() : -1;
     if (index.isValid()) list->setCurrentIndex(index);
     m_copyAction->setEnabled(m_menuRow >= 0);
+    // One copy or export at a time.
+    const bool free = m_model->rowCount() > 0 && !m_exportRunner->running();
+    m_copyAllAction->setEnabled(free);
+    m_copyTableAction->setEnabled(free);
+    m_exportAction->setEnabled(free);
     m_listMenu->popup(list->viewport()->mapToGlobal(viewportPosition) + QPoint(3, 3));
 }
 

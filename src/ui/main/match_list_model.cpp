@@ -2,32 +2,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "match_list_model.h"
 
+#include <QBrush>
 #include <QFontMetrics>
 #include <limits>
 
+#include <presenter/match_details.h>
 #include <search/text_positions.h>
 
 namespace kestrune::ui {
 
 namespace {
 
-/// `text` cut to at most `limit` bytes, on a character boundary.
-std::string_view cutOnCharacter(std::string_view text, std::size_t limit) {
-    if (text.size() <= limit) return text;
-    std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
-}
+// The markers a blank match shows as are drawn dimmer than matched text.
+constexpr QColor blank_colour{150, 150, 150};
 
 QString displayed(std::string_view line) {
-    const std::string_view shown = cutOnCharacter(line, MatchListModel::shown_bytes);
-    QString text = QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
-    for (QChar& c : text) {
-        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = u'↵';
-    }
-    if (shown.size() < line.size()) text += u'…';
-    return text;
+    return QString::fromStdString(presenter::one_line(line, MatchListModel::shown_bytes));
 }
 
 }  // namespace
@@ -66,6 +56,8 @@ std::string_view MatchListModel::lineBytes(int row) const {
 QVariant MatchListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     if (role == Qt::DisplayRole) return displayed(lineBytes(index.row()));
+    if (role == Qt::ForegroundRole && presenter::is_blank(lineBytes(index.row())))
+        return QBrush(blank_colour);
     return {};
 }
 

@@ -19,7 +19,8 @@ struct text_span {
 };
 
 /// The match list's lines, drawn on demand from the kept lines of the last run: nothing is
-/// stored per line. A line break inside a match shows as "↵"; lineText() gives the real text.
+/// stored per line. A line break inside a match shows as "↵", and a match that is empty or blank
+/// shows dim markers ("（空）", "·" for a space, "→" for a tab); lineText() gives the real text.
 class MatchListModel : public QAbstractListModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MatchListModel)
@@ -36,6 +37,8 @@ public:
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
 
+    /// The lines of the last run.
+    [[nodiscard]] const search::match_lines& lines() const { return m_lines; }
     /// The real text of `row`: the empty text for a row that does not exist.
     [[nodiscard]] QString lineText(int row) const;
     /// Where the match of `row` stands in the text it was found in, in UTF-16 units.

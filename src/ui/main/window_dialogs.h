@@ -26,6 +26,9 @@ public:
     virtual void showError(QWidget* parent, const QString& caption, const QString& text) = 0;
     /// A question with Yes and No, No the default. Returns true for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& caption, const QString& text) = 0;
+    /// Asks where to export the matches to, proposing `proposed`: a CSV or a JSON Lines file.
+    /// Returns its full path, or the empty text when the user cancelled.
+    virtual QString chooseExportFile(QWidget* parent, const QString& proposed);
 };
 
 /// The dialogs of the toolkit.

@@ -73,6 +73,10 @@ void WindowSearchView::setFileNote(const QString& note) {
     m_fileNote = note;
 }
 
+void WindowSearchView::showNote(const std::string& text) {
+    setStatusLine(QString::fromStdString(text), QColor(Qt::black));
+}
+
 void WindowSearchView::setStatusLine(const QString& text, const QColor& colour) {
     QLabel* line = m_controls.statusLine;
     QPalette palette = line->palette();

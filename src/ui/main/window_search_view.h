@@ -37,6 +37,8 @@ public:
     /// A note on the loaded file (its encoding, where it was cut), shown after every status
     /// until it is set again; empty for none.
     void setFileNote(const QString& note);
+    /// Shows a line of its own on the status line: a pick, an export's progress or end.
+    void showNote(const std::string& text);
 
     /// Colour of the status line after a pattern that does not compile.
     static constexpr QColor errorColour{255, 0, 0};

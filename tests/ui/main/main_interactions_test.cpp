@@ -334,7 +334,6 @@ void MainInteractionsTest::copyTheLineUnderThePointer() {
     QVERIFY(menu);
     QTRY_VERIFY(menu->isVisible());
     QCOMPARE(menu->title(), u"列表框菜单"_s);
-    QCOMPARE(menu->actions().size(), 1);
     QAction* copy = menu->actions().constFirst();
     QCOMPARE(copy->text(), u"复制"_s);
     QVERIFY(copy->isEnabled());

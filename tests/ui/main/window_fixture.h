@@ -29,6 +29,7 @@ struct FakeDialogs final : WindowDialogs {
     };
     QString nextFile;
     QStringList proposed;
+    QString nextExportFile;  ///< the answer of the export dialog (empty: cancelled)
     QList<Box> boxes;
 
     QString chooseTextFile(QWidget*, const QString& proposal) override {
@@ -41,6 +42,7 @@ struct FakeDialogs final : WindowDialogs {
     void showError(QWidget*, const QString& caption, const QString& text) override {
         boxes.append({caption, text, true});
     }
+    QString chooseExportFile(QWidget*, const QString&) override { return nextExportFile; }
     /// Answers every question with `answer`, and keeps the questions asked.
     bool askYesNo(QWidget*, const QString& caption, const QString& text) override {
         questions.append({caption, text, false});

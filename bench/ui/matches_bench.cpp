@@ -1,0 +1,206 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every match marked over a large text, and the export of all of them: the real main window
+// offscreen repainting and scrolling its text box with the marks and without them, then the
+// table writer exporting every match to CSV through QSaveFile beside writing the same bytes with
+// a plain buffered writer, and the memory the export takes.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <export/match_table.h>
+#include <presenter/search_state.h>
+
+#include "main_window.h"
+
+using namespace Qt::StringLiterals;
+using clock_type = std::chrono::steady_clock;
+
+namespace {
+
+/// A mixed Chinese and English text of about `bytes` bytes in short lines, the same every run.
+std::string sampleText(std::size_t bytes) {
+    static const char* const pieces[] = {"The quick brown fox jumps over the lazy dog. ",
+                                         "正则表达式用于匹配文本中的模式。",
+                                         "Order 4711 shipped on 2024-05-17 to Berlin. ",
+                                         "我们在二〇二四年五月十七日发货，共计三百件。\n",
+                                         "error: value out of range (code 42)\n",
+                                         "中文与English混合排版，第12章第3节。\n",
+                                         "Meeting moved to 2025-01-09, room B-204. ",
+                                         "天气晴朗，适合外出散步。😀\n"};
+    std::string text;
+    text.reserve(bytes + 128);
+    unsigned state = 12345;
+    while (text.size() < bytes) {
+        state = state * 1103515245u + 12345u;
+        text += pieces[(state >> 16) % std::size(pieces)];
+    }
+    return text;
+}
+
+double millisecondsSince(clock_type::time_point start) {
+    return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+}
+
+long statusKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(field)) return std::stol(line.substr(std::strlen(field) + 1));
+    return 0;
+}
+
+struct Figures {
+    double repaintMs = 0;     ///< mean of one repaint of the text box
+    double stepMeanMs = 0;    ///< mean of one scroll step and its repaint
+    double stepWorstMs = 0;   ///< the slowest scroll step
+};
+
+Figures paintFigures(QPlainTextEdit* textBox) {
+    QScrollBar* bar = textBox->verticalScrollBar();
+    Figures figures;
+    bar->setValue(bar->maximum() / 2);
+    QCoreApplication::processEvents();
+    constexpr int repaints = 50;
+    const auto start = clock_type::now();
+    for (int i = 0; i < repaints; ++i) textBox->viewport()->repaint();
+    figures.repaintMs = millisecondsSince(start) / repaints;
+
+    constexpr int steps = 50;
+    bar->setValue(0);
+    textBox->viewport()->repaint();
+    double total = 0;
+    for (int step = 1; step <= steps; ++step) {
+        const auto begin = clock_type::now();
+        bar->setValue(static_cast<int>(static_cast<long long>(bar->maximum()) * step / steps));
+        textBox->viewport()->repaint();
+        const double ms = millisecondsSince(begin);
+        total += ms;
+        figures.stepWorstMs = std::max(figures.stepWorstMs, ms);
+    }
+    figures.stepMeanMs = total / steps;
+    return figures;
+}
+
+void settle(const kestrune::presenter::search_state& state) {
+    while (state.running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    kestrune::presenter::search_state state;
+    kestrune::ui::MainWindow window(state);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return 1;
+    auto* patternBox = window.findChild<QPlainTextEdit*>(u"正则表达式"_s);
+    auto* textBox = window.findChild<QPlainTextEdit*>(u"文本内容"_s);
+    auto* instantRun = window.findChild<QPushButton*>(u"即时执行按钮"_s);
+    auto* execute = window.findChild<QPushButton*>(u"执行按钮"_s);
+
+    const std::string text = sampleText(10u << 20);
+    instantRun->click();
+    textBox->setPlainText(QString::fromStdString(text));
+    const auto run = [&](const QString& pattern) {
+        patternBox->setPlainText(pattern);
+        execute->click();
+        settle(state);
+    };
+
+    run(u"\\x{1}"_s);  // nothing to mark
+    const Figures without = paintFigures(textBox);
+    std::printf("text %.1f MB; the text box without marks: repaint %.2f ms, scroll step mean "
+                "%.2f ms, slowest %.2f ms\n\n",
+                text.size() / 1048576.0, without.repaintMs, without.stepMeanMs,
+                without.stepWorstMs);
+    std::printf("%-14s %9s %14s %14s %16s %16s\n", "with marks of", "matches", "repaint ms",
+                "extra ms", "step mean ms", "step slowest ms");
+    // The first leaves gaps at spaces and punctuation, so every match is a mark of its own; "."
+    // marks every character (touching matches share a mark) and its matches are exported.
+    for (const QString& pattern : {u"[^\\s，。]"_s, u"."_s}) {
+        run(pattern);
+        const Figures with = paintFigures(textBox);
+        std::printf("%-14s %9zu %14.2f %14.2f %16.2f %16.2f\n", qPrintable(pattern),
+                    state.lines().size(), with.repaintMs, with.repaintMs - without.repaintMs,
+                    with.stepMeanMs, with.stepWorstMs);
+    }
+    std::printf("targets: <= 5 ms extra per repaint; no scroll step over 16 ms\n\n");
+    const std::size_t matches = state.lines().size();
+
+    // The export as the window runs it, and the same bytes written plainly; each twice, in
+    // turns, the better time of each counting (the first write of a large file pays for fresh
+    // page-cache pages).
+    QTemporaryDir dir;
+    const kestrune::search::match_lines& lines = state.lines();
+    const std::string bytes = kestrune::exporting::table_text(
+        kestrune::exporting::table_format::csv, lines.text(), lines.results());
+    const auto exportOnce = [&] {
+        const auto start = clock_type::now();
+        QSaveFile file(dir.filePath(u"export.csv"_s));
+        if (!file.open(QIODevice::WriteOnly)) return -1.0;
+        kestrune::exporting::write_table(
+            kestrune::exporting::table_format::csv, lines.text(), lines.results(),
+            [&file](std::string_view piece) {
+                return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
+                       static_cast<qint64>(piece.size());
+            });
+        if (!file.commit()) return -1.0;
+        return millisecondsSince(start);
+    };
+    const std::string plainPath = dir.filePath(u"plain.csv"_s).toStdString();
+    const auto plainOnce = [&](bool sync) {
+        const auto start = clock_type::now();
+        std::FILE* out = std::fopen(plainPath.c_str(), "wb");
+        if (!out) return -1.0;
+        std::vector<char> buffer(1 << 16);
+        std::setvbuf(out, buffer.data(), _IOFBF, buffer.size());
+        constexpr std::size_t piece = 4096;
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            std::fwrite(bytes.data() + at, 1, std::min(piece, bytes.size() - at), out);
+        std::fflush(out);
+        if (sync) fdatasync(fileno(out));  // as QSaveFile's commit does before it renames
+        std::fclose(out);
+        return millisecondsSince(start);
+    };
+    double plainMs = plainOnce(false);
+    double syncedMs = plainOnce(true);
+    const long residentBefore = statusKilobytes("VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5";  // restart the peak from here
+    double exportMs = exportOnce();
+    const long peakGrowth = statusKilobytes("VmHWM:") - residentBefore;
+    plainMs = std::min(plainMs, plainOnce(false));
+    syncedMs = std::min(syncedMs, plainOnce(true));
+    exportMs = std::min(exportMs, exportOnce());
+
+    auto start = clock_type::now();
+    kestrune::exporting::write_table(kestrune::exporting::table_format::csv, lines.text(),
+                                     lines.results(), [](std::string_view) { return true; });
+    const double formatMs = millisecondsSince(start);
+
+    std::printf("export of %zu matches to CSV: %.1f MB\n", matches, bytes.size() / 1048576.0);
+    std::printf("%-24s %11.1f ms\n", "table writer, QSaveFile", exportMs);
+    std::printf("%-24s %11.1f ms\n", "table writer, no output", formatMs);
+    std::printf("%-24s %11.1f ms\n", "plain buffered writer", plainMs);
+    std::printf("%-24s %11.1f ms\n", "plain, then fdatasync", syncedMs);
+    std::printf("%-24s %11.2f x    target <= 2 x\n", "ratio to plain", exportMs / plainMs);
+    std::printf("%-24s %11.2f x\n", "ratio to plain + sync", exportMs / syncedMs);
+    std::printf("%-24s %11.1f MB   (the output is %.1f MB)\n", "memory growth, peak",
+                peakGrowth / 1024.0, bytes.size() / 1048576.0);
+    return 0;
+}

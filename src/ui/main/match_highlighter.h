@@ -1,0 +1,65 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QObject>
+
+#include <search/match_lines.h>
+#include <search/text_positions.h>
+
+class QPlainTextEdit;
+
+namespace kestrune::ui {
+
+/// Marks the matches of the last run in the text box: every match in sight in a soft colour,
+/// the picked one in the selection colour, which shows whether or not the text box has the
+/// focus. Matches that touch one another share one mark. Only the part of the text in sight is looked at, again on every scroll and resize, so
+/// millions of matches cost no more than a screenful. An edit of the text drops the marks: they
+/// describe a text that is gone.
+class MatchHighlighter : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MatchHighlighter)
+
+public:
+    explicit MatchHighlighter(QPlainTextEdit* textBox);
+
+    /// The matches of a new run. `current`: the text box still holds the text they were found in.
+    void setLines(const search::match_lines& lines, bool current);
+    /// Marks match `row` as picked; -1 for none.
+    void setPicked(int row);
+    /// The match under text box position `position` (UTF-16 units), or -1.
+    [[nodiscard]] int matchAt(int position) const;
+    /// True while the marks describe the text box's text.
+    [[nodiscard]] bool isCurrent() const { return m_current; }
+    /// The lines of the last run and positions in their text (even once the text was edited).
+    [[nodiscard]] const search::match_lines& lines() const { return m_lines; }
+    [[nodiscard]] const search::text_index& textIndex() const { return m_index; }
+
+    /// Background of the matches that are not picked.
+    static constexpr QColor matchColour{255, 234, 150};
+    /// Most matches marked at once (a screenful holds far fewer).
+    static constexpr std::size_t most_marked = 20000;
+
+signals:
+    /// The text changed under the marks and they were dropped, the pick with them.
+    void outdated();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+    void textEdited();
+    /// Matches [first, last) that reach into bytes [from, to] of the text.
+    [[nodiscard]] std::pair<std::size_t, std::size_t> matchesWithin(std::size_t from,
+                                                                    std::size_t to) const;
+
+    QPlainTextEdit* m_textBox;
+    search::match_lines m_lines;
+    search::text_index m_index;
+    bool m_current = false;
+    int m_picked = -1;
+};
+
+}  // namespace kestrune::ui
