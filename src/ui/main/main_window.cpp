@@ -69,6 +69,7 @@ MainWindow::MainWindow(presenter::search_state& state, QWidget* parent)
     m_progressTimer->setInterval(progress_interval_ms);
     connect(m_progressTimer, &QTimer::timeout, this, &MainWindow::showProgress);
     connectControls();
+    connectMessages();
 
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
@@ -128,8 +129,9 @@ void MainWindow::prepare() {
 }
 
 void MainWindow::runSearch() {
-    std::optional<search::search_request> request = m_state.request_run(
-        editText(m_controls.patternBox->document()), m_textMirror->snapshot());
+    m_requestedPattern = editText(m_controls.patternBox->document());
+    std::optional<search::search_request> request =
+        m_state.request_run(m_requestedPattern, m_textMirror->snapshot());
     if (!request) {
         m_runner->cancel();
         m_progressTimer->stop();
@@ -149,7 +151,9 @@ void MainWindow::toggleOption(presenter::option_button button) {
 }
 
 void MainWindow::applyOutcome(const search::search_outcome& outcome) {
-    if (m_state.apply(outcome)) m_progressTimer->stop();
+    if (!m_state.apply(outcome)) return;
+    m_progressTimer->stop();
+    afterOutcome(outcome);
 }
 
 void MainWindow::showProgress() {

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include <presenter/search_state.h>
 
@@ -69,6 +70,12 @@ private:
     void applyOutcome(const search::search_outcome& outcome);
     void showProgress();
 
+    // The error mark and stale matches (main_window_messages.cpp).
+    void connectMessages();
+    void afterOutcome(const search::search_outcome& outcome);
+    [[nodiscard]] bool listDescribesText();
+    void forgetPickedMatch();
+
     void showMatch(const QModelIndex& index);
     void openListMenu(const QPoint& viewportPosition);
     void copyMatchLine();
@@ -95,6 +102,7 @@ private:
     QPoint m_dragOffset;  ///< pointer position minus window position while dragging
     bool m_dragging = false;
     QMargins m_fittedFrame;  ///< the frame the client size was last fitted to
+    std::string m_requestedPattern;  ///< the pattern of the newest request
 };
 
 }  // namespace kestrune::ui

@@ -52,6 +52,7 @@ void MainWindow::showMatch(const QModelIndex& index) {
     if (!index.isValid()) return;
     const std::optional<text_span> span = m_model->matchSpan(index.row());
     if (!span) return;
+    if (!listDescribesText()) return forgetPickedMatch();
     // The text may have been edited since the run (instant run off): stay inside it.
     const qsizetype last = std::max(textBox->document()->characterCount() - 1, 0);
     QTextCursor cursor(textBox->document());
