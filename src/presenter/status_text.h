@@ -30,6 +30,15 @@ namespace kestrune::presenter {
 /// The status line's text when a picked match belongs to a text changed since its run.
 inline constexpr std::string_view text_changed_text = "文本已更改，请按“执行”重新匹配";
 
+/// The status line at start when the session of the last close can be brought back, and its
+/// tooltip, which says how.
+inline constexpr std::string_view restore_offer_text = "按 Ctrl+Shift+T 恢复上次的会话";
+inline constexpr std::string_view restore_offer_details =
+    "上次关闭时的正则表达式、选项和文本已保存。按 Ctrl+Shift+T，或在正则表达式框的右键菜单中"
+    "选择“恢复上次的会话”，即可恢复。";
+/// The status line after a restore whose text was too large to be kept.
+inline constexpr std::string_view text_left_out_text = "已恢复上次的会话；文本超过 10 MB，没有保存";
+
 /// The status line's text while a run is still searching, e.g.
 /// "正在搜索…已完成 42%，已找到 1234 处匹配".
 [[nodiscard]] std::string progress_text(const search::progress_snapshot& progress);

@@ -77,6 +77,7 @@ MainWindow::MainWindow(presenter::search_state& state, QWidget* parent)
     placeOnScreen();
     m_state.attach_view(m_view.get());
     prepare();
+    setupSession();
 }
 
 MainWindow::~MainWindow() {

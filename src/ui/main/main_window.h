@@ -17,9 +17,11 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <presenter/search_state.h>
+#include <session/session_file.h>
 
 #include "main_layout.h"
 
@@ -32,6 +34,7 @@ namespace kestrune::ui {
 
 class DocumentMirror;
 class MatchListModel;
+class PatternBoxMenu;
 class SearchRunner;
 class WindowDialogs;
 class WindowSearchView;
@@ -51,7 +54,13 @@ public:
     /// Replaces the file dialog and the message boxes (tests use this).
     void setDialogs(std::unique_ptr<WindowDialogs> dialogs);
 
+    /// Brings back the pattern, options and text saved when the window last closed, and runs
+    /// once. Only the first call acts, and only when there is a session to bring back.
+    void restoreSession();
+    [[nodiscard]] bool canRestoreSession() const;
+
 protected:
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -75,6 +84,12 @@ private:
     void afterOutcome(const search::search_outcome& outcome);
     [[nodiscard]] bool listDescribesText();
     void forgetPickedMatch();
+
+    // The session kept between starts and the pattern history (main_window_session.cpp).
+    void setupSession();
+    void saveSession();
+    void restoreText(const session::session_data& data);
+    void rememberLoadedFile(const QString& path);
 
     void showMatch(const QModelIndex& index);
     void openListMenu(const QPoint& viewportPosition);
@@ -103,6 +118,11 @@ private:
     bool m_dragging = false;
     QMargins m_fittedFrame;  ///< the frame the client size was last fitted to
     std::string m_requestedPattern;  ///< the pattern of the newest request
+    PatternBoxMenu* m_patternMenu = nullptr;
+    QAction* m_restoreAction = nullptr;
+    std::optional<session::session_data> m_lastSession;  ///< what the last close saved
+    QString m_unchangedFile;  ///< the file the text box holds as loaded, unedited since
+    bool m_sessionRestored = false;
 };
 
 }  // namespace kestrune::ui

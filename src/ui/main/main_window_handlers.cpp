@@ -89,6 +89,7 @@ void MainWindow::loadTextFile() {
             const QSignalBlocker blocker(m_controls.textBox);
             m_controls.textBox->setPlainText(
                 QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+            rememberLoadedFile(path);
         } else {
             m_dialogs->showError(this, u"打开文本文件"_s,
                                  u"无法读取文件“%1”：%2。"_s.arg(QDir::toNativeSeparators(path),

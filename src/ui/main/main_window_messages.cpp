@@ -12,6 +12,7 @@
 #include "document_mirror.h"
 #include "error_mark.h"
 #include "main_window.h"
+#include "pattern_box_menu.h"
 #include "window_search_view.h"
 
 namespace kestrune::ui {
@@ -31,8 +32,11 @@ void MainWindow::afterOutcome(const search::search_outcome& outcome) {
     // to the pattern of the request only.
     if (editText(m_controls.patternBox->document()) != m_requestedPattern) return;
     const search::run_status& status = outcome.status;
-    if (status.what != search::run_status::kind::compile_error || status.error_position < 0)
+    if (status.what != search::run_status::kind::compile_error) {
+        m_patternMenu->patternCompiled(m_requestedPattern);
         return;
+    }
+    if (status.error_position < 0) return;
     const std::size_t place = search::utf16_position(
         m_requestedPattern, static_cast<std::size_t>(status.error_position));
     markErrorPlace(m_controls.patternBox, static_cast<int>(place));
