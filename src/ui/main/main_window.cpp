@@ -185,10 +185,7 @@ void MainWindow::refitToFrame() {
 }
 
 QMargins MainWindow::frameMargins() const {
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    return ui::frameMargins(*this);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
