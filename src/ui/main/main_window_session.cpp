@@ -136,7 +136,10 @@ void MainWindow::saveSession() {
     // a start and an Esc must not wipe out what was saved before.
     if (isEmpty(data) && canRestoreSession()) data = *m_lastSession;
     data.history = m_patternMenu->history();
-    SessionStore::save(data);
+    // The window closes either way; the user learns that the next start cannot bring it back.
+    const QString failure = SessionStore::save(data);
+    if (!failure.isEmpty())
+        m_dialogs->showError(this, u"保存会话"_s, u"本次会话没有保存：%1。"_s.arg(failure));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

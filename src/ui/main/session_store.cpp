@@ -33,21 +33,25 @@ std::optional<session::session_data> SessionStore::load() {
     return session::read_session(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-bool SessionStore::save(const session::session_data& data) {
+QString SessionStore::save(const session::session_data& data) {
     const QString path = filePath();
-    if (path.isEmpty()) return false;
+    if (path.isEmpty()) return u"没有可写的数据文件夹"_s;
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, ownerOnlyFolder)) return false;
+    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, ownerOnlyFolder))
+        return u"无法创建文件夹“%1”"_s.arg(QDir::toNativeSeparators(folder));
 
     const std::string bytes = session::write_session(data);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnlyFile)) return false;
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-        static_cast<qint64>(bytes.size())) {
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnlyFile) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size())) {
+        const QString reason = file.errorString();
         file.cancelWriting();
-        return false;
+        return u"无法写入“%1”：%2"_s.arg(QDir::toNativeSeparators(path), reason);
     }
-    return file.commit();
+    if (!file.commit())
+        return u"无法写入“%1”：%2"_s.arg(QDir::toNativeSeparators(path), file.errorString());
+    return {};
 }
 
 }  // namespace kestrune::ui

@@ -22,8 +22,9 @@ public:
     [[nodiscard]] static std::optional<session::session_data> load();
 
     /// Replaces the saved session with `data` at once or not at all (QSaveFile), readable and
-    /// writable by the user only, in a folder only the user can enter. False when it failed.
-    static bool save(const session::session_data& data);
+    /// writable by the user only, in a folder only the user can enter. Returns why it failed;
+    /// empty when it worked.
+    static QString save(const session::session_data& data);
 };
 
 }  // namespace kestrune::ui

@@ -167,7 +167,12 @@ void MainSessionTest::damagedSessionIsIgnored() {
     QVERIFY(w.patternBox()->toPlainText().isEmpty());
     w.patternBox()->setPlainText(u"new"_s);
     w.textBox()->setPlainText(u"new text"_s);
-    pressEsc(w);  // saving over it works, or fails without harm
+    pressEsc(w);  // saving over it works, or fails and says so
+    QCOMPARE(w.dialogs->boxes.size(), folderInPlace ? 1 : 0);
+    if (folderInPlace) {
+        QCOMPARE(w.dialogs->boxes.constFirst().caption, u"保存会话"_s);
+        QVERIFY(w.dialogs->boxes.constFirst().text.startsWith(u"本次会话没有保存：无法写入"_s));
+    }
 
     Window next(folder.path());
     QCOMPARE(next.statusLine()->text(), folderInPlace ? QString() : offer);
@@ -175,14 +180,17 @@ void MainSessionTest::damagedSessionIsIgnored() {
 
 void MainSessionTest::largeText_data() {
     QTest::addColumn<bool>("edited");
-    QTest::newRow("unchanged from its file: the path is kept") << false;
-    QTest::newRow("edited: left out, and said so") << true;
+    QTest::addColumn<bool>("fileGone");
+    QTest::newRow("unchanged from its file: the path is kept") << false << false;
+    QTest::newRow("edited: left out, and said so") << true << false;
+    QTest::newRow("file gone by the restore: said so") << false << true;
 }
 
 // A text above 10 MB is not written into the session; a file's path stands in for it while
 // the text is the file's, unchanged.
 void MainSessionTest::largeText() {
     QFETCH(bool, edited);
+    QFETCH(bool, fileGone);
     QTemporaryDir folder;
     const QString textPath = folder.filePath(u"large.txt"_s);
     const QByteArray line = QByteArray(1023, 'a') + '\n';
@@ -203,10 +211,19 @@ void MainSessionTest::largeText() {
     }
     QVERIFY(QFileInfo(kestrune::ui::SessionStore::filePath()).size() < 1024 * 1024);
 
+    if (fileGone) QVERIFY(QFile::remove(textPath));
+
     Window second(folder.path());
     pressRestore(second);
     QCOMPARE(second.patternBox()->toPlainText(), u"b"_s);
-    if (edited) {
+    if (fileGone) {
+        QVERIFY(second.textBox()->toPlainText().isEmpty());
+        QCOMPARE(second.dialogs->boxes.size(), 1);
+        QCOMPARE(second.dialogs->boxes.constFirst().caption, u"恢复上次的会话"_s);
+        QVERIFY2(second.dialogs->boxes.constFirst().text.contains(u"large.txt"_s),
+                 qPrintable(second.dialogs->boxes.constFirst().text));
+        QCOMPARE(second.statusLine()->text(), u"文本为空"_s);
+    } else if (edited) {
         QVERIFY(second.textBox()->toPlainText().isEmpty());
         QCOMPARE(second.statusLine()->toolTip(), u"已恢复上次的会话；文本超过 10 MB，没有保存"_s);
     } else {
