@@ -44,8 +44,6 @@ outer() {
     echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
 }
 
-XDG_DATA_HOME="$work/data" "$program" 2>"$work/stderr.log" &
-pid=$!
 # The first mapped window of the program whose _NET_WM_NAME line matches $1, waited for.
 find_window() {
     for _ in $(seq 50); do
@@ -57,15 +55,24 @@ find_window() {
     done
 }
 
-splash=$(find_window '^_NET_WM_NAME')
-[[ -n $splash ]] || { echo "FAIL: no splash window"; exit 1; }
-sleep 0.3  # the window manager frames it
-echo "splash: $(xprop -id "$splash" _NET_WM_NAME WM_NAME | tr '\n' ' ')"
-xprop -id "$splash" _NET_WM_NAME | grep -qx '_NET_WM_NAME(UTF8_STRING) = ' ||
+# The splash window stands one second. On a busy machine that can pass before its properties
+# are read; the reading counts only when the window was still there after it.
+for attempt in 1 2 3; do
+    XDG_DATA_HOME="$work/data" "$program" 2>"$work/stderr.log" &
+    pid=$!
+    splash=$(find_window '^_NET_WM_NAME')
+    [[ -n $splash ]] || { echo "FAIL: no splash window"; exit 1; }
+    names=$(xprop -id "$splash" _NET_WM_NAME WM_NAME 2>/dev/null)
+    got=$(outer "$splash" 2>/dev/null)
+    xwininfo -id "$splash" >/dev/null 2>&1 && break
+    echo "the splash window went before it was read (attempt $attempt)"
+    kill "$pid"
+    wait "$pid" 2>/dev/null
+done
+echo "splash: $(tr '\n' ' ' <<<"$names")"
+grep -qx '_NET_WM_NAME(UTF8_STRING) = ' <<<"$names" ||
     fail "the splash window's _NET_WM_NAME is not empty"
-xprop -id "$splash" WM_NAME | grep -qx 'WM_NAME(STRING) = ' ||
-    fail "the splash window's WM_NAME is not empty"
-got=$(outer "$splash")
+grep -qx 'WM_NAME(STRING) = ' <<<"$names" || fail "the splash window's WM_NAME is not empty"
 echo "splash outer: $got"
 [[ $got == "322 259 380 250" ]] || fail "splash outer rectangle $got, expected 322 259 380 250"
 
