@@ -7,6 +7,8 @@
 #include <cfenv>
 #include <exception>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "exit_routine_slot.h"
 #include "program_windows.h"
@@ -24,14 +26,26 @@ void resetFloatingPoint() {
 namespace {
 
 // Builds the splash window, which builds the main window hidden, and shows it. Both windows
-// delete themselves: the splash window after the reveal, the main window when closed.
+// delete themselves: the splash window after the reveal, the main window when closed. A main
+// window that cannot be built fails the start, as the splash window would: the user would
+// otherwise see the splash go and the program end without a word.
 void showSplashWindow(const ProgramParts& parts, ProgramWindows& windows) {
-    auto makeCountedMainWindow = [&parts, &windows]() -> std::unique_ptr<QWidget> {
-        std::unique_ptr<QWidget> window = parts.makeMainWindow ? parts.makeMainWindow() : nullptr;
+    std::string failure;
+    auto makeCountedMainWindow = [&parts, &windows, &failure]() -> std::unique_ptr<QWidget> {
+        std::unique_ptr<QWidget> window;
+        try {
+            window = parts.makeMainWindow ? parts.makeMainWindow() : nullptr;
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
         windows.add(window.get());
         return window;
     };
     auto splash = std::make_unique<ui::SplashWindow>(makeCountedMainWindow, parts.makeSplashTimer);
+    if (splash->mainWindow() == nullptr) {
+        throw std::runtime_error(failure.empty() ? std::string("主窗口无法创建")
+                                                 : "主窗口无法创建（" + failure + "）");
+    }
     windows.add(splash.get());
     splash->show();
     splash->activateWindow();

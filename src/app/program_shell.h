@@ -28,7 +28,7 @@ inline constexpr int kStartFailedStatus = -1;
 // The life of the program on the running QApplication: start-up, the splash window with the
 // main window built hidden behind it, the message loop until no window is left, then the exit
 // routine. Returns the exit status: 0 after the last window has gone, kStartFailedStatus when
-// the start failed (the exit routine then does not run).
+// the start failed, the main window not built included (the exit routine then does not run).
 int runProgram(const ProgramParts& parts);
 
 // Makes the folder of the program file the current directory.

@@ -12,7 +12,17 @@ std::optional<search::search_request> search_state::request_run(
     std::string pattern_text, std::shared_ptr<const std::string> text) {
     ++m_generation;
     m_running = false;
-    if (pattern_text.empty() || !text || text->empty()) return std::nullopt;
+    if (pattern_text.empty() || !text || text->empty()) {
+        m_lines = {};
+        if (m_view) {
+            using kind = search::run_status::kind;
+            search::run_status missing;
+            missing.what = pattern_text.empty() ? kind::no_pattern : kind::no_text;
+            m_view->show_lines(m_lines);
+            m_view->show_status(missing);
+        }
+        return std::nullopt;
+    }
     m_running = true;
     return search::search_request{m_generation, std::move(pattern_text), m_options, std::move(text),
                                   m_limits};

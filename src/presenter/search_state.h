@@ -27,9 +27,10 @@ public:
     /// The view outcomes and captions go to; nullptr detaches.
     void attach_view(search_view* view) { m_view = view; }
 
-    /// A request for the boxes' contents, or nothing when either box is empty (the list and the
-    /// status line then stay as they are). Either way, outcomes of earlier requests are stale
-    /// from now on.
+    /// A request for the boxes' contents, or nothing when either box is empty: the list then
+    /// empties and the status line says which box is empty, since a list of matches in a text
+    /// that is gone would be wrong. Either way, outcomes of earlier requests are stale from now
+    /// on.
     [[nodiscard]] std::optional<search::search_request> request_run(
         std::string pattern_text, std::shared_ptr<const std::string> text);
 

@@ -80,6 +80,19 @@ std::string group_name_at(const UChar32* open, const UChar32* end) {
     return name;
 }
 
+// Boost quotes the pattern in its message with each code point cut to one byte; quote it again
+// as UTF-8, so a pattern with Chinese in it reads right.
+std::string requoted_message(const std::string& message, std::string_view source,
+                             std::ptrdiff_t place) {
+    constexpr std::string_view quote_start = "  The error occurred while parsing";
+    const std::size_t cut = message.find(quote_start);
+    if (cut == std::string::npos || place < 0) return message;
+    const auto at = std::min(static_cast<std::size_t>(place), source.size());
+    return message.substr(0, cut) + "  The error occurred while parsing the regular expression: '" +
+           std::string(source.substr(0, at)) + ">>>HERE>>>" + std::string(source.substr(at)) +
+           "'.";
+}
+
 }  // namespace
 
 compile_result pattern::compile(std::string_view text, bool case_sensitive) {
@@ -101,10 +114,20 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
         made->group_names = std::move(names);
         return {std::shared_ptr<const pattern>(new pattern(std::move(made))), {}, -1};
     } catch (const boost::regex_error& e) {
-        return {nullptr, e.what(), byte_offset(source, e.position())};
+        const std::ptrdiff_t place = e.position() < 0 ? -1 : byte_offset(source, e.position());
+        // Boost reports a ")" without its "(" as error_paren too; its own code for that case
+        // keeps the two apart for whoever words the message.
+        auto code = e.code();
+        if (code == boost::regex_constants::error_paren && place >= 0 &&
+            static_cast<std::size_t>(place) < source.size() && source[place] == ')')
+            code = boost::regex_constants::error_right_paren;
+        return {nullptr, requoted_message(e.what(), source, place), place, code,
+                e.position() < 0 ? -1 : static_cast<std::ptrdiff_t>(e.position())};
+    } catch (const std::bad_alloc& e) {
+        return {nullptr, e.what(), -1, boost::regex_constants::error_space, -1};
     } catch (const std::exception& e) {
-        // Invalid UTF-8 in the pattern, or no memory.
-        return {nullptr, e.what(), -1};
+        // Invalid UTF-8 in the pattern.
+        return {nullptr, e.what(), -1, boost::regex_constants::error_unknown, -1};
     }
 }
 
@@ -134,6 +157,7 @@ result_set pattern::search_all(std::string_view text, bool multi_line,
     }
     if (subject.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         results.m_stop_reason = "the text is larger than 2 GiB";
+        results.m_stop_code = boost::regex_constants::error_size;
         return results;
     }
 
@@ -175,12 +199,20 @@ result_set pattern::search_all(std::string_view text, bool multi_line,
         results.m_cancelled = true;
     } catch (const detail::attempt_too_long&) {
         results.m_stop_reason = "one match attempt took too many steps";
+        results.m_stop_code = boost::regex_constants::error_complexity;
     } catch (const std::bad_alloc&) {
         results.m_stop_reason = "out of memory";
+        results.m_stop_code = boost::regex_constants::error_space;
+    } catch (const boost::regex_error& e) {
+        // The matcher's own guards: its state count (complexity) and its stack.
+        results.m_stop_reason = e.what();
+        results.m_stop_code = e.code();
     } catch (const std::exception& e) {
         results.m_stop_reason = e.what();
-        if (results.m_stop_reason.empty()) results.m_stop_reason = "the matcher gave up";
+        results.m_stop_code = boost::regex_constants::error_unknown;
     }
+    if (results.m_stop_code != boost::regex_constants::error_ok && results.m_stop_reason.empty())
+        results.m_stop_reason = "the matcher gave up";
     results.m_records.trim();
     return results;
 }

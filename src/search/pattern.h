@@ -11,10 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include <boost/regex/pattern_except.hpp>
+
 #include "record_store.h"
 #include "search_options.h"
 
 namespace kestrune::search {
+
+/// Why a pattern did not compile or a search stopped early: the matcher's own error code.
+using error_code = boost::regex_constants::error_type;
 
 /// Every match of one search all, first found first. The records of all matches live in one
 /// contiguous store: match i owns records [i * stride, (i + 1) * stride), record 0 being the
@@ -33,6 +38,9 @@ public:
     /// Why the search ended early (a matcher limit); empty when it ran to the end of the text.
     [[nodiscard]] const std::string& stop_reason() const { return m_stop_reason; }
     [[nodiscard]] bool cut_short() const { return !m_stop_reason.empty(); }
+    /// The kind of limit that ended it: error_complexity (a match attempt that takes too long,
+    /// or the matcher's own guard), error_stack, error_space (memory) or error_unknown.
+    [[nodiscard]] error_code stop_code() const { return m_stop_code; }
     /// True when the search was stopped from outside before it reached the end of the text.
     [[nodiscard]] bool cancelled() const { return m_cancelled; }
 
@@ -49,6 +57,7 @@ private:
     std::shared_ptr<const std::vector<std::string>> m_group_names;  ///< index 0: the whole match
     std::size_t m_stride = 1;
     std::string m_stop_reason;
+    error_code m_stop_code = boost::regex_constants::error_ok;
     bool m_cancelled = false;
 };
 
@@ -61,12 +70,15 @@ struct search_control {
 
 class pattern;
 
-/// The outcome of a compile: the compiled pattern, or the matcher's message (and the pattern
-/// byte it points at, where the matcher gives one) when the pattern does not compile.
+/// The outcome of a compile: the compiled pattern, or, when the pattern does not compile, the
+/// matcher's error code and message and the place it points at (where the matcher gives one),
+/// both as a byte offset and as a character (code point) index into the pattern.
 struct compile_result {
     std::shared_ptr<const pattern> compiled;
     std::string message;
-    std::ptrdiff_t position = -1;
+    std::ptrdiff_t position = -1;   ///< byte offset of the place; -1 when there is none
+    error_code code = boost::regex_constants::error_ok;
+    std::ptrdiff_t character = -1;  ///< code points before the place; -1 when there is none
 
     explicit operator bool() const { return compiled != nullptr; }
 };

@@ -30,7 +30,8 @@ search_outcome run_search(const search_request& request, const search_control& c
         cache ? cache->compile(request.pattern_text, request.options.case_sensitive)
               : (fresh = pattern::compile(request.pattern_text, request.options.case_sensitive));
     if (!compiled) {
-        outcome.status = {run_status::kind::compile_error, 0, compiled.message, compiled.position};
+        outcome.status = {run_status::kind::compile_error, 0, compiled.message, compiled.position,
+                          compiled.code, compiled.character};
         return outcome;
     }
 
@@ -47,6 +48,7 @@ search_outcome run_search(const search_request& request, const search_control& c
     if (results->cut_short()) {
         outcome.status.what = run_status::kind::cut_short;
         outcome.status.message = results->stop_reason();
+        outcome.status.code = results->stop_code();
     }
     outcome.lines = match_lines(std::move(text), std::move(results));
     return outcome;

@@ -25,13 +25,17 @@ struct search_request {
     search_limits limits;
 };
 
-/// What the status line reports after a run.
+/// What the status line reports after a run, or after a run that found a box empty
+/// (no_pattern, no_text).
 struct run_status {
-    enum class kind { matches, compile_error, cut_short, cancelled };
+    enum class kind { matches, compile_error, cut_short, cancelled, no_pattern, no_text };
     kind what = kind::matches;
     std::size_t match_count = 0;
     std::string message;             ///< the matcher's message for compile_error and cut_short
     std::ptrdiff_t error_position = -1;  ///< the pattern byte a compile error points at
+    /// The matcher's error code for compile_error and cut_short.
+    error_code code = boost::regex_constants::error_ok;
+    std::ptrdiff_t error_character = -1;  ///< code points before the place a compile error points at
 
     friend bool operator==(const run_status&, const run_status&) = default;
 };

@@ -19,7 +19,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
-QT_QPA_PLATFORM=offscreen LD_PRELOAD="$watcher" valgrind --leak-check=full \
+# The session the program saves on close goes to the work folder, not the user's own.
+XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=offscreen LD_PRELOAD="$watcher" valgrind --leak-check=full \
     --show-leak-kinds=definite,indirect,possible --num-callers=50 \
     --suppressions="$suppressions" --fullpath-after="$source_root/" \
     --log-file="$work/valgrind.log" "$program" 2>"$work/stderr.log"

@@ -204,14 +204,26 @@ private slots:
         QCOMPARE(m_log, expected);
     }
 
-    // With no main window the splash sequence still ends, the program with it.
-    void runWithoutMainWindow() {
+    void mainWindowNotBuilt_data() {
+        QTest::addColumn<bool>("throws");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("no window") << false << u"error box: 主窗口无法创建"_s;
+        QTest::newRow("exception") << true << u"error box: 主窗口无法创建（out of memory）"_s;
+    }
+
+    // A main window that cannot be built is a failed start, said so, not an exit with status 0.
+    void mainWindowNotBuilt() {
+        QFETCH(bool, throws);
+        QFETCH(QString, box);
         ProgramParts parts = standInParts();
-        parts.makeMainWindow = [] { return std::unique_ptr<QWidget>(); };
-        revealOnceTheLoopRuns();
-        QCOMPARE(runProgram(parts), 0);
-        QCOMPARE(m_releases, 1);
-        QCOMPARE(m_log.last(), u"released, windows left: 0"_s);
+        parts.makeMainWindow = [throws]() -> std::unique_ptr<QWidget> {
+            if (throws) throw std::runtime_error("out of memory");
+            return nullptr;
+        };
+        QCOMPARE(runProgram(parts), kestrune::app::kStartFailedStatus);
+        QCOMPARE(m_releases, 0);
+        QCOMPARE(m_log, (QStringList{u"initialised"_s, box}));
+        QCOMPARE(existingWindows(), 0);
     }
 
     // A start that fails before or after the exit routine is registered: the error box, status

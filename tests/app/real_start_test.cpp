@@ -3,7 +3,9 @@
 //
 // The start-up with the program's own parts: the real search state and main window.
 #include <QApplication>
+#include <QFile>
 #include <QShowEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -73,7 +75,14 @@ private:
 class RealStartTest : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_dataFolder;  // where the main window saves its session on close
+
 private slots:
+    void initTestCase() {
+        QVERIFY(m_dataFolder.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataFolder.path()));
+    }
+
     void mainWindowIsPreparedBeforeTheSplashShows() {
         SeenAtSplashShow seen;
         ManualClock clock;

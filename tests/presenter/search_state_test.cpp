@@ -96,7 +96,7 @@ TEST(SearchState, StartsWithOptionsOffUntilTheWindowTurnsThemOn) {
 TEST_F(SearchRun, ListsOneLinePerMatchAndCountsThem) {
     type("a", "aA");
     EXPECT_EQ(view.list, lines{"a"});
-    EXPECT_EQ(view.status, (run_status{run_status::kind::matches, 1, {}, -1}));
+    EXPECT_EQ(view.status, (run_status{run_status::kind::matches, 1, {}, -1, {}, -1}));
     EXPECT_EQ(status_text(view.status), "共 1 处匹配");
 
     type("x*", "abc");  // empty matches give empty lines
@@ -104,14 +104,22 @@ TEST_F(SearchRun, ListsOneLinePerMatchAndCountsThem) {
     EXPECT_EQ(state.lines().size(), view.list.size());
 }
 
-TEST_F(SearchRun, EmptyBoxesMakeNoRequestAndLeaveTheListAsItWas) {
+// The list and its count must not describe a text or pattern that is gone.
+TEST_F(SearchRun, EmptyBoxesMakeNoRequestEmptyTheListAndSayWhatIsMissing) {
     type("a", "aa");
-    const int updates = view.status_updates;
     EXPECT_FALSE(state.request_run("", shared("aa")));
+    EXPECT_TRUE(view.list.empty());
+    EXPECT_EQ(state.lines().size(), 0u);
+    EXPECT_EQ(view.status.what, run_status::kind::no_pattern);
+    EXPECT_EQ(status_text(view.status), "请输入正则表达式");
+
+    type("a", "aa");
     EXPECT_FALSE(state.request_run("b", shared("")));
+    EXPECT_TRUE(view.list.empty());
+    EXPECT_EQ(status_text(view.status), "文本为空");
+    EXPECT_FALSE(state.request_run("", shared("")));  // the pattern is missed first
+    EXPECT_EQ(status_text(view.status), "请输入正则表达式");
     EXPECT_FALSE(state.running());
-    EXPECT_EQ(view.list, (lines{"a", "a"}));
-    EXPECT_EQ(view.status_updates, updates);
 }
 
 TEST_F(SearchRun, InvalidPatternKeepsTheListAndReportsTheError) {
@@ -138,7 +146,8 @@ TEST_F(SearchRun, MatcherLimitListsWhatWasFoundAndSaysSo) {
     EXPECT_EQ(view.list, lines{"aaa"});
     EXPECT_EQ(view.status.what, run_status::kind::cut_short);
     EXPECT_EQ(view.status.match_count, 1u);
-    EXPECT_NE(status_text(view.status).find("已列出前 1 处匹配"), std::string::npos);
+    EXPECT_EQ(view.status.code, boost::regex_constants::error_complexity);
+    EXPECT_EQ(status_text(view.status), "匹配过于复杂，已在第 1 处匹配后停止");
 }
 
 TEST_F(SearchRun, CaseToggleRerunsWithTheNewCaseAndCaption) {
@@ -208,7 +217,7 @@ TEST_F(SearchRun, OnlyTheNewestRequestIsShown) {
     auto dropped = state.request_run("a", shared("aaa"));
     EXPECT_FALSE(state.request_run("", shared("aaa")));
     EXPECT_FALSE(state.apply(search::run_search(*dropped)));
-    EXPECT_EQ(view.list, (lines{"b", "b"}));
+    EXPECT_TRUE(view.list.empty());
 }
 
 // The real runner, as the window uses it: a slow request superseded by a fast one. Outcomes
@@ -236,14 +245,12 @@ TEST_F(SearchRun, SlowRequestSupersededByAFastOneShowsOnlyTheFastOne) {
     for (const auto& outcome : outcomes) state.apply(outcome);
     EXPECT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(view.list, lines{"a"});
-    EXPECT_EQ(view.status, (run_status{run_status::kind::matches, 1, {}, -1}));
+    EXPECT_EQ(view.status, (run_status{run_status::kind::matches, 1, {}, -1, {}, -1}));
     EXPECT_FALSE(state.running());
 }
 
 TEST(StatusTexts, CaptionsStatusAndProgress) {
     EXPECT_EQ(caption(option_button::instant_run, false), "即时执行：假");
-    EXPECT_EQ(status_text({run_status::kind::cut_short, 3, "limit", -1}),
-              "匹配中途停止（limit），已列出前 3 处匹配");
     EXPECT_EQ(progress_text({1, 50, 200, 7}), "正在搜索…已完成 25%，已找到 7 处匹配");
     EXPECT_EQ(progress_text({1, 200, 200, 7}), "正在搜索…已完成 99%，已找到 7 处匹配");
     EXPECT_EQ(progress_text({1, 0, 0, 0}), "正在搜索…已完成 0%，已找到 0 处匹配");

@@ -41,6 +41,18 @@ TEST(Compile, ErrorPositionCountsBytes) {
     EXPECT_EQ(r.position, 6);  // the ")" after two 3-byte characters
 }
 
+TEST(Compile, ErrorCarriesTheMatcherCodeAndQuotesThePatternAsTyped) {
+    const compile_result r = pattern::compile("中文(");
+    EXPECT_EQ(r.code, boost::regex_constants::error_paren);
+    EXPECT_EQ(r.position, 7);   // bytes
+    EXPECT_EQ(r.character, 3);  // code points
+    EXPECT_NE(r.message.find("expression: '中文(>>>HERE>>>'."), std::string::npos) << r.message;
+
+    const compile_result closing = pattern::compile("a)");
+    EXPECT_EQ(closing.code, boost::regex_constants::error_right_paren);
+    EXPECT_EQ(closing.character, 1);
+}
+
 TEST(Compile, RejectsMalformedUtf8WithAMessage) {
     const compile_result r = pattern::compile("a\xff");
     EXPECT_FALSE(r);

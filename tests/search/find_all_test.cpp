@@ -126,6 +126,7 @@ TEST(FindAll, MatcherLimitEndsTheSearchWithoutCrashing) {
     const result_set results = p.compiled->search_all(std::string(30000, 'a') + 'b');
     EXPECT_TRUE(results.cut_short());
     EXPECT_NE(results.stop_reason().find("complexity"), std::string::npos) << results.stop_reason();
+    EXPECT_EQ(results.stop_code(), boost::regex_constants::error_complexity);
     EXPECT_EQ(results.size(), 0u);
 }
 
@@ -138,6 +139,7 @@ TEST(FindAll, MatchesBeforeALimitAreKept) {
     EXPECT_TRUE(results.cut_short());
     EXPECT_FALSE(results.cancelled());
     EXPECT_NE(results.stop_reason().find("too many steps"), std::string::npos);
+    EXPECT_EQ(results.stop_code(), boost::regex_constants::error_complexity);
     EXPECT_EQ(spans(results), "0:3,0:3");
 }
 
@@ -158,6 +160,7 @@ TEST(FindAll, InvalidUtf8TextIsReportedNotCrashed) {
     const result_set results = p.compiled->search_all("ab\xff");
     EXPECT_TRUE(results.cut_short());
     EXPECT_NE(results.stop_reason().find("UTF-8"), std::string::npos) << results.stop_reason();
+    EXPECT_EQ(results.stop_code(), boost::regex_constants::error_unknown);
 }
 
 }  // namespace

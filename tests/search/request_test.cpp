@@ -97,7 +97,7 @@ TEST(RunSearch, ProgressFollowsTheSearch) {
 
 TEST(RunSearch, OutcomeCarriesLinesOrTheCompileError) {
     const search_outcome found = run_search(request_for(1, "\\d+", "a1b22"));
-    EXPECT_EQ(found.status, (run_status{run_status::kind::matches, 2, {}, -1}));
+    EXPECT_EQ(found.status, (run_status{run_status::kind::matches, 2, {}, -1, {}, -1}));
     ASSERT_EQ(found.lines.size(), 2u);
     EXPECT_EQ(found.lines.line(1), "22");
 

@@ -14,4 +14,24 @@ void centreOnPrimaryScreen(QWidget& window, QSize outer) {
     window.move(screen->geometry().topLeft() + centredTopLeft(screen->size(), outer));
 }
 
+QMargins frameMargins(const QWidget& window) {
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+void fitToFrame(QWidget& window, QSize outer, QMargins& fitted, bool fixed) {
+    const QMargins frame = frameMargins(window);
+    if (frame == fitted) return;
+    fitted = frame;
+    const QSize client = outer.shrunkBy(frame);
+    if (fixed) {
+        window.setFixedSize(client);
+    } else {
+        window.resize(client);
+    }
+    centreOnPrimaryScreen(window, outer);
+}
+
 }  // namespace kestrune::ui

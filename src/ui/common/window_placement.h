@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QSize>
 
@@ -18,5 +19,14 @@ namespace kestrune::ui {
 // Moves `window` so that a frame of outer size `outer` stands centred on the primary screen
 // (its whole area, not the work area).
 void centreOnPrimaryScreen(QWidget& window, QSize outer);
+
+// The frame a window manager has put around `window`'s client area; none until it is framed.
+[[nodiscard]] QMargins frameMargins(const QWidget& window);
+
+// A layout gives a window's outer size, frame included, and the frame is known only once the
+// window is shown (a window manager may report it later still). Sizes the client area so that
+// the frame stands `outer` large, and centres it on the primary screen, whenever the frame
+// differs from `fitted`, the one fitted last (updated). `fixed`: the user cannot resize it.
+void fitToFrame(QWidget& window, QSize outer, QMargins& fitted, bool fixed);
 
 }  // namespace kestrune::ui

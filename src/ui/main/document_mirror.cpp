@@ -67,4 +67,9 @@ std::shared_ptr<const std::string> DocumentMirror::snapshot() {
     return m_mirror.snapshot();
 }
 
+bool DocumentMirror::holds(const std::string& text) {
+    if (static_cast<qsizetype>(m_mirror.utf16_size()) != documentLength()) rebuild();
+    return &m_mirror.text() == &text;
+}
+
 }  // namespace kestrune::ui

@@ -23,6 +23,9 @@ public:
 
     /// The document's text now, as UTF-8 with LF line breaks; shared and immutable.
     [[nodiscard]] std::shared_ptr<const std::string> snapshot();
+    /// True when `text`, a snapshot handed out before, is still the document's text: no edit
+    /// has come since (an edit after a snapshot always writes a fresh copy).
+    [[nodiscard]] bool holds(const std::string& text);
 
     /// True when `text` is the mirror's text now: the document still holds exactly what was
     /// searched. Hands nothing out.

@@ -82,6 +82,7 @@ MainWindow::MainWindow(presenter::search_state& state, QWidget* parent)
     m_progressTimer->setInterval(progress_interval_ms);
     connect(m_progressTimer, &QTimer::timeout, this, &MainWindow::showProgress);
     connectControls();
+    connectMessages();
 
     // Esc and dragging reach every widget of this window, those added later too: the filter
     // watches the application's events and acts only on this window's.
@@ -90,6 +91,7 @@ MainWindow::MainWindow(presenter::search_state& state, QWidget* parent)
     placeOnScreen();
     m_state.attach_view(m_view.get());
     prepare();
+    setupSession();
 }
 
 MainWindow::~MainWindow() {
@@ -166,8 +168,9 @@ void MainWindow::prepare() {
 void MainWindow::runSearch() {
     // A file going into the text box is not whole yet: it runs once it is.
     if (m_fileLoader->inserting()) return;
-    std::optional<search::search_request> request = m_state.request_run(
-        editText(m_controls.patternBox->document()), m_textMirror->snapshot());
+    m_requestedPattern = editText(m_controls.patternBox->document());
+    std::optional<search::search_request> request =
+        m_state.request_run(m_requestedPattern, m_textMirror->snapshot());
     if (!request) {
         m_runner->cancel();
         m_progressTimer->stop();
@@ -187,7 +190,9 @@ void MainWindow::toggleOption(presenter::option_button button) {
 }
 
 void MainWindow::applyOutcome(const search::search_outcome& outcome) {
-    if (m_state.apply(outcome)) m_progressTimer->stop();
+    if (!m_state.apply(outcome)) return;
+    m_progressTimer->stop();
+    afterOutcome(outcome);
 }
 
 void MainWindow::showProgress() {
@@ -218,10 +223,7 @@ void MainWindow::refitToFrame() {
 }
 
 QMargins MainWindow::frameMargins() const {
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    return ui::frameMargins(*this);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -17,9 +17,12 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <files/text_decoding.h>
 #include <presenter/search_state.h>
+#include <session/session_file.h>
 
 #include "main_layout.h"
 
@@ -37,6 +40,7 @@ class MatchHighlighter;
 class MatchNavigation;
 class MatchToolTips;
 class MatchListModel;
+class PatternBoxMenu;
 class SearchRunner;
 class WindowDialogs;
 class WindowSearchView;
@@ -58,7 +62,13 @@ public:
     /// Replaces the file dialog and the message boxes (tests use this).
     void setDialogs(std::unique_ptr<WindowDialogs> dialogs);
 
+    /// Brings back the pattern, options and text saved when the window last closed, and runs
+    /// once. Only the first call acts, and only when there is a session to bring back.
+    void restoreSession();
+    [[nodiscard]] bool canRestoreSession() const;
+
 protected:
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -76,6 +86,18 @@ private:
     void toggleOption(presenter::option_button button);
     void applyOutcome(const search::search_outcome& outcome);
     void showProgress();
+
+    // The error mark and stale matches (main_window_messages.cpp).
+    void connectMessages();
+    void afterOutcome(const search::search_outcome& outcome);
+    [[nodiscard]] bool listDescribesText();
+    void forgetPickedMatch();
+
+    // The session kept between starts and the pattern history (main_window_session.cpp).
+    void setupSession();
+    void saveSession();
+    void restoreText(const session::session_data& data);
+    void rememberLoadedFile(const QString& path);
 
     void showMatch(const QModelIndex& index);
     void pickMatch(int row, bool focusText);
@@ -106,7 +128,8 @@ private:
     std::unique_ptr<WindowSearchView> m_view;
     DocumentMirror* m_textMirror = nullptr;
     FileLoader* m_fileLoader = nullptr;
-    QString m_cutMessage;  ///< what to tell the user once the file being loaded is in
+    QString m_cutMessage;   ///< what to tell the user once the file being loaded is in
+    QString m_loadingPath;  ///< the file being put into the text box
     std::unique_ptr<SearchRunner> m_runner;
     QTimer* m_progressTimer = nullptr;
     QElapsedTimer m_runClock;  ///< time since the running request was made
@@ -123,6 +146,12 @@ private:
     QPoint m_dragOffset;  ///< pointer position minus window position while dragging
     bool m_dragging = false;
     QMargins m_fittedFrame;  ///< the frame the client size was last fitted to
+    std::string m_requestedPattern;  ///< the pattern of the newest request
+    PatternBoxMenu* m_patternMenu = nullptr;
+    QAction* m_restoreAction = nullptr;
+    std::optional<session::session_data> m_lastSession;  ///< what the last close saved
+    QString m_unchangedFile;  ///< the file the text box holds as loaded, unedited since
+    bool m_sessionRestored = false;
 };
 
 }  // namespace kestrune::ui

@@ -76,6 +76,7 @@ void MainWindow::pickMatch(int row, bool focusText) {
     m_navigation->select(row);
     const std::optional<text_span> span = m_model->matchSpan(row);
     if (!span) return;
+    if (!listDescribesText()) return forgetPickedMatch();
     // The text may have been edited since the run (instant run off): stay inside it.
     const qsizetype last = std::max(textBox->document()->characterCount() - 1, 0);
     QTextCursor cursor(textBox->document());
@@ -145,6 +146,7 @@ void MainWindow::fileDecoded(const QString& path, const files::decoded_text& dec
         return;
     }
     m_cutMessage = decoded.cut ? cutMessage(path, *decoded.cut) : QString();
+    m_loadingPath = path;
     m_view->setFileNote(fileNote(decoded));
     m_textMirror->pause();
     m_fileLoader->insert();
@@ -153,6 +155,7 @@ void MainWindow::fileDecoded(const QString& path, const files::decoded_text& dec
 void MainWindow::fileInserted(std::shared_ptr<std::string> text) {
     m_textMirror->resume(std::move(*text));
     text.reset();
+    rememberLoadedFile(std::exchange(m_loadingPath, {}));
     if (m_state.instant_run_on())
         runSearch();  // once, on the whole text
     else

@@ -58,7 +58,8 @@ void WindowSearchView::set_caption(presenter::option_button button, std::string_
 void WindowSearchView::show_status(const search::run_status& status) {
     setStatusLine(QString::fromStdString(presenter::status_text(status)),
                   status.what == search::run_status::kind::compile_error ? errorColour
-                                                                          : QColor(Qt::black));
+                                                                          : QColor(Qt::black),
+                  QString::fromStdString(presenter::status_details(status)));
 }
 
 void WindowSearchView::showProgress(const search::progress_snapshot& progress) {
@@ -77,14 +78,20 @@ void WindowSearchView::showNote(const std::string& text) {
     setStatusLine(QString::fromStdString(text), QColor(Qt::black));
 }
 
-void WindowSearchView::setStatusLine(const QString& text, const QColor& colour) {
+void WindowSearchView::showNotice(std::string_view text, std::string_view details) {
+    setStatusLine(QString::fromUtf8(text.data(), std::ssize(text)), QColor(Qt::black),
+                  QString::fromUtf8(details.data(), std::ssize(details)));
+}
+
+void WindowSearchView::setStatusLine(const QString& text, const QColor& colour,
+                                     const QString& details) {
     QLabel* line = m_controls.statusLine;
     QPalette palette = line->palette();
     palette.setColor(QPalette::WindowText, colour);
     line->setPalette(palette);
     const QString whole = m_fileNote.isEmpty() ? text : text + u" · "_s + m_fileNote;
-    line->setText(whole);
-    line->setToolTip(whole);  // a long matcher message does not fit the line
+    line->setText(line->fontMetrics().elidedText(whole, Qt::ElideRight, line->contentsRect().width()));
+    line->setToolTip(details.isEmpty() ? whole : details);
 }
 
 }  // namespace kestrune::ui

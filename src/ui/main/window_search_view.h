@@ -39,12 +39,16 @@ public:
     void setFileNote(const QString& note);
     /// Shows a line of its own on the status line: a pick, an export's progress or end.
     void showNote(const std::string& text);
+    /// Shows `text` (UTF-8) on the status line in the normal colour, `details` in its tooltip.
+    void showNotice(std::string_view text, std::string_view details = {});
 
     /// Colour of the status line after a pattern that does not compile.
     static constexpr QColor errorColour{255, 0, 0};
 
 private:
-    void setStatusLine(const QString& text, const QColor& colour);
+    /// Shows `text`, cut with "…" where it does not fit the line, and `details` (the whole text
+    /// when empty) in the tooltip.
+    void setStatusLine(const QString& text, const QColor& colour, const QString& details = {});
 
     MainControls m_controls;
     MatchListModel& m_model;

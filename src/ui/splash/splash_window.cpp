@@ -11,6 +11,7 @@
 #include "splash_layout.h"
 #include "splash_progress_bar.h"
 #include "window_placement.h"
+#include "window_title.h"
 
 namespace kestrune::ui {
 
@@ -20,9 +21,11 @@ SplashWindow::SplashWindow(MainWindowFactory makeMainWindow, const SplashTimerFa
                            QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint) {
     // A sizing frame without a title bar and without title bar buttons; the caption stays
-    // empty. The client area takes the layout's outer size.
+    // empty, on the taskbar too. The layout's size is the outer one: the client area takes it
+    // until the frame is known, and shrinks by the frame then.
     resize(layout::kWindowSize);
     centreOnPrimaryScreen(*this, layout::kWindowSize);
+    clearTaskbarTitle(*this);
     buildControls(makeTimer ? makeTimer : SplashTimerFactory(makeSystemTimer));
     loadMainWindow(makeMainWindow);
 }
@@ -105,6 +108,16 @@ void SplashWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void SplashWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    fitToFrame(*this, layout::kWindowSize, m_fittedFrame, false);
+}
+
+void SplashWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    fitToFrame(*this, layout::kWindowSize, m_fittedFrame, false);
 }
 
 void SplashWindow::closeEvent(QCloseEvent* event) {

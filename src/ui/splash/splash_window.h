@@ -48,6 +48,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void buildControls(const SplashTimerFactory& makeTimer);
@@ -59,6 +61,7 @@ private:
     SplashTimer* m_revealTimer = nullptr;
     QPointer<QWidget> m_mainWindow;
     bool m_revealed = false;
+    QMargins m_fittedFrame;  // the frame the client size was last fitted to
 };
 
 }  // namespace kestrune::ui

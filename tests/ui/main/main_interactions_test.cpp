@@ -49,9 +49,9 @@ void MainInteractionsTest::typingInEitherBoxLists() {
     QCOMPARE(w.shownLines(), (QStringList{u"a"_s, u"a"_s}));
     QCOMPARE(w.statusLine()->text(), u"共 2 处匹配"_s);
 
-    // Clearing a box stops the run before it starts: the list stays.
+    // Clearing a box stops the run before it starts, and the list with it.
     w.patternBox()->clear();
-    QCOMPARE(w.shownLines(), (QStringList{u"a"_s, u"a"_s}));
+    QVERIFY(w.shownLines().isEmpty());
 }
 
 void MainInteractionsTest::optionButtons_data() {
@@ -164,8 +164,8 @@ void MainInteractionsTest::editsReachTheSearchedText() {
     box->setPlainText(u"new\ntext"_s);
     QCOMPARE(searched(), u"new\ntext"_s);
     box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);  // an empty box runs nothing: the list stays
-    QCOMPARE(searched(), u"new\ntext"_s);
+    QTest::keyClick(box, Qt::Key_Delete);  // an empty box runs nothing and empties the list
+    QCOMPARE(searched(), QString());
     QTest::keyClicks(box, u"z"_s);
     QCOMPARE(searched(), u"z"_s);
 }
@@ -196,8 +196,7 @@ void MainInteractionsTest::cutShortRunSaysSo() {
     w.patternBox()->setPlainText(u"(a*)*b"_s);
     QCOMPARE(w.shownLines(), (QStringList{u"b"_s, u"ab"_s}));
     const QString status = w.statusLine()->text();
-    QVERIFY2(status.startsWith(u"匹配中途停止"_s) && status.contains(u"2 处匹配"_s),
-             qPrintable(status));
+    QCOMPARE(status, u"匹配过于复杂，已在第 2 处匹配后停止"_s);
     QCOMPARE(w.statusLine()->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
@@ -269,8 +268,7 @@ void MainInteractionsTest::showMatchAfterTheTextShrank() {
     QTest::mouseClick(w.button(control::instant_run_button), Qt::LeftButton);
     w.textBox()->setPlainText(u"ab"_s);  // instant run off: the list keeps the old places
     QTest::failOnWarning(QRegularExpression(u"QTextCursor"_s));
-    w.clickLine(1);
-    QCOMPARE(w.textBox()->textCursor().position(), 2);
+    w.clickLine(1);  // they belong to a text that is gone: nothing is selected
     QVERIFY(w.textBox()->textCursor().selectedText().isEmpty());
 }
 

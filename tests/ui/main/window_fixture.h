@@ -2,11 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -52,13 +54,25 @@ struct FakeDialogs final : WindowDialogs {
     QList<Box> questions;
 };
 
+/// The user's data folder, where the window keeps its session, made afresh for each window
+/// unless `path` names one to share.
+struct StateFolder {
+    QTemporaryDir temporary;
+    QString path;
+    explicit StateFolder(const QString& shared = {})
+        : path(shared.isEmpty() ? temporary.path() : shared) {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(path));
+    }
+};
+
 /// A main window on its own search state, shown (offscreen), with fake dialogs.
 struct Window {
+    StateFolder stateFolder;
     presenter::search_state state;
     std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(state);
     FakeDialogs* dialogs = nullptr;
 
-    Window() {
+    explicit Window(const QString& stateFolderPath = {}) : stateFolder(stateFolderPath) {
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
         window->setDialogs(std::move(fake));

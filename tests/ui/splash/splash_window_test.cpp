@@ -78,7 +78,10 @@ private slots:
         splash.show();
         const QScreen* screen = QGuiApplication::primaryScreen();
         QCOMPARE(splash.pos(), kestrune::ui::centredTopLeft(screen->size(), QSize(380, 250)));
-        QCOMPARE(splash.size(), QSize(380, 250));
+        // The outer size, frame included (the offscreen platform draws a frame too).
+        QCOMPARE(splash.frameGeometry().size(), QSize(380, 250));
+        QCOMPARE(splash.frameGeometry().topLeft(),
+                 kestrune::ui::centredTopLeft(screen->size(), QSize(380, 250)));
         QVERIFY(splash.windowTitle().isEmpty());
         const Qt::WindowFlags flags = splash.windowFlags();
         QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));

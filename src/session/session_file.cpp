@@ -1,0 +1,158 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "session_file.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include <search/text_positions.h>
+
+namespace kestrune::session {
+
+// The file is a header line, then one record per line: a name, and for a text its length in
+// bytes, a line break and the bytes themselves, then a line break. It ends with "end".
+//
+//   kestrune-session 1
+//   options 101            instant run, multi-line, case sensitive
+//   pattern 3
+//   (a)
+//   text 5 | file 9 | text-left-out
+//   hello
+//   history 3              once per pattern, newest first
+//   (a)
+//   end
+
+namespace {
+
+constexpr std::string_view header = "kestrune-session 1\n";
+constexpr std::string_view end_mark = "end\n";
+
+void put_text(std::string& out, std::string_view name, std::string_view value) {
+    out.append(name).append(" ").append(std::to_string(value.size())).append("\n");
+    out.append(value).append("\n");
+}
+
+// Reads records from the front of the bytes; every read fails cleanly on anything unexpected.
+class reader {
+public:
+    explicit reader(std::string_view bytes) : m_rest(bytes) {}
+
+    [[nodiscard]] bool take(std::string_view expected) {
+        if (!m_rest.starts_with(expected)) return false;
+        m_rest.remove_prefix(expected.size());
+        return true;
+    }
+    [[nodiscard]] bool at_end() const { return m_rest.empty(); }
+
+    /// The name of the next record: the bytes up to a space or a line break.
+    [[nodiscard]] std::string_view peek_name() const {
+        return m_rest.substr(0, std::min(m_rest.find_first_of(" \n"), m_rest.size()));
+    }
+
+    /// A text record's value, after its name: " <length>\n<bytes>\n".
+    [[nodiscard]] std::optional<std::string_view> text_value() {
+        if (!take(" ")) return std::nullopt;
+        const std::size_t digits = std::min(m_rest.find('\n'), m_rest.size());
+        // Written as std::to_string writes it: no sign, no leading zero, at most 9 digits.
+        if (digits == 0 || digits > 9 || (digits > 1 && m_rest.front() == '0'))
+            return std::nullopt;
+        std::size_t length = 0;
+        const auto [end, error] = std::from_chars(m_rest.data(), m_rest.data() + digits, length);
+        if (error != std::errc() || end != m_rest.data() + digits) return std::nullopt;
+        m_rest.remove_prefix(digits);
+        if (!take("\n") || length >= m_rest.size()) return std::nullopt;
+        const std::string_view value = m_rest.substr(0, length);
+        m_rest.remove_prefix(length);
+        if (!take("\n")) return std::nullopt;
+        return value;
+    }
+
+private:
+    std::string_view m_rest;
+};
+
+std::optional<std::string> utf8_text(std::optional<std::string_view> value, std::size_t limit) {
+    if (!value || value->size() > limit || !search::is_valid_utf8(*value)) return std::nullopt;
+    return std::string(*value);
+}
+
+}  // namespace
+
+std::string write_session(const session_data& data) {
+    std::string out(header);
+    out += "options ";
+    for (bool on : {data.instant_run, data.multi_line, data.case_sensitive}) out += on ? '1' : '0';
+    out += '\n';
+    put_text(out, "pattern", data.pattern.size() <= max_text_bytes ? data.pattern : std::string());
+    if (!data.text_file.empty()) {
+        put_text(out, "file", data.text_file);
+    } else if (data.text_left_out || data.text.size() > max_text_bytes) {
+        out += "text-left-out\n";
+    } else {
+        put_text(out, "text", data.text);
+    }
+    std::size_t kept = 0;
+    for (const std::string& pattern : data.history) {
+        if (kept == max_history) break;
+        if (pattern.empty() || pattern.size() > max_history_pattern_bytes) continue;
+        put_text(out, "history", pattern);
+        ++kept;
+    }
+    out += end_mark;
+    return out;
+}
+
+std::optional<session_data> read_session(std::string_view bytes) {
+    if (bytes.size() > max_file_bytes) return std::nullopt;
+    reader in(bytes);
+    session_data data;
+    if (!in.take(header) || !in.take("options ")) return std::nullopt;
+    for (bool* flag : {&data.instant_run, &data.multi_line, &data.case_sensitive}) {
+        if (in.take("1")) {
+            *flag = true;
+        } else if (in.take("0")) {
+            *flag = false;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!in.take("\n") || !in.take("pattern")) return std::nullopt;
+    std::optional<std::string> pattern = utf8_text(in.text_value(), max_text_bytes);
+    if (!pattern) return std::nullopt;
+    data.pattern = std::move(*pattern);
+
+    if (in.take("text-left-out\n")) {
+        data.text_left_out = true;
+    } else if (in.peek_name() == "text" && in.take("text")) {
+        std::optional<std::string> text = utf8_text(in.text_value(), max_text_bytes);
+        if (!text) return std::nullopt;
+        data.text = std::move(*text);
+    } else if (in.take("file")) {
+        const std::optional<std::string_view> path = in.text_value();
+        if (!path || path->empty() || path->find('\0') != std::string_view::npos)
+            return std::nullopt;
+        data.text_file = std::string(*path);
+    } else {
+        return std::nullopt;
+    }
+
+    while (in.peek_name() == "history") {
+        if (!in.take("history") || data.history.size() == max_history) return std::nullopt;
+        std::optional<std::string> entry = utf8_text(in.text_value(), max_history_pattern_bytes);
+        if (!entry || entry->empty() ||
+            std::find(data.history.begin(), data.history.end(), *entry) != data.history.end())
+            return std::nullopt;
+        data.history.push_back(std::move(*entry));
+    }
+    if (!in.take(end_mark) || !in.at_end()) return std::nullopt;
+    return data;
+}
+
+void remember_pattern(std::vector<std::string>& history, std::string_view pattern) {
+    if (pattern.empty() || pattern.size() > max_history_pattern_bytes) return;
+    std::erase(history, pattern);
+    history.insert(history.begin(), std::string(pattern));
+    if (history.size() > max_history) history.resize(max_history);
+}
+
+}  // namespace kestrune::session

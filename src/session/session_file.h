@@ -1,0 +1,51 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrune::session {
+
+/// Largest text (and pattern) a session keeps, in UTF-8 bytes.
+inline constexpr std::size_t max_text_bytes = 10 * 1024 * 1024;
+/// Patterns the history keeps, and the longest pattern it keeps.
+inline constexpr std::size_t max_history = 20;
+inline constexpr std::size_t max_history_pattern_bytes = 4096;
+/// Largest session file the reader looks at: everything above at its largest, with room over.
+inline constexpr std::size_t max_file_bytes = 2 * max_text_bytes + 1024 * 1024;
+
+/// What the window had when it closed. Texts are UTF-8.
+struct session_data {
+    std::string pattern;
+    bool instant_run = true;
+    bool multi_line = true;
+    bool case_sensitive = true;
+    std::string text;
+    /// The file the text came from unchanged, kept in place of a text above max_text_bytes.
+    /// Bytes of the path as the file system takes them.
+    std::string text_file;
+    /// The text was above max_text_bytes and not a file's: it was not kept.
+    bool text_left_out = false;
+    /// Patterns that compiled, newest first, each once.
+    std::vector<std::string> history;
+
+    friend bool operator==(const session_data&, const session_data&) = default;
+};
+
+/// The bytes of a session file for `data`.
+[[nodiscard]] std::string write_session(const session_data& data);
+
+/// The session in `bytes`, or nothing when they are not a whole, well-formed session file of
+/// this version (cut short, damaged, too large, texts that are not UTF-8): such a file is
+/// ignored, never half read.
+[[nodiscard]] std::optional<session_data> read_session(std::string_view bytes);
+
+/// Puts `pattern` first in `history`, dropping an earlier copy of it and what lies beyond
+/// max_history. Empty patterns and patterns above max_history_pattern_bytes are not kept.
+void remember_pattern(std::vector<std::string>& history, std::string_view pattern);
+
+}  // namespace kestrune::session

@@ -1,0 +1,60 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the window shows beside a run's outcome: the mark under the place a compile error points
+// at, and what becomes of a picked match once the text has changed under it.
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QPlainTextEdit>
+
+#include <presenter/status_text.h>
+#include <search/text_positions.h>
+
+#include "document_mirror.h"
+#include "error_mark.h"
+#include "main_window.h"
+#include "pattern_box_menu.h"
+#include "window_search_view.h"
+
+namespace kestrune::ui {
+
+void MainWindow::connectMessages() {
+    connect(m_controls.patternBox, &QPlainTextEdit::textChanged, this,
+            [this] { clearErrorMark(m_controls.patternBox); });
+    // With instant run off an edit runs nothing, and the list goes on describing the text as
+    // it was: no line stays picked as if it still showed a match in this one.
+    connect(m_controls.textBox, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_state.instant_run_on()) m_controls.matchList->selectionModel()->clear();
+    });
+}
+
+void MainWindow::afterOutcome(const search::search_outcome& outcome) {
+    // With instant run off the box may have moved on since the request: what follows belongs
+    // to the pattern of the request only.
+    if (editText(m_controls.patternBox->document()) != m_requestedPattern) return;
+    const search::run_status& status = outcome.status;
+    if (status.what != search::run_status::kind::compile_error) {
+        m_patternMenu->patternCompiled(m_requestedPattern);
+        return;
+    }
+    if (status.error_position < 0) return;
+    const std::size_t place = search::utf16_position(
+        m_requestedPattern, static_cast<std::size_t>(status.error_position));
+    markErrorPlace(m_controls.patternBox, static_cast<int>(place));
+}
+
+bool MainWindow::listDescribesText() {
+    const search::match_lines& lines = m_state.lines();
+    return lines.size() == 0 || m_textMirror->holds(lines.text());
+}
+
+// A line picked from a run over a text that has changed since: its place would select other
+// characters, so nothing is selected and the status line says why.
+void MainWindow::forgetPickedMatch() {
+    m_controls.matchList->selectionModel()->clear();
+    QTextCursor cursor = m_controls.textBox->textCursor();
+    cursor.clearSelection();
+    m_controls.textBox->setTextCursor(cursor);
+    m_view->showNotice(presenter::text_changed_text);
+}
+
+}  // namespace kestrune::ui

@@ -1,0 +1,118 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include <session/session_file.h>
+
+namespace kestrune::session {
+namespace {
+
+using namespace std::string_literals;
+
+session_data full_session() {
+    session_data data;
+    data.pattern = "(\\d+)\n中文";
+    data.instant_run = false;
+    data.multi_line = true;
+    data.case_sensitive = false;
+    data.text = "line one\nend\nhistory 3\n😀";  // record names inside a text are just text
+    data.history = {"a+", "中+", "x\ny"};
+    return data;
+}
+
+TEST(SessionFile, WhatIsWrittenReadsBackTheSame) {
+    for (session_data data : {full_session(), session_data{}}) {
+        EXPECT_EQ(read_session(write_session(data)), data);
+    }
+    session_data from_file = full_session();
+    from_file.text.clear();
+    from_file.text_file = "/home/user/大文件.txt";
+    EXPECT_EQ(read_session(write_session(from_file)), from_file);
+
+    session_data left_out;
+    left_out.text = std::string(max_text_bytes + 1, 'a');
+    const std::optional<session_data> read = read_session(write_session(left_out));
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->text_left_out);
+    EXPECT_TRUE(read->text.empty());
+}
+
+TEST(SessionFile, TheFileLooksAsDocumented) {
+    session_data data;
+    data.pattern = "a";
+    data.text = "ab";
+    data.history = {"a"};
+    EXPECT_EQ(write_session(data),
+              "kestrune-session 1\noptions 111\npattern 1\na\ntext 2\nab\nhistory 1\na\nend\n");
+}
+
+TEST(SessionFile, HistoryKeepsTwentyDistinctPatternsNewestFirst) {
+    std::vector<std::string> history;
+    for (int i = 0; i < 25; ++i) remember_pattern(history, "p" + std::to_string(i));
+    remember_pattern(history, "p20");  // again: moves to the front, once
+    remember_pattern(history, "");
+    remember_pattern(history, std::string(max_history_pattern_bytes + 1, 'x'));
+    ASSERT_EQ(history.size(), max_history);
+    EXPECT_EQ(history.front(), "p20");
+    EXPECT_EQ(history[1], "p24");
+    EXPECT_EQ(history.back(), "p5");
+    EXPECT_EQ(std::count(history.begin(), history.end(), "p20"), 1);
+}
+
+struct damaged_row {
+    const char* name;
+    std::string bytes;
+};
+
+std::ostream& operator<<(std::ostream& out, const damaged_row& row) {
+    return out << row.name;
+}
+
+class DamagedSession : public testing::TestWithParam<damaged_row> {};
+
+// Each of these is ignored as a whole: no half-read session, no crash, no huge allocation.
+TEST_P(DamagedSession, IsIgnored) {
+    EXPECT_FALSE(read_session(GetParam().bytes));
+}
+
+const std::string good = write_session(full_session());
+
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedSession,
+    testing::Values(
+        damaged_row{"empty", ""},
+        damaged_row{"other_file", "[General]\npattern=a\n"},
+        damaged_row{"newer_version", replaced(good, "session 1", "session 2")},
+        damaged_row{"cut_in_the_header", good.substr(0, 10)},
+        damaged_row{"cut_in_a_text", good.substr(0, good.find("中文") + 2)},
+        damaged_row{"cut_before_the_end", good.substr(0, good.size() - 4)},
+        damaged_row{"bytes_after_the_end", good + "x"},
+        damaged_row{"option_not_a_digit", replaced(good, "options 010", "options 0x0")},
+        damaged_row{"options_missing", replaced(good, "options 010\n", "")},
+        damaged_row{"length_too_long", replaced(good, "pattern 12", "pattern 99")},
+        damaged_row{"length_too_short", replaced(good, "pattern 12", "pattern 11")},
+        damaged_row{"length_huge", replaced(good, "pattern 12", "pattern 999999999")},
+        damaged_row{"length_too_many_digits", replaced(good, "pattern 12", "pattern 0000000000012")},
+        damaged_row{"length_leading_zero", replaced(good, "pattern 12", "pattern 012")},
+        damaged_row{"length_negative", replaced(good, "pattern 12", "pattern -12")},
+        damaged_row{"length_missing", replaced(good, "pattern 12", "pattern ")},
+        damaged_row{"unknown_record", replaced(good, "text ", "txet ")},
+        damaged_row{"no_text_record", "kestrune-session 1\noptions 111\npattern 1\na\nend\n"},
+        damaged_row{"text_not_utf8", replaced(good, "line one", "line\xff\xfeone")},
+        damaged_row{"pattern_not_utf8", replaced(good, "中文", "\xe4\xb8\xad\xe6")},
+        damaged_row{"history_repeated", replaced(good, "history 3\nx\ny", "history 2\na+")},
+        damaged_row{"history_empty", replaced(good, "history 3\nx\ny", "history 0\n")},
+        damaged_row{"file_with_nul", "kestrune-session 1\noptions 111\npattern 1\na\nfile 3\na\0b\nend\n"s},
+        damaged_row{"too_large", good + std::string(max_file_bytes, ' ')}),
+    [](const testing::TestParamInfo<damaged_row>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kestrune::session

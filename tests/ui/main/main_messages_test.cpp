@@ -1,0 +1,195 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the status line and the pattern box say: compile errors in Chinese with their place
+// marked, texts cut to fit the line, emptied boxes, and picked matches of a changed text.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include "error_mark.h"
+#include "window_fixture.h"
+
+using namespace Qt::StringLiterals;
+using kestrune::ui::control;
+using kestrune::ui::test::Window;
+
+namespace {
+
+// The one character the pattern box marks, and where it starts; an empty text when no mark.
+struct Mark {
+    int start = -1;
+    QString text;
+};
+
+Mark errorMark(const Window& w) {
+    w.finishRun();
+    const QList<QTextEdit::ExtraSelection> marks = w.patternBox()->extraSelections();
+    if (marks.isEmpty()) return {};
+    const QTextEdit::ExtraSelection& mark = marks.constFirst();
+    if (mark.format.underlineStyle() != QTextCharFormat::WaveUnderline ||
+        mark.format.underlineColor() != kestrune::ui::errorMarkColour)
+        return {-2, u"not a red wavy underline"_s};
+    return {mark.cursor.selectionStart(), mark.cursor.selectedText()};
+}
+
+}  // namespace
+
+class MainMessagesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void compileErrorIsMarked_data();
+    void compileErrorIsMarked();
+    void markWaitsForItsOwnPattern();
+    void longStatusIsElidedWithTheWholeTextInTheTooltip();
+    void emptiedBoxesClearTheList_data();
+    void emptiedBoxesClearTheList();
+    void pickedMatchOfAChangedText();
+};
+
+void MainMessagesTest::compileErrorIsMarked_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("markStart");  // UTF-16 units, as the box counts
+    QTest::addColumn<QString>("marked");
+
+    QTest::newRow("open paren") << u"(ab"_s << u"表达式错误：第 4 个字符处缺少右括号"_s << 2
+                                << u"b"_s;  // the place is past the end: the last character
+    QTest::newRow("bracket") << u"[a-"_s << u"表达式错误：第 4 个字符处缺少右方括号"_s << 2
+                             << u"-"_s;
+    QTest::newRow("repeat range") << u"a{2,1}"_s << u"表达式错误：第 5 个字符处的花括号内容无效"_s
+                                  << 4 << u"1"_s;
+    QTest::newRow("backslash") << u"\\"_s << u"表达式错误：第 2 个字符处的转义序列不完整或无效"_s
+                               << 0 << u"\\"_s;
+    QTest::newRow("after emoji and CJK") << u"😀中)x"_s
+                                         << u"表达式错误：第 3 个字符处的右括号没有对应的左括号"_s
+                                         << 3 << u")"_s;
+    QTest::newRow("emoji marked whole") << u"(😀"_s << u"表达式错误：第 3 个字符处缺少右括号"_s << 1
+                                        << u"😀"_s;
+}
+
+// The status line names the error and its place; the box underlines that character until the
+// pattern changes.
+void MainMessagesTest::compileErrorIsMarked() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, status);
+    QFETCH(int, markStart);
+    QFETCH(QString, marked);
+    Window w;
+    w.textBox()->setPlainText(u"abc"_s);
+    w.patternBox()->insertPlainText(pattern);
+    // The whole text in the tooltip, above the matcher's own message; the line shows what fits.
+    const QString shown = w.statusLine()->text();
+    QVERIFY2(w.statusLine()->toolTip().startsWith(status + u'\n'),
+             qPrintable(w.statusLine()->toolTip()));
+    QVERIFY2(shown == status || (shown.endsWith(u'…') && status.startsWith(shown.chopped(1))),
+             qPrintable(shown));
+    const Mark mark = errorMark(w);
+    QCOMPARE(mark.start, markStart);
+    QCOMPARE(mark.text, marked);
+
+    QTest::keyClick(w.patternBox(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(w.patternBox(), Qt::Key_Delete);  // any change takes the mark away
+    QVERIFY(w.patternBox()->extraSelections().isEmpty());
+    w.patternBox()->setPlainText(u"b"_s);
+    QCOMPARE(w.statusLine()->text(), u"共 1 处匹配"_s);
+    QVERIFY(errorMark(w).text.isEmpty());
+}
+
+// With instant run off, an Execute whose error comes back after the pattern was edited marks
+// nothing in the edited pattern.
+void MainMessagesTest::markWaitsForItsOwnPattern() {
+    Window w;
+    QTest::mouseClick(w.button(control::instant_run_button), Qt::LeftButton);
+    w.textBox()->setPlainText(u"abc"_s);
+    w.patternBox()->setPlainText(u"a)"_s);
+    QTest::mouseClick(w.button(control::execute_button), Qt::LeftButton);
+    w.patternBox()->setPlainText(u"xy)"_s);  // before the outcome is applied
+    QVERIFY(w.statusLine()->text().startsWith(u"表达式错误：第 2 个字符处"_s));
+    QVERIFY(w.patternBox()->extraSelections().isEmpty());
+}
+
+void MainMessagesTest::longStatusIsElidedWithTheWholeTextInTheTooltip() {
+    Window w;
+    w.textBox()->setPlainText(u"abc"_s);
+    QTest::keyClicks(w.patternBox(), u"*a"_s);
+    const QString whole = u"表达式错误：第 1 个字符处的重复符号前没有可重复的内容"_s;
+    QLabel* line = w.statusLine();
+    QVERIFY(line->fontMetrics().horizontalAdvance(whole) > line->contentsRect().width());
+    QVERIFY2(line->text().endsWith(u'…'), qPrintable(line->text()));
+    QVERIFY(whole.startsWith(line->text().chopped(1)));
+    QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->contentsRect().width());
+    // The whole text, then the matcher's own message.
+    QVERIFY(line->toolTip().startsWith(whole + u'\n'));
+    QVERIFY2(line->toolTip().contains(u"repeat operator \"*\" cannot start"_s),
+             qPrintable(line->toolTip()));
+}
+
+void MainMessagesTest::emptiedBoxesClearTheList_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("pattern box cleared") << u"pattern"_s << u"请输入正则表达式"_s;
+    QTest::newRow("text box cleared") << u"text"_s << u"文本为空"_s;
+    QTest::newRow("empty file loaded") << u"file"_s << u"文本为空"_s;
+}
+
+// The list and the count must not describe a text or a pattern that is gone.
+void MainMessagesTest::emptiedBoxesClearTheList() {
+    QFETCH(QString, how);
+    QFETCH(QString, status);
+    Window w;
+    w.textBox()->setPlainText(u"a1b22"_s);
+    w.patternBox()->setPlainText(u"\\d+"_s);
+    QCOMPARE(w.shownLines(), (QStringList{u"1"_s, u"22"_s}));
+
+    QTemporaryDir folder;
+    if (how == u"pattern"_s) {
+        w.patternBox()->selectAll();
+        QTest::keyClick(w.patternBox(), Qt::Key_Delete);
+    } else if (how == u"text"_s) {
+        w.textBox()->clear();
+    } else {
+        QFile empty(folder.filePath(u"empty.txt"_s));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        w.dialogs->nextFile = empty.fileName();
+        QTest::mouseClick(w.button(control::open_file_button), Qt::LeftButton);
+        w.finishLoad();
+    }
+    QVERIFY(w.shownLines().isEmpty());
+    QCOMPARE(w.statusLine()->text(), status);
+    QCOMPARE(w.state.lines().size(), 0u);
+}
+
+// Instant run off: the text changes under a listed match. Picking it must not select other
+// characters as if they were the match.
+void MainMessagesTest::pickedMatchOfAChangedText() {
+    Window w;
+    QTest::mouseClick(w.button(control::instant_run_button), Qt::LeftButton);
+    w.textBox()->setPlainText(u"one two"_s);
+    w.patternBox()->setPlainText(u"two"_s);
+    QTest::mouseClick(w.button(control::execute_button), Qt::LeftButton);
+    w.clickLine(0);
+    QCOMPARE(w.textBox()->textCursor().selectedText(), u"two"_s);
+
+    // Typing in front moves the match: the picked line is no longer picked.
+    QTextCursor start = w.textBox()->textCursor();
+    start.setPosition(0);
+    w.textBox()->setTextCursor(start);
+    QTest::keyClicks(w.textBox(), u"xx"_s);
+    QVERIFY(!w.matchList()->selectionModel()->hasSelection());
+
+    w.clickLine(0);
+    QVERIFY2(w.textBox()->textCursor().selectedText().isEmpty(),
+             qPrintable(w.textBox()->textCursor().selectedText()));
+    QCOMPARE(w.statusLine()->text(), u"文本已更改，请按“执行”重新匹配"_s);
+
+    QTest::mouseClick(w.button(control::execute_button), Qt::LeftButton);
+    w.clickLine(0);
+    QCOMPARE(w.textBox()->textCursor().selectionStart(), 6);
+    QCOMPARE(w.textBox()->textCursor().selectedText(), u"two"_s);
+}
+
+QTEST_MAIN(MainMessagesTest)
+#include "main_messages_test.moc"
