@@ -29,14 +29,29 @@ std::shared_ptr<std::string> text_mirror::recycled(std::unique_ptr<std::string> 
                 std::unique_ptr<std::string> owned(done);
                 if (owned->capacity() > largest_spare) return;
                 const std::lock_guard lock(spare->mutex);
-                if (!spare->buffer || spare->buffer->capacity() < owned->capacity())
-                    spare->buffer = std::move(owned);
+                auto& buffers = spare->buffers;
+                if (buffers.size() < spare_buffer::kept) {
+                    buffers.push_back(std::move(owned));
+                    return;
+                }
+                // Full: keep the larger ones.
+                auto smallest = std::min_element(buffers.begin(), buffers.end(), [](const auto& a, const auto& b) {
+                    return a->capacity() < b->capacity();
+                });
+                if ((*smallest)->capacity() < owned->capacity()) *smallest = std::move(owned);
             }};
 }
 
 std::unique_ptr<std::string> text_mirror::take_spare() const {
     const std::lock_guard lock(m_spare->mutex);
-    return std::move(m_spare->buffer);
+    auto& buffers = m_spare->buffers;
+    if (buffers.empty()) return nullptr;
+    auto largest = std::max_element(buffers.begin(), buffers.end(), [](const auto& a, const auto& b) {
+        return a->capacity() < b->capacity();
+    });
+    std::unique_ptr<std::string> taken = std::move(*largest);
+    buffers.erase(largest);
+    return taken;
 }
 
 void text_mirror::assign(std::string text) {

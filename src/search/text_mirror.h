@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrune::search {
 
@@ -31,11 +32,14 @@ public:
     [[nodiscard]] std::size_t utf16_size() const { return m_units; }
 
 private:
-    /// The buffer of a snapshot that nobody holds any more, kept for the next copy: writing a
-    /// text into fresh memory costs a page fault per 4 KiB, more than the copy itself.
+    /// Buffers of snapshots that nobody holds any more, kept for the next copies: writing a
+    /// text into fresh memory costs a page fault per 4 KiB, more than the copy itself. While
+    /// typing goes on, the list, the search and the mirror each hold a text; two spares cover
+    /// the turns in which an outcome and a keystroke cross.
     struct spare_buffer {
+        static constexpr std::size_t kept = 2;
         std::mutex mutex;
-        std::unique_ptr<std::string> buffer;
+        std::vector<std::unique_ptr<std::string>> buffers;
     };
     /// Texts above this size give their buffer back to the system, not to the spare.
     static constexpr std::size_t largest_spare = std::size_t{64} << 20;
