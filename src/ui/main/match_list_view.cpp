@@ -58,6 +58,8 @@ QModelIndex MatchListView::indexAt(const QPoint& point) const {
 
 void MatchListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     if (!index.isValid()) return;
+    // New lines are laid out on a zero timer after a reset; the scroll range must know them now.
+    updateGeometries();
     const int row = index.row();
     const int first = firstLineInSight();
     const int sight = linesInSight();
