@@ -5,10 +5,12 @@
 #include <unicode/utf8.h>
 
 #include "checked_text_iterator.h"
+#include "shape_matcher.h"
 
 #include <boost/regex/icu.hpp>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -19,6 +21,8 @@ thread_local std::int32_t detail::step_guard::t_countdown = 0;
 
 struct pattern::compiled {
     boost::u32regex regex;
+    /// Set when the pattern has a shape the shape layer finds without Boost.
+    std::optional<detail::shape_matcher> shape;
 };
 
 pattern::pattern(std::unique_ptr<compiled> compiled) : m_compiled(std::move(compiled)) {}
@@ -62,7 +66,9 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
         const std::vector<UChar32> points = code_points_with_guard(source);
         const UChar32* begin = points.data();
         auto made = std::make_unique<compiled>(
-            compiled{boost::make_u32regex(begin, begin + points.size() - 1, flags)});
+            compiled{boost::make_u32regex(begin, begin + points.size() - 1, flags), {}});
+        if (auto found = detail::recognise_shape(source, case_sensitive))
+            made->shape.emplace(std::move(*found), made->regex);
         return {std::shared_ptr<const pattern>(new pattern(std::move(made))), {}, -1};
     } catch (const boost::regex_error& e) {
         return {nullptr, e.what(), byte_offset(source, e.position())};
@@ -77,18 +83,46 @@ std::size_t pattern::group_count() const {
 }
 
 result_set pattern::search_all(std::string_view text, bool multi_line,
-                               const search_control& control) const {
-    result_set results;
+                               const search_control& control, layer_choice layers) const {
     const std::string_view subject = until_nul(text);
-    if (subject.empty()) return results;
+    if (subject.empty()) return {};
     if (control.stop.stop_requested()) {
+        result_set results;
         results.m_cancelled = true;
         return results;
     }
     if (subject.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        result_set results;
         results.m_stop_reason = "the text is larger than 2 GiB";
         return results;
     }
+
+    // The step limit of one attempt also counts the scan between two matches, which a shape
+    // search does not do step by step: with a limit set, only Boost's own count gives Boost's
+    // outcome.
+    if (layers.shape && m_compiled->shape && control.limits.max_steps_per_attempt == 0) {
+        result_set results;
+        results.m_layer = matcher_layer::shape;
+        results.m_records.reserve_up_to(subject.size() + 1);
+        switch (m_compiled->shape->find_all(subject, results.m_records, control.stop,
+                                            control.progress)) {
+            case detail::shape_outcome::done:
+                results.m_records.trim();
+                return results;
+            case detail::shape_outcome::stopped:
+                results.m_cancelled = true;
+                results.m_records.trim();
+                return results;
+            case detail::shape_outcome::not_utf8:
+                break;  // Boost says where the text goes wrong, with the matches before it
+        }
+    }
+    return search_plain(subject, multi_line, control);
+}
+
+result_set pattern::search_plain(std::string_view subject, bool multi_line,
+                                 const search_control& control) const {
+    result_set results;
 
     const char* const first = subject.data();
     const char* const last = first + subject.size();
