@@ -52,9 +52,19 @@ shape_matcher::shape_matcher(shape what, const boost::u32regex& regex)
         }
         return;
     }
-    m_bmp.assign(bmp_size / 64, 0);
-    for (UChar32 c = 0; c < bmp_size; ++c)
-        if (asks_regex(c)) m_bmp[static_cast<std::size_t>(c) >> 6] |= std::uint64_t{1} << (c & 63);
+    for (UChar32 c = 0; c < 0x80; ++c) m_ascii[static_cast<std::size_t>(c)] = asks_regex(c);
+    m_bmp = std::make_unique<std::atomic<std::uint64_t>[]>(bmp_size / 32);
+}
+
+bool shape_matcher::in_bmp_set(UChar32 c) const {
+    std::atomic<std::uint64_t>& word = m_bmp[static_cast<std::size_t>(c) >> 5];
+    const int shift = (c & 31) * 2;
+    auto known = (word.load(std::memory_order_relaxed) >> shift) & 3;
+    if (known == 0) {
+        known = asks_regex(c) ? 3 : 1;
+        word.fetch_or(known << shift, std::memory_order_relaxed);
+    }
+    return known == 3;
 }
 
 bool shape_matcher::asks_regex(UChar32 c) const {
@@ -147,7 +157,7 @@ shape_outcome shape_matcher::find_members(std::string_view text, record_store& r
     };
     std::array<cached, 64> beyond_bmp{};
     const auto member = [&](UChar32 c) {
-        if (c < bmp_size) return is_member(c);
+        if (c < bmp_size) return in_bmp_set(c);
         cached& slot = beyond_bmp[static_cast<std::size_t>(c) & 63];
         if (slot.c != c) slot = {c, asks_regex(c)};
         return slot.member;
@@ -164,13 +174,15 @@ shape_outcome shape_matcher::find_members(std::string_view text, record_store& r
         while (at < chunk_end) {
             const std::int32_t start = at;
             UChar32 c = bytes[at];
+            bool in;
             if (c < 0x80) {
                 ++at;
+                in = m_ascii[static_cast<std::size_t>(c)];
             } else {
                 U8_NEXT(bytes, at, size, c);
                 if (c < 0) return shape_outcome::not_utf8;
+                in = member(c);
             }
-            const bool in = member(c);
             if (!run) {
                 if (in) add(records, static_cast<std::size_t>(start), static_cast<std::size_t>(at - start));
             } else if (in) {

@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <stop_token>
 #include <string_view>
-#include <vector>
 
 #include <boost/regex/icu.hpp>
 
@@ -24,8 +26,10 @@ enum class shape_outcome {
 
 /// Finds every match of a pattern of a known shape without the regex engine, giving the spans
 /// the engine gives. A set's members are asked of the compiled regex itself, so the matcher
-/// never has its own idea of what `\w` or `(?i)[a-z]` holds: every code point of the Basic
-/// Multilingual Plane once, when the matcher is made, and those beyond it as they turn up.
+/// never has its own idea of what `\w` or `(?i)[a-z]` holds: ASCII when the matcher is made,
+/// the rest of the Basic Multilingual Plane the first time a text shows each code point (the
+/// answers kept for every later search, whichever thread makes it), and code points beyond it
+/// in a small cache of each search.
 class shape_matcher {
 public:
     /// `regex` is `what` compiled; it must outlive the matcher.
@@ -42,13 +46,15 @@ private:
     shape_outcome find_members(std::string_view text, record_store& records,
                                const std::stop_token& stop, search_progress* progress) const;
     [[nodiscard]] bool asks_regex(UChar32 c) const;
-    [[nodiscard]] bool is_member(UChar32 c) const {
-        return (m_bmp[static_cast<std::size_t>(c) >> 6] >> (c & 63)) & 1;
-    }
+    /// Whether BMP code point `c` belongs to the set.
+    [[nodiscard]] bool in_bmp_set(UChar32 c) const;
 
     shape m_shape;
     const boost::u32regex* m_regex;
-    std::vector<std::uint64_t> m_bmp;  ///< one bit per BMP code point: a member of the set
+    std::array<bool, 128> m_ascii{};  ///< ASCII members of the set
+    /// Two bits per BMP code point, 32 to a word: 0 not asked yet, 1 not a member, 3 a member.
+    /// Set with one atomic or, so that searches on several threads can share the answers.
+    std::unique_ptr<std::atomic<std::uint64_t>[]> m_bmp;
     /// The literal compared byte by byte: byte i of the text matches when (byte | m_fold[i])
     /// equals m_want[i] (m_fold[i] is 0x20 for an ASCII letter when ignoring case, else 0).
     std::string m_want;
