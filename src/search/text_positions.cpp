@@ -58,6 +58,14 @@ bool is_valid_utf8(std::string_view bytes) {
             continue;
         }
         if (i >= n) break;
+        // Three-byte characters (most of Chinese) directly: leads E1 to EF but ED take any two
+        // continuation bytes; E0 (overlongs) and ED (surrogates) go the careful way.
+        const std::uint8_t lead = s[i];
+        if (n - i >= 3 && lead >= 0xE1 && lead != 0xED && lead <= 0xEF &&
+            (s[i + 1] & 0xC0) == 0x80 && (s[i + 2] & 0xC0) == 0x80) {
+            i += 3;
+            continue;
+        }
         const auto length = static_cast<std::int32_t>(std::min<std::size_t>(n - i, 4));
         std::int32_t k = 0;
         UChar32 c;

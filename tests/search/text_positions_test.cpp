@@ -57,6 +57,11 @@ TEST(IsValidUtf8, AcceptsWellFormedAndRejectsTheRest) {
     EXPECT_FALSE(is_valid_utf8("\xf4\x90\x80\x80"));  // past U+10FFFF
     EXPECT_FALSE(is_valid_utf8("ab\xff"));
     EXPECT_FALSE(is_valid_utf8("\xd6\xd0\xce\xc4"));  // GBK bytes of 中文
+    // Three-byte characters, which the check takes on a short way when it can.
+    EXPECT_TRUE(is_valid_utf8("\xef\xbf\xbf\xe1\x80\x80\xe0\xa0\x80\xed\x9f\xbf"));
+    EXPECT_FALSE(is_valid_utf8("\xe0\x80\x80"));      // overlong
+    EXPECT_FALSE(is_valid_utf8("\xe4\xb8\x41"));      // a letter for a continuation byte
+    EXPECT_FALSE(is_valid_utf8("\xe4\xb8\xad\xe4"));  // truncated after a whole one
 }
 
 #if defined(__linux__)
