@@ -108,6 +108,7 @@ const char* layer_name(search::matcher_layer layer) {
     switch (layer) {
         case search::matcher_layer::plain: return "plain";
         case search::matcher_layer::shape: return "shape";
+        case search::matcher_layer::ascii_bytes: return "bytes";
     }
     return "?";
 }
@@ -179,7 +180,7 @@ bool bench_text(const char* name, const std::string& text, int runs) {
                 search_seconds, seconds_of([&] { results = compiled.compiled->search_all(text); }));
             plain_seconds = std::min(plain_seconds, seconds_of([&] {
                                          plain = compiled.compiled->search_all(text, true, {},
-                                                                               {.shape = false});
+                                                                               {.shape = false, .ascii_bytes = false});
                                      }));
             bare_seconds =
                 std::min(bare_seconds, seconds_of([&] { bare = bare_loop(regex, text); }));

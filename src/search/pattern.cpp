@@ -4,6 +4,7 @@
 
 #include <unicode/utf8.h>
 
+#include "ascii_bytes.h"
 #include "checked_text_iterator.h"
 #include "shape_matcher.h"
 
@@ -23,6 +24,8 @@ struct pattern::compiled {
     boost::u32regex regex;
     /// Set when the pattern has a shape the shape layer finds without Boost.
     std::optional<detail::shape_matcher> shape;
+    /// Set when the pattern means the same over bytes as over code points on an ASCII text.
+    std::optional<detail::ascii_regex> ascii;
 };
 
 pattern::pattern(std::unique_ptr<compiled> compiled) : m_compiled(std::move(compiled)) {}
@@ -66,9 +69,11 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
         const std::vector<UChar32> points = code_points_with_guard(source);
         const UChar32* begin = points.data();
         auto made = std::make_unique<compiled>(
-            compiled{boost::make_u32regex(begin, begin + points.size() - 1, flags), {}});
+            compiled{boost::make_u32regex(begin, begin + points.size() - 1, flags), {}, {}});
         if (auto found = detail::recognise_shape(source, case_sensitive))
             made->shape.emplace(std::move(*found), made->regex);
+        else
+            made->ascii = detail::compile_for_ascii(source, case_sensitive);
         return {std::shared_ptr<const pattern>(new pattern(std::move(made))), {}, -1};
     } catch (const boost::regex_error& e) {
         return {nullptr, e.what(), byte_offset(source, e.position())};
@@ -98,9 +103,10 @@ result_set pattern::search_all(std::string_view text, bool multi_line,
     }
 
     // The step limit of one attempt also counts the scan between two matches, which a shape
-    // search does not do step by step: with a limit set, only Boost's own count gives Boost's
-    // outcome.
-    if (layers.shape && m_compiled->shape && control.limits.max_steps_per_attempt == 0) {
+    // search does not do step by step, and Boost over bytes steps differently from Boost over
+    // UTF-8: with a limit set, only the plain path's own count gives its outcome.
+    const bool no_limit = control.limits.max_steps_per_attempt == 0;
+    if (layers.shape && m_compiled->shape && no_limit) {
         result_set results;
         results.m_layer = matcher_layer::shape;
         results.m_records.reserve_up_to(subject.size() + 1);
@@ -117,12 +123,15 @@ result_set pattern::search_all(std::string_view text, bool multi_line,
                 break;  // Boost says where the text goes wrong, with the matches before it
         }
     }
-    return search_plain(subject, multi_line, control);
+    const bool ascii_bytes =
+        layers.ascii_bytes && m_compiled->ascii && no_limit && detail::is_ascii(subject);
+    return search_boost(subject, multi_line, control, ascii_bytes);
 }
 
-result_set pattern::search_plain(std::string_view subject, bool multi_line,
-                                 const search_control& control) const {
+result_set pattern::search_boost(std::string_view subject, bool multi_line,
+                                 const search_control& control, bool ascii_bytes) const {
     result_set results;
+    results.m_layer = ascii_bytes ? matcher_layer::ascii_bytes : matcher_layer::plain;
 
     const char* const first = subject.data();
     const char* const last = first + subject.size();
@@ -140,23 +149,29 @@ result_set pattern::search_plain(std::string_view subject, bool multi_line,
     try {
         // The iterator gives Perl's //g: later searches see the text before them, and an
         // empty match is never followed by another empty match at the same place.
-        using iterator = boost::u32regex_iterator<text_iterator>;
-        const iterator end;
-        for (iterator it(text_iterator(first), text_iterator(last),
-                         m_compiled->regex, flags);
-             it != end; ++it) {
-            const auto& m = *it;
-            for (std::size_t g = 0; g < stride; ++g) {
-                const auto& sub = m[static_cast<int>(g)];
-                if (sub.matched) {
-                    results.m_records.push_back(
-                        {static_cast<std::int32_t>(sub.first.base() - first),
-                         static_cast<std::int32_t>(sub.second.base() - sub.first.base())});
-                } else {
-                    results.m_records.push_back({});
+        const auto collect = [&](auto it) {
+            const decltype(it) end;
+            for (; it != end; ++it) {
+                const auto& m = *it;
+                for (std::size_t g = 0; g < stride; ++g) {
+                    const auto& sub = m[static_cast<int>(g)];
+                    if (sub.matched) {
+                        results.m_records.push_back(
+                            {static_cast<std::int32_t>(sub.first.base() - first),
+                             static_cast<std::int32_t>(sub.second.base() - sub.first.base())});
+                    } else {
+                        results.m_records.push_back({});
+                    }
                 }
+                guard.attempt_done(results.m_records.size() / stride);
             }
-            guard.attempt_done(results.m_records.size() / stride);
+        };
+        if (ascii_bytes) {
+            collect(boost::regex_iterator<text_iterator, char, boost::cpp_regex_traits<char>>(
+                text_iterator(first), text_iterator(last), *m_compiled->ascii, flags));
+        } else {
+            collect(boost::u32regex_iterator<text_iterator>(
+                text_iterator(first), text_iterator(last), m_compiled->regex, flags));
         }
     } catch (const detail::search_stopped&) {
         results.m_cancelled = true;

@@ -20,11 +20,13 @@ namespace kestrune::search {
 enum class matcher_layer : std::uint8_t {
     plain,  ///< Boost's iterator over the UTF-8 text
     shape,  ///< a literal, or one code point of a set alone or as a run, found without Boost
+    ascii_bytes,  ///< Boost's byte regex in the "C" locale, for an all-ASCII text
 };
 
 /// The layers search all may use besides the plain one (tests turn them off to compare).
 struct layer_choice {
     bool shape = true;
+    bool ascii_bytes = true;
 };
 
 /// Every match of one search all, first found first. The records of all matches live in one
@@ -104,8 +106,8 @@ public:
                                         layer_choice layers = {}) const;
 
 private:
-    [[nodiscard]] result_set search_plain(std::string_view subject, bool multi_line,
-                                          const search_control& control) const;
+    [[nodiscard]] result_set search_boost(std::string_view subject, bool multi_line,
+                                          const search_control& control, bool ascii_bytes) const;
 
     struct compiled;
     explicit pattern(std::unique_ptr<compiled> compiled);

@@ -3,9 +3,9 @@
 
 // Differential libFuzzer target: every faster layer of search all against the plain Boost path.
 // The input chooses a pattern from a grammar biased to what the layers take (literals, sets,
-// ".", "+", "(?i)", Chinese, emoji, letters with foldings beyond ASCII), with near misses the
-// recognisers must refuse, and a text of ASCII-only or mixed pieces with line breaks, or raw
-// bytes. Whenever a layer takes the pattern, its matches, records and outcome must be the plain
+// ".", "+", "(?i)", Chinese, emoji, letters with foldings beyond ASCII, and the structure Boost
+// over bytes takes on ASCII), with near misses the recognisers must refuse, and a text of
+// ASCII-only or mixed pieces with line breaks and control characters, or raw bytes. Whenever a layer takes the pattern, its matches, records and outcome must be the plain
 // path's exactly, in both line modes.
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -36,13 +36,22 @@ constexpr auto set_atoms = std::to_array<std::string_view>({
     "[\\w.+-]",   "[^\\w\\s]",   "[😀-😃]",       "[é]",        "é",          "k",
     "中",         "[\\d_]",      "[^[:alnum:]]",  "\\.",        "a",          "[a-zA-Z0-9]"});
 
+// Constructs Boost over bytes takes on an ASCII text, and some it must refuse.
+constexpr auto structure = std::to_array<std::string_view>({
+    "(", ")", "(?:", "|", "*", "?", "{2}", "{1,3}", "+?", "^", "$", "\\b", "\\B", "(?=", "(?!",
+    "(?<=a)", "(?i)", "(?-i)", "(?s)", "(?-s)", "(?m)", "(?-m)", "\\1", "[[:alnum:]]",
+    "[[:xdigit:]]", "\\s", "[[:space:]]", "[[:punct:]]", "[[:print:]]", "[[:blank:]]", "\\h",
+    "[[:upper:]]", "[[:lower:]]", "\\x41", "\\A", "\\z", "\\G", "(?x)", "\\Q", "\\E",
+    "\\d{4}-\\d{2}", "[\\w.+-]+@", "\\f"});
+
 // Constructs no layer may take; mixed in so that a recogniser that takes too much shows.
 constexpr auto near_misses = std::to_array<std::string_view>({
     "^",  "$",   "\\b", "\\B", "(?x)", "|",   "(",  ")",   "\\Q", "\\E",  "{2}",
     "*",  "?",   "+?",  "++",  "\\<",  "\\'", "(?-i)", "\\R", "\\X", "[[.a.]]", "\\1"});
 
 constexpr auto ascii_text = std::to_array<std::string_view>({
-    "a", "A", "k", "K", "s", "S", "the ", "error", "ERROR", "1", "42", "\n", "\r\n", "\t"});
+    "a", "A", "k", "K", "s", "S", "the ", "error", "ERROR", "1", "42", "\n", "\r\n", "\t", "\f",
+    "\v", "\x1c", "\x1f", "\x7f", "_", "-", ".", "@", "2026-12-16", "x@y.z", " ", "!", "~"});
 
 constexpr auto mixed_text = std::to_array<std::string_view>({
     "é",  "É",  "中", "文",    "😀", "😃", "ſ", "\u212a", "ı",  "İ", "σ",
@@ -67,11 +76,12 @@ std::string make_pattern(FuzzedDataProvider& in) {
             if (in.ConsumeBool()) pattern += '+';
             break;
         default:  // pieces of every kind, near misses among them
-            for (int i = in.ConsumeIntegralInRange(1, 4); i > 0; --i) {
-                switch (in.ConsumeIntegralInRange(0, 3)) {
+            for (int i = in.ConsumeIntegralInRange(1, 6); i > 0; --i) {
+                switch (in.ConsumeIntegralInRange(0, 4)) {
                     case 0: pattern += pick(in, literal_pieces); break;
                     case 1: pattern += pick(in, set_atoms); break;
                     case 2: pattern += pick(in, near_misses); break;
+                    case 3: pattern += pick(in, structure); break;
                     default: pattern += in.ConsumeRandomLengthString(4); break;
                 }
             }
@@ -110,13 +120,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const search::compile_result compiled = search::pattern::compile(pattern_text, case_sensitive);
     if (!compiled) return 0;
     for (const bool multi_line : {true, false}) {
-        const search::result_set plain =
-            compiled.compiled->search_all(text, multi_line, {}, {.shape = false});
-        const search::result_set layered = compiled.compiled->search_all(text, multi_line);
-        if (layered.layer() == search::matcher_layer::plain) return 0;
+        const search::result_set plain = compiled.compiled->search_all(
+            text, multi_line, {}, {.shape = false, .ascii_bytes = false});
         const std::string want = describe(plain);
-        const std::string got = describe(layered);
-        if (want != got) {
+        for (const search::layer_choice only : {search::layer_choice{true, false},
+                                                search::layer_choice{false, true}}) {
+            const search::result_set layered =
+                compiled.compiled->search_all(text, multi_line, {}, only);
+            if (layered.layer() == search::matcher_layer::plain) continue;
+            const std::string got = describe(layered);
+            if (want == got) continue;
             std::fprintf(stderr,
                          "layer %d differs from the plain path\npattern: %s (case %s, %s)\n"
                          "text: %s\nplain: %s\nlayer: %s\n",

@@ -42,7 +42,8 @@ struct find_all_case {
 class FindAll : public testing::TestWithParam<std::tuple<find_all_case, matcher_layer>> {};
 
 layer_choice only(matcher_layer layer) {
-    return {.shape = layer == matcher_layer::shape};
+    return {.shape = layer == matcher_layer::shape,
+            .ascii_bytes = layer == matcher_layer::ascii_bytes};
 }
 
 TEST_P(FindAll, GivesEveryMatchAsPerlDoes) {
@@ -59,6 +60,15 @@ TEST_P(FindAll, GivesEveryMatchAsPerlDoes) {
 }
 
 using namespace std::string_literals;
+
+const char* suffix(matcher_layer layer) {
+    switch (layer) {
+        case matcher_layer::plain: return "_Plain";
+        case matcher_layer::shape: return "_Shape";
+        case matcher_layer::ascii_bytes: return "_AsciiBytes";
+    }
+    return "";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FindAll,
@@ -122,11 +132,21 @@ INSTANTIATE_TEST_SUITE_P(
         find_all_case{"IgnoreCaseAccentRun", "(?i)é+", "éÉe", "0:4"},
         find_all_case{"EmojiRangeRun", "[\\x{1F600}-\\x{1F64F}]+", "a😀😃b😀", "1:8;10:4"},
         find_all_case{"DigitRunKnowsOtherScripts", "\\d+", "12٣4x５", "0:5;6:3"},
-        find_all_case{"SpaceRun", "\\s+", "a \t\nb\u3000c", "1:3;5:3"}),
-                     testing::Values(matcher_layer::plain, matcher_layer::shape)),
+        find_all_case{"SpaceRun", "\\s+", "a \t\nb\u3000c", "1:3;5:3"},
+        // All-ASCII texts: what Boost over bytes must see exactly as over code points.
+        find_all_case{"AsciiEmail", "[\\w.+-]+@[\\w-]+\\.[\\w.]+", "mail a.b+c@d-e.org, x@y", "5:13"},
+        find_all_case{"AsciiWholeWordsIgnoringCase", "(?i)\\bthe\\b", "The other THE the_", "0:3;10:3"},
+        find_all_case{"AsciiLinesMultiLine", "^\\w+$", "ab\r\ncd\fe\n", "0:2;4:2;7:1", multi_line},
+        find_all_case{"AsciiLinesSingleLine", "^\\w+$", "ab\ncd", "", single_line},
+        find_all_case{"AsciiEmptyMatches", "\\d*|x", "a1x", "0:0;1:1;2:0;2:1;3:0"},
+        find_all_case{"AsciiBackReferenceIgnoringCase", "(?i)(\\w)\\1", "aA bc Kk", "0:2,0:1;6:2,6:1"},
+        find_all_case{"AsciiDotWithoutBreaks", "(?-s)a.", "a\na\rab", "4:2"},
+        find_all_case{"AsciiPosixClasses", "[[:xdigit:]]+[[:alpha:]]", "0x1fz", "0:2;2:3"},
+        find_all_case{"AsciiLookBehind", "(?<=\\d)[a-z]+(?=-)", "1ab- 2cd", "1:2"}),
+                     testing::Values(matcher_layer::plain, matcher_layer::shape,
+                                     matcher_layer::ascii_bytes)),
     [](const testing::TestParamInfo<FindAll::ParamType>& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == matcher_layer::plain ? "_Plain" : "_Shape");
+        return std::string(std::get<0>(info.param).name) + suffix(std::get<1>(info.param));
     });
 
 TEST(FindAll, MatchedTextGivesTheBytesAndOffset) {
