@@ -36,6 +36,19 @@ void add(record_store& records, std::size_t offset, std::size_t length) {
     records.push_back({static_cast<std::int32_t>(offset), static_cast<std::int32_t>(length)});
 }
 
+// The first byte at or after `at` and before `end` that is not ASCII, or `end`.
+std::int32_t skip_ascii(const std::uint8_t* bytes, std::int32_t at, std::int32_t end) {
+#if defined(__SSE2__)
+    for (; end - at >= 16; at += 16) {
+        const auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at))));
+        if (mask) return at + __builtin_ctz(mask);
+    }
+#endif
+    while (at < end && bytes[at] < 0x80) ++at;
+    return at;
+}
+
 bool is_ascii_letter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -53,6 +66,7 @@ shape_matcher::shape_matcher(shape what, const boost::u32regex& regex)
         return;
     }
     for (UChar32 c = 0; c < 0x80; ++c) m_ascii[static_cast<std::size_t>(c)] = asks_regex(c);
+    m_no_ascii_members = std::find(m_ascii.begin(), m_ascii.end(), true) == m_ascii.end();
     m_bmp = std::make_unique<std::atomic<std::uint64_t>[]>(bmp_size / 32);
 }
 
@@ -175,6 +189,10 @@ shape_outcome shape_matcher::find_members(std::string_view text, record_store& r
             const std::int32_t start = at;
             UChar32 c = bytes[at];
             bool in;
+            if (c < 0x80 && m_no_ascii_members && run_start < 0) {
+                at = skip_ascii(bytes, at, chunk_end);
+                continue;
+            }
             if (c < 0x80) {
                 ++at;
                 in = m_ascii[static_cast<std::size_t>(c)];

@@ -52,6 +52,7 @@ private:
     shape m_shape;
     const boost::u32regex* m_regex;
     std::array<bool, 128> m_ascii{};  ///< ASCII members of the set
+    bool m_no_ascii_members = false;  ///< ASCII text can be skipped sixteen bytes at a time
     /// Two bits per BMP code point, 32 to a word: 0 not asked yet, 1 not a member, 3 a member.
     /// Set with one atomic or, so that searches on several threads can share the answers.
     std::unique_ptr<std::atomic<std::uint64_t>[]> m_bmp;
