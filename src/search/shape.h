@@ -25,7 +25,8 @@ struct shape {
 
 /// The shape of `pattern` (the pattern text up to its first NUL) compiled with `case_sensitive`,
 /// when it is one the recogniser fully understands: an optional leading `(?i)`, then either a
-/// literal of two or more characters, or one character or set, alone or followed by `+`.
+/// literal (all ASCII, and none of it what a non-ASCII character folds to, when ignoring case),
+/// or one character or set, alone or followed by `+`.
 /// Anything else, or anything in doubt, gives no shape.
 [[nodiscard]] std::optional<shape> recognise_shape(std::string_view pattern, bool case_sensitive);
 
