@@ -3,6 +3,9 @@
 // Which patterns the shape layer takes: only those whose every part it understands.
 #include <gtest/gtest.h>
 
+#include <future>
+#include <string>
+
 #include <search/pattern.h>
 
 namespace kestrune::search {
@@ -85,6 +88,33 @@ TEST(ShapeLayer, MalformedTextGetsBoostsOwnOutcome) {
         const result_set results = p.compiled->search_all("ab b\xff b");
         EXPECT_EQ(results.layer(), matcher_layer::plain) << source;
         EXPECT_TRUE(results.cut_short()) << source;
+    }
+}
+
+TEST(ShapeLayer, ThreadsSharingAPatternShareItsAnswers) {
+    // A set's members are asked of the regex as texts show them and kept in the pattern, which
+    // searches on several threads fill at once.
+    const compile_result p = pattern::compile("[\\w\\x{4e00}-\\x{9fa5}]+");
+    ASSERT_TRUE(p);
+    std::string text;
+    for (char32_t c = 0x4e00; c < 0x4e00 + 3000; ++c) {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+        text += c % 7 ? "" : " ab";
+    }
+    const auto search = [&] { return p.compiled->search_all(text); };
+    auto first = std::async(std::launch::async, search);
+    auto second = std::async(std::launch::async, search);
+    const result_set a = first.get();
+    const result_set b = second.get();
+    const result_set plain = p.compiled->search_all(text, true, {}, {.shape = false});
+    ASSERT_EQ(a.layer(), matcher_layer::shape);
+    ASSERT_EQ(a.size(), plain.size());
+    ASSERT_EQ(b.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(a.whole(i), plain.whole(i)) << i;
+        EXPECT_EQ(b.whole(i), plain.whole(i)) << i;
     }
 }
 
