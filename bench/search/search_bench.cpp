@@ -2,9 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Search-all benchmark: for each pattern over a generated mixed Chinese/English text and a pure
-// ASCII one, prints the matches, the time of search all, the time of a bare Boost iterator loop
-// over the same text (the engine's own floor), their ratio and the bytes the result set takes;
-// then what storing the largest result's records in fresh memory costs on its own.
+// ASCII one, prints the matches, which layer of search all ran and its time beside the plain Boost
+// path's (the ratio shows what the layer gains; patterns no layer takes show what the dispatch
+// costs), a bare Boost iterator loop over the same text (the plain path's floor), PCRE2-JIT and
+// Perl's //g as anchors, and the bytes a record takes; then what storing the largest result's
+// records in fresh memory costs on its own. Every layer's spans are compared with the plain
+// path's, and a difference is printed.
 //
 // usage: search_bench [MEGABYTES [RUNS]]   (defaults: 10 MB, best of 3 runs)
 
@@ -15,10 +18,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
+#include "anchors.h"
 #include "generated_text.h"
 #include <search/pattern.h>
 
@@ -27,14 +35,15 @@ namespace {
 namespace search = kestrune::search;
 using clock_type = std::chrono::steady_clock;
 
-constexpr std::array<std::string_view, 8> patterns = {"the",
+constexpr std::array<std::string_view, 9> patterns = {"the",
                                                       R"(\d+)",
                                                       R"(\w+)",
                                                       ".",
                                                       R"([\w.+-]+@[\w-]+\.[\w.]+)",
                                                       R"((\d{4})-(\d{2})-(\d{2}))",
                                                       "(?i)error",
-                                                      R"([\x{4e00}-\x{9fa5}]+)"};
+                                                      R"([\x{4e00}-\x{9fa5}]+)",
+                                                      "(?m)^.*$"};
 
 constexpr double ratio_target = 1.25;
 constexpr double bytes_per_record_target = 12.0;
@@ -95,19 +104,61 @@ fresh_memory_figures fresh_memory_seconds(std::size_t records, int runs) {
     return best;
 }
 
-// Prints one row per pattern; returns false when a target was missed or the counts disagree.
+const char* layer_name(search::matcher_layer layer) {
+    switch (layer) {
+        case search::matcher_layer::plain: return "plain";
+        case search::matcher_layer::shape: return "shape";
+        case search::matcher_layer::ascii_bytes: return "bytes";
+    }
+    return "?";
+}
+
+bool same_spans(const search::result_set& a, const search::result_set& b) {
+    if (a.size() != b.size() || a.records_per_match() != b.records_per_match()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto x = a.match(i);
+        const auto y = b.match(i);
+        if (!std::equal(x.begin(), x.end(), y.begin())) return false;
+    }
+    return a.stop_reason() == b.stop_reason();
+}
+
+std::string figure(const kestrune::bench::anchor_figures* anchor) {
+    if (!anchor) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", anchor->milliseconds);
+    return text;
+}
+
+std::string ratio_to(double ms, const kestrune::bench::anchor_figures* anchor) {
+    if (!anchor || anchor->milliseconds <= 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", ms / anchor->milliseconds);
+    return text;
+}
+
+// Prints one row per pattern; returns false when a target was missed, the counts disagree or
+// a layer's spans differ from the plain path's.
 bool bench_text(const char* name, const std::string& text, int runs) {
     std::printf("\n%s: %.1f MB, %.1f%% Chinese characters\n", name,
                 static_cast<double>(text.size()) / 1e6,
                 100.0 * kestrune::bench::chinese_share_of(text));
-    std::printf("%-30s %9s %11s %11s %7s %9s %9s\n", "pattern", "matches", "search ms", "bare ms",
-                "ratio", "B/match", "B/record");
+    std::printf("%-28s %8s %6s %8s %8s %6s %8s %6s %8s %7s %8s %6s %6s\n", "pattern", "matches",
+                "layer", "ms", "plain ms", "xplain", "bare ms", "p/bare", "PCRE2 ms", "xPCRE2",
+                "Perl ms", "xPerl", "B/rec");
+    // Perl reads the text from a file, decoded once before its loop.
+    char text_file[] = "/tmp/kestrune-search-bench-XXXXXX";
+    const int fd = mkstemp(text_file);
+    if (fd >= 0) {
+        close(fd);
+        std::ofstream(text_file, std::ios::binary) << text;
+    }
     bool all_met = true;
     std::size_t most_records = 0;
     for (const std::string_view source : patterns) {
         const search::compile_result compiled = search::pattern::compile(source);
         if (!compiled) {
-            std::printf("%-30.*s does not compile\n", static_cast<int>(source.size()),
+            std::printf("%-28.*s does not compile\n", static_cast<int>(source.size()),
                         source.data());
             all_met = false;
             continue;
@@ -115,36 +166,59 @@ bool bench_text(const char* name, const std::string& text, int runs) {
         const auto regex = boost::make_u32regex(source.data(), source.data() + source.size(),
                                                 boost::regex_constants::perl);
 
-        // Best of the runs, the two loops taking turns so that both see the same machine.
+        // Best of the runs, the loops taking turns so that all see the same machine.
         search::result_set results;
+        search::result_set plain;
         bare_result bare;
         double search_seconds = 1e300;
+        double plain_seconds = 1e300;
         double bare_seconds = 1e300;
         for (int run = 0; run < runs; ++run) {
             results = search::result_set{};  // the previous records are freed outside the timing
-            search_seconds =
-                std::min(search_seconds, seconds_of([&] { results = compiled.compiled->search_all(text); }));
+            plain = search::result_set{};
+            search_seconds = std::min(
+                search_seconds, seconds_of([&] { results = compiled.compiled->search_all(text); }));
+            plain_seconds = std::min(plain_seconds, seconds_of([&] {
+                                         plain = compiled.compiled->search_all(text, true, {},
+                                                                               {.shape = false, .ascii_bytes = false});
+                                     }));
             bare_seconds =
                 std::min(bare_seconds, seconds_of([&] { bare = bare_loop(regex, text); }));
         }
+        const auto pcre2_found = kestrune::bench::pcre2_jit_figures(source, text, runs);
+        const auto perl_found = fd >= 0 ? kestrune::bench::perl_figures(source, text_file, runs)
+                                        : std::nullopt;
+        const kestrune::bench::anchor_figures* pcre2 = pcre2_found ? &*pcre2_found : nullptr;
+        const kestrune::bench::anchor_figures* perl = perl_found ? &*perl_found : nullptr;
 
         const std::size_t matches = results.size();
         most_records = std::max(most_records, matches * results.records_per_match());
-        const double ratio = search_seconds / bare_seconds;
-        const double per_match =
-            matches ? static_cast<double>(results.record_bytes()) / static_cast<double>(matches)
+        const double ms = search_seconds * 1e3;
+        const double plain_ratio = plain_seconds / bare_seconds;
+        const double per_record =
+            matches ? static_cast<double>(results.record_bytes()) /
+                          static_cast<double>(matches * results.records_per_match())
                     : 0.0;
-        const double per_record = per_match / static_cast<double>(results.records_per_match());
-        const bool counts_agree = matches == bare.matches && !results.cut_short();
-        const bool met =
-            counts_agree && ratio <= ratio_target && per_record <= bytes_per_record_target;
+        const bool spans_agree = same_spans(results, plain);
+        const bool counts_agree = plain.size() == bare.matches && !plain.cut_short();
+        const bool met = spans_agree && counts_agree && plain_ratio <= ratio_target &&
+                         per_record <= bytes_per_record_target;
         all_met = all_met && met;
-        std::printf(
-            "%-30.*s %9zu %11.1f %11.1f %7.3f %9.1f %9.1f%s\n", static_cast<int>(source.size()),
-            source.data(), matches, search_seconds * 1e3, bare_seconds * 1e3, ratio, per_match,
-            per_record,
-            counts_agree ? (met ? "" : "  target missed") : "  counts differ from the bare loop");
+        std::string notes;
+        if (!spans_agree) notes += "  SPANS DIFFER FROM THE PLAIN PATH";
+        if (!counts_agree) notes += "  counts differ from the bare loop";
+        if (pcre2 && pcre2->matches != matches) notes += "  PCRE2 counts " + std::to_string(pcre2->matches);
+        if (perl && perl->matches != matches) notes += "  Perl counts " + std::to_string(perl->matches);
+        if (spans_agree && counts_agree && !met) notes += "  target missed";
+        std::printf("%-28.*s %8zu %6s %8.1f %8.1f %6.3f %8.1f %6.3f %8s %7s %8s %6s %6.1f%s\n",
+                    static_cast<int>(source.size()), source.data(), matches,
+                    layer_name(results.layer()), ms, plain_seconds * 1e3,
+                    search_seconds / plain_seconds, bare_seconds * 1e3, plain_ratio,
+                    figure(pcre2).c_str(), ratio_to(ms, pcre2).c_str(), figure(perl).c_str(),
+                    ratio_to(ms, perl).c_str(), per_record, notes.c_str());
+        std::fflush(stdout);
     }
+    if (fd >= 0) std::remove(text_file);
     const fresh_memory_figures fresh = fresh_memory_seconds(most_records, runs);
     std::printf("storing %zu records in fresh memory alone: %.1f ms (std::vector: %.1f ms)\n",
                 most_records, fresh.store_seconds * 1e3, fresh.vector_seconds * 1e3);
@@ -162,9 +236,11 @@ int main(int argc, char** argv) {
     }
     const auto bytes = static_cast<std::size_t>(megabytes * 1e6);
 
-    std::printf("search all against a bare Boost iterator loop, best of %d runs, multi-line\n",
+    std::printf("search all by layer against the plain Boost path, best of %d runs, multi-line\n",
                 runs);
-    std::printf("targets: ratio <= %.2f, <= %.0f bytes per record (whole match or group)\n",
+    std::printf("xplain, xPCRE2, xPerl: the time of search all over theirs (below 1: faster)\n");
+    std::printf("targets: plain path over the bare loop (p/bare) <= %.2f, <= %.0f bytes per "
+                "record (whole match or group), every layer's spans the plain path's\n",
                 ratio_target, bytes_per_record_target);
     const bool mixed = bench_text("mixed text", kestrune::bench::generated_text(bytes, 0.30), runs);
     const bool ascii = bench_text("ASCII text", kestrune::bench::generated_text(bytes, 0.0), runs);

@@ -4,11 +4,14 @@
 
 #include <unicode/utf8.h>
 
+#include "ascii_bytes.h"
 #include "checked_text_iterator.h"
+#include "shape_matcher.h"
 
 #include <boost/regex/icu.hpp>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -20,6 +23,10 @@ thread_local std::int32_t detail::step_guard::t_countdown = 0;
 struct pattern::compiled {
     boost::u32regex regex;
     std::shared_ptr<const std::vector<std::string>> group_names;
+    /// Set when the pattern has a shape the shape layer finds without Boost.
+    std::optional<detail::shape_matcher> shape;
+    /// Set when the pattern means the same over bytes as over code points on an ASCII text.
+    std::optional<detail::ascii_regex> ascii;
 };
 
 pattern::pattern(std::unique_ptr<compiled> compiled) : m_compiled(std::move(compiled)) {}
@@ -105,13 +112,17 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
         const std::vector<UChar32> points = code_points_with_guard(source);
         const UChar32* begin = points.data();
         auto made = std::make_unique<compiled>(
-            compiled{boost::make_u32regex(begin, begin + points.size() - 1, flags), nullptr});
+            compiled{boost::make_u32regex(begin, begin + points.size() - 1, flags), nullptr, {}, {}});
         auto names = std::make_shared<std::vector<std::string>>(made->regex.mark_count() + 1);
         for (std::size_t g = 1; g < names->size(); ++g) {
             const auto [open, close] = made->regex.subexpression(g - 1);
             (*names)[g] = group_name_at(open, close);
         }
         made->group_names = std::move(names);
+        if (auto found = detail::recognise_shape(source, case_sensitive))
+            made->shape.emplace(std::move(*found), made->regex);
+        else
+            made->ascii = detail::compile_for_ascii(source, case_sensitive);
         return {std::shared_ptr<const pattern>(new pattern(std::move(made))), {}, -1};
     } catch (const boost::regex_error& e) {
         const std::ptrdiff_t place = e.position() < 0 ? -1 : byte_offset(source, e.position());
@@ -146,20 +157,58 @@ std::string_view result_set::group_name(std::size_t group) const {
 }
 
 result_set pattern::search_all(std::string_view text, bool multi_line,
-                               const search_control& control) const {
-    result_set results;
+                               const search_control& control, layer_choice layers) const {
+    result_set results = search_layers(text, multi_line, control, layers);
     results.m_group_names = m_compiled->group_names;
+    return results;
+}
+
+result_set pattern::search_layers(std::string_view text, bool multi_line,
+                                  const search_control& control, layer_choice layers) const {
     const std::string_view subject = until_nul(text);
-    if (subject.empty()) return results;
+    if (subject.empty()) return {};
     if (control.stop.stop_requested()) {
+        result_set results;
         results.m_cancelled = true;
         return results;
     }
     if (subject.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        result_set results;
         results.m_stop_reason = "the text is larger than 2 GiB";
         results.m_stop_code = boost::regex_constants::error_size;
         return results;
     }
+
+    // The step limit of one attempt also counts the scan between two matches, which a shape
+    // search does not do step by step, and Boost over bytes steps differently from Boost over
+    // UTF-8: with a limit set, only the plain path's own count gives its outcome.
+    const bool no_limit = control.limits.max_steps_per_attempt == 0;
+    if (layers.shape && m_compiled->shape && no_limit) {
+        result_set results;
+        results.m_layer = matcher_layer::shape;
+        results.m_records.reserve_up_to(subject.size() + 1);
+        switch (m_compiled->shape->find_all(subject, results.m_records, control.stop,
+                                            control.progress)) {
+            case detail::shape_outcome::done:
+                results.m_records.trim();
+                return results;
+            case detail::shape_outcome::stopped:
+                results.m_cancelled = true;
+                results.m_records.trim();
+                return results;
+            case detail::shape_outcome::not_utf8:
+                break;  // Boost says where the text goes wrong, with the matches before it
+        }
+    }
+    const bool ascii_bytes =
+        layers.ascii_bytes && m_compiled->ascii && no_limit && detail::is_ascii(subject);
+    return search_boost(subject, multi_line, control, ascii_bytes);
+}
+
+result_set pattern::search_boost(std::string_view subject, bool multi_line,
+                                 const search_control& control, bool ascii_bytes) const {
+    result_set results;
+    results.m_layer = ascii_bytes ? matcher_layer::ascii_bytes : matcher_layer::plain;
 
     const char* const first = subject.data();
     const char* const last = first + subject.size();
@@ -177,23 +226,29 @@ result_set pattern::search_all(std::string_view text, bool multi_line,
     try {
         // The iterator gives Perl's //g: later searches see the text before them, and an
         // empty match is never followed by another empty match at the same place.
-        using iterator = boost::u32regex_iterator<text_iterator>;
-        const iterator end;
-        for (iterator it(text_iterator(first), text_iterator(last),
-                         m_compiled->regex, flags);
-             it != end; ++it) {
-            const auto& m = *it;
-            for (std::size_t g = 0; g < stride; ++g) {
-                const auto& sub = m[static_cast<int>(g)];
-                if (sub.matched) {
-                    results.m_records.push_back(
-                        {static_cast<std::int32_t>(sub.first.base() - first),
-                         static_cast<std::int32_t>(sub.second.base() - sub.first.base())});
-                } else {
-                    results.m_records.push_back({});
+        const auto collect = [&](auto it) {
+            const decltype(it) end;
+            for (; it != end; ++it) {
+                const auto& m = *it;
+                for (std::size_t g = 0; g < stride; ++g) {
+                    const auto& sub = m[static_cast<int>(g)];
+                    if (sub.matched) {
+                        results.m_records.push_back(
+                            {static_cast<std::int32_t>(sub.first.base() - first),
+                             static_cast<std::int32_t>(sub.second.base() - sub.first.base())});
+                    } else {
+                        results.m_records.push_back({});
+                    }
                 }
+                guard.attempt_done(results.m_records.size() / stride);
             }
-            guard.attempt_done(results.m_records.size() / stride);
+        };
+        if (ascii_bytes) {
+            collect(boost::regex_iterator<text_iterator, char, boost::cpp_regex_traits<char>>(
+                text_iterator(first), text_iterator(last), *m_compiled->ascii, flags));
+        } else {
+            collect(boost::u32regex_iterator<text_iterator>(
+                text_iterator(first), text_iterator(last), m_compiled->regex, flags));
         }
     } catch (const detail::search_stopped&) {
         results.m_cancelled = true;

@@ -21,6 +21,20 @@ namespace kestrune::search {
 /// Why a pattern did not compile or a search stopped early: the matcher's own error code.
 using error_code = boost::regex_constants::error_type;
 
+/// The ways search all finds matches, fastest first. Every layer gives exactly the matches the
+/// plain one gives; which one ran is for tests and benchmarks to see.
+enum class matcher_layer : std::uint8_t {
+    plain,  ///< Boost's iterator over the UTF-8 text
+    shape,  ///< a literal, or one code point of a set alone or as a run, found without Boost
+    ascii_bytes,  ///< Boost's byte regex in the "C" locale, for an all-ASCII text
+};
+
+/// The layers search all may use besides the plain one (tests turn them off to compare).
+struct layer_choice {
+    bool shape = true;
+    bool ascii_bytes = true;
+};
+
 /// Every match of one search all, first found first. The records of all matches live in one
 /// contiguous store: match i owns records [i * stride, (i + 1) * stride), record 0 being the
 /// whole match and record g capture group g.
@@ -51,6 +65,9 @@ public:
     /// without a name.
     [[nodiscard]] std::string_view group_name(std::size_t group) const;
 
+    /// The layer that found the matches.
+    [[nodiscard]] matcher_layer layer() const { return m_layer; }
+
 private:
     friend class pattern;
     record_store m_records;
@@ -59,6 +76,7 @@ private:
     std::string m_stop_reason;
     error_code m_stop_code = boost::regex_constants::error_ok;
     bool m_cancelled = false;
+    matcher_layer m_layer = matcher_layer::plain;
 };
 
 /// What a search all may be stopped by and reports its progress to.
@@ -103,11 +121,19 @@ public:
     /// Every match in `text` (up to its first NUL) with Perl //g semantics; "^" and "$" match at
     /// line breaks inside the text when `multi_line` is on. Never throws: a matcher limit ends
     /// the search with the matches found before and the reason set; a stop request ends it with
-    /// cancelled() set.
+    /// cancelled() set. `layers` says which faster layers may be used where they apply.
     [[nodiscard]] result_set search_all(std::string_view text, bool multi_line = true,
-                                        const search_control& control = {}) const;
+                                        const search_control& control = {},
+                                        layer_choice layers = {}) const;
 
 private:
+    /// Search all through the fastest layer that takes the pattern, without the group names.
+    [[nodiscard]] result_set search_layers(std::string_view text, bool multi_line,
+                                           const search_control& control,
+                                           layer_choice layers) const;
+    [[nodiscard]] result_set search_boost(std::string_view subject, bool multi_line,
+                                          const search_control& control, bool ascii_bytes) const;
+
     struct compiled;
     explicit pattern(std::unique_ptr<compiled> compiled);
     std::unique_ptr<compiled> m_compiled;

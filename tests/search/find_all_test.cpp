@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include <search/pattern.h>
 
@@ -36,15 +37,23 @@ struct find_all_case {
     bool case_sensitive = true;
 };
 
-class FindAll : public testing::TestWithParam<find_all_case> {};
+// Each row runs on the plain path and again with each faster layer let in; a layer that takes
+// the pattern must give the plain path's spans exactly.
+class FindAll : public testing::TestWithParam<std::tuple<find_all_case, matcher_layer>> {};
+
+layer_choice only(matcher_layer layer) {
+    return {.shape = layer == matcher_layer::shape,
+            .ascii_bytes = layer == matcher_layer::ascii_bytes};
+}
 
 TEST_P(FindAll, GivesEveryMatchAsPerlDoes) {
-    const find_all_case& c = GetParam();
+    const auto& [c, layer] = GetParam();
     const compile_result p = pattern::compile(c.pattern, c.case_sensitive);
     ASSERT_TRUE(p) << c.pattern;
     for (bool ml : {true, false}) {
         if ((c.modes == multi_line && !ml) || (c.modes == single_line && ml)) continue;
-        const result_set results = p.compiled->search_all(c.text, ml);
+        const result_set results = p.compiled->search_all(c.text, ml, {}, only(layer));
+        if (results.layer() != layer) GTEST_SKIP() << "the layer does not take this pattern";
         EXPECT_EQ(spans(results), c.expected) << (ml ? "multi-line" : "single-line");
         EXPECT_FALSE(results.cut_short()) << results.stop_reason();
     }
@@ -52,9 +61,18 @@ TEST_P(FindAll, GivesEveryMatchAsPerlDoes) {
 
 using namespace std::string_literals;
 
+const char* suffix(matcher_layer layer) {
+    switch (layer) {
+        case matcher_layer::plain: return "_Plain";
+        case matcher_layer::shape: return "_Shape";
+        case matcher_layer::ascii_bytes: return "_AsciiBytes";
+    }
+    return "";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, FindAll,
-    testing::Values(
+    testing::Combine(testing::Values(
         // Empty matches follow Perl's //g: never two empty matches at one place.
         find_all_case{"StarOverOtherLetters", "x*", "abc", "0:0;1:0;2:0;3:0"},
         find_all_case{"StarThenEmptyAfterRun", "a*", "aab", "0:2;2:0;3:0"},
@@ -93,8 +111,45 @@ INSTANTIATE_TEST_SUITE_P(
                       "2:10,2:4,7:2,10:2"},
         find_all_case{"GroupsInChinese", "(中)(文)?", "中中文", "0:3,0:3,-;3:6,3:3,6:3"},
         // The text ends at its first NUL byte.
-        find_all_case{"TextEndsAtNul", "a", "a\0a"s, "0:1"}),
-    [](const testing::TestParamInfo<find_all_case>& info) { return info.param.name; });
+        find_all_case{"TextEndsAtNul", "a", "a\0a"s, "0:1"},
+        // Literals: never overlapping, byte-exact in UTF-8, ASCII letters either case.
+        find_all_case{"LiteralDoesNotOverlap", "aa", "aaaaa", "0:2;2:2"},
+        find_all_case{"LiteralChinese", "中文", "中文中中文", "0:6;9:6"},
+        find_all_case{"LiteralAtTheEnd", "ab", "xaab", "2:2"},
+        find_all_case{"LiteralLongerThanText", "abcdef", "abc", ""},
+        find_all_case{"LiteralEscapesAndBreak", "a\\.b\\n", "a.b\naxb\na.b\n", "0:4;8:4"},
+        find_all_case{"LiteralIgnoreCase", "(?i)error", "Error ERROR eRRor errors err", "0:5;6:5;12:5;18:5"},
+        find_all_case{"LiteralIgnoreCaseByFlag", "ab", "AB aB ab", "0:2;3:2;6:2", both, false},
+        find_all_case{"IgnoreCaseKelvinSign", "(?i)k", "kK\u212a", "0:1;1:1;2:3"},
+        find_all_case{"IgnoreCaseLiteralWithKelvinSign", "(?i)ok", "OK o\u212a", "0:2;3:4"},
+        find_all_case{"IgnoreCaseLiteralWithLongS", "(?i)as", "AS a\u017f", "0:2;3:3"},
+        // One code point of a set, alone or as a run.
+        find_all_case{"RunOfNonWords", "\\W+", "a, 😀b\n", "1:6;8:1"},
+        find_all_case{"DotOverBreaksAndEmoji", ".", "a\n😀", "0:1;1:1;2:4"},
+        find_all_case{"DotRunCrossesLines", ".+", "ab\ncd", "0:5"},
+        find_all_case{"NegatedSetRun", "[^a]+", "a中\nb a", "1:6"},
+        find_all_case{"IgnoreCaseSetRun", "(?i)[a-z]+", "Ab\u212ac 1", "0:6"},
+        find_all_case{"IgnoreCaseAccentRun", "(?i)é+", "éÉe", "0:4"},
+        find_all_case{"EmojiRangeRun", "[\\x{1F600}-\\x{1F64F}]+", "a😀😃b😀", "1:8;10:4"},
+        find_all_case{"DigitRunKnowsOtherScripts", "\\d+", "12٣4x５", "0:5;6:3"},
+        find_all_case{"SpaceRun", "\\s+", "a \t\nb\u3000c", "1:3;5:3"},
+        // All-ASCII texts: what Boost over bytes must see exactly as over code points.
+        find_all_case{"AsciiEmail", "[\\w.+-]+@[\\w-]+\\.[\\w.]+", "mail a.b+c@d-e.org, x@y", "5:13"},
+        find_all_case{"AsciiWholeWordsIgnoringCase", "(?i)\\bthe\\b", "The other THE the_", "0:3;10:3"},
+        find_all_case{"AsciiLinesMultiLine", "^\\w+$", "ab\r\ncd\fe\n", "0:2;4:2;7:1", multi_line},
+        find_all_case{"AsciiLinesSingleLine", "^\\w+$", "ab\ncd", "", single_line},
+        find_all_case{"AsciiEmptyMatches", "\\d*|x", "a1x", "0:0;1:1;2:0;2:1;3:0"},
+        find_all_case{"AsciiBackReferenceIgnoringCase", "(?i)(\\w)\\1", "aA bc Kk", "0:2,0:1;6:2,6:1"},
+        find_all_case{"AsciiDotWithoutBreaks", "(?-s)a.", "a\na\rab", "4:2"},
+        find_all_case{"AsciiPosixClasses", "[[:xdigit:]]+[[:alpha:]]", "0x1fz", "0:2;2:3"},
+        find_all_case{"AsciiSpaceKnowsSeparators", "\\s[[:punct:]]", "a\x1c! b\x1f,\x1c$", "1:2;5:2"},
+        find_all_case{"AsciiQuantifierAfterFlagGroup", "(?i)++[kK]", "AsK kk", "4:1;5:1"},
+        find_all_case{"AsciiLookBehind", "(?<=\\d)[a-z]+(?=-)", "1ab- 2cd", "1:2"}),
+                     testing::Values(matcher_layer::plain, matcher_layer::shape,
+                                     matcher_layer::ascii_bytes)),
+    [](const testing::TestParamInfo<FindAll::ParamType>& info) {
+        return std::string(std::get<0>(info.param).name) + suffix(std::get<1>(info.param));
+    });
 
 TEST(FindAll, MatchedTextGivesTheBytesAndOffset) {
     const compile_result p = pattern::compile("\\w+|x*");

@@ -72,6 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Between matches: millions of one-character matches.
         stop_case{"BetweenMatches", ".", 50u << 20, 'x', false},
+        stop_case{"BetweenMatchesWithBoost", "(.)", 50u << 20, 'x', false},
+        stop_case{"BetweenLiteralMatches", "x", 50u << 20, 'x', false},
+        stop_case{"WhileScanningForALiteral", "xy", 200u << 20, 'x', false},
         // Inside one attempt that would backtrack for seconds.
         stop_case{"InsideOneAttempt", "(a+)+b", 30000, 'a', false},
         stop_case{"BeforeTheStart", "a", 3, 'a', true}),

@@ -3,6 +3,7 @@
 #include "text_positions.h"
 
 #include <gtest/gtest.h>
+#include <unicode/utf8.h>
 
 #include <cstring>
 #if defined(__linux__)
@@ -10,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,40 @@ TEST(IsValidUtf8, AcceptsWellFormedAndRejectsTheRest) {
     EXPECT_FALSE(is_valid_utf8("\xf4\x90\x80\x80"));  // past U+10FFFF
     EXPECT_FALSE(is_valid_utf8("ab\xff"));
     EXPECT_FALSE(is_valid_utf8("\xd6\xd0\xce\xc4"));  // GBK bytes of 中文
+    // Three-byte characters, which the check takes on a short way when it can.
+    EXPECT_TRUE(is_valid_utf8("\xef\xbf\xbf\xe1\x80\x80\xe0\xa0\x80\xed\x9f\xbf"));
+    EXPECT_FALSE(is_valid_utf8("\xe0\x80\x80"));      // overlong
+    EXPECT_FALSE(is_valid_utf8("\xe4\xb8\x41"));      // a letter for a continuation byte
+    EXPECT_FALSE(is_valid_utf8("\xe4\xb8\xad\xe4"));  // truncated after a whole one
+}
+
+TEST(IsValidUtf8, AgreesWithIcuOnRandomBytes) {
+    // Texts of bytes at the edges of every UTF-8 range, checked block-wise against ICU's
+    // character by character decoding; some long enough to cross several blocks.
+    const unsigned char edges[] = {0x00, 'a',  0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
+                                   0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE,
+                                   0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
+    const char* whole[] = {"中", "é", "😀", "\xed\x9f\xbf", "\xf4\x8f\xbf\xbf", "\xe0\xa0\x80"};
+    const auto reference = [](const std::string& text) {
+        const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+        const auto length = static_cast<std::int32_t>(text.size());
+        for (std::int32_t i = 0; i < length;) {
+            UChar32 c;
+            U8_NEXT(s, i, length, c);
+            if (c < 0) return false;
+        }
+        return true;
+    };
+    std::mt19937 random(12);
+    for (int round = 0; round < 200000; ++round) {
+        std::string text;
+        const int pieces = static_cast<int>(random() % (round % 10 == 0 ? 80 : 12));
+        for (int i = 0; i < pieces; ++i) {
+            if (random() % 3 == 0) text += edges[random() % std::size(edges)];
+            else text += whole[random() % std::size(whole)];
+        }
+        ASSERT_EQ(is_valid_utf8(text), reference(text)) << testing::PrintToString(text);
+    }
 }
 
 #if defined(__linux__)

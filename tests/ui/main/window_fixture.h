@@ -117,6 +117,9 @@ struct Window {
     /// Clicks line `row` of the match list.
     void clickLine(int row, Qt::MouseButton button = Qt::LeftButton) const {
         finishRun();
+        // The list lays out its new lines on a zero timer after the outcome came; scrolling
+        // before that places the line by the old layout.
+        QCoreApplication::processEvents();
         QListView* list = matchList();
         const QModelIndex index = list->model()->index(row, 0);
         list->scrollTo(index);

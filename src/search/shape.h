@@ -1,0 +1,33 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrune::search::detail {
+
+/// A pattern simple enough to be matched without the regex engine.
+struct shape {
+    enum class kind {
+        literal,     ///< `bytes` found as they are (ASCII letters either case when `ignore_case`)
+        one_char,    ///< one code point of a set: `.`, `\d`, `[…]`, `\x{…}`, `é`
+        char_run,    ///< the longest run of code points of a set: `X+`
+    };
+    kind what = kind::literal;
+    /// The literal's UTF-8 bytes; empty for a set, whose members the compiled regex tells.
+    std::string bytes;
+    bool ignore_case = false;
+
+    friend bool operator==(const shape&, const shape&) = default;
+};
+
+/// The shape of `pattern` (the pattern text up to its first NUL) compiled with `case_sensitive`,
+/// when it is one the recogniser fully understands: an optional leading `(?i)`, then either a
+/// literal (all ASCII, and none of it what a non-ASCII character folds to, when ignoring case),
+/// or one character or set, alone or followed by `+`.
+/// Anything else, or anything in doubt, gives no shape.
+[[nodiscard]] std::optional<shape> recognise_shape(std::string_view pattern, bool case_sensitive);
+
+}  // namespace kestrune::search::detail

@@ -1,0 +1,144 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Differential libFuzzer target: every faster layer of search all against the plain Boost path.
+// The input chooses a pattern from a grammar biased to what the layers take (literals, sets,
+// ".", "+", "(?i)", Chinese, emoji, letters with foldings beyond ASCII, and the structure Boost
+// over bytes takes on ASCII), with near misses the recognisers must refuse, and a text of
+// ASCII-only or mixed pieces with line breaks and control characters, or raw bytes. Whenever a layer takes the pattern, its matches, records and outcome must be the plain
+// path's exactly, in both line modes.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <search/pattern.h>
+
+namespace {
+
+namespace search = kestrune::search;
+
+constexpr auto literal_pieces = std::to_array<std::string_view>({
+    "a",  "A",  "e",   "E",   "k",   "K",   "s",   "S",    "r",  "o",  "the", "error",
+    "1",  " ",  "-",   "\\.", "\\n", "\\t", "\\+", "\\\\", "é",  "É",  "中",  "文",
+    "😀", "ſ",  "\u212a", "ı", "İ",   "σ",   "Σ",   "\n",   "@",  "_"});
+
+constexpr auto set_atoms = std::to_array<std::string_view>({
+    ".",          "\\d",         "\\w",           "\\s",        "\\W",        "\\D",
+    "\\S",        "[a-z]",       "[^a]",          "[kK]",       "[^\\n]",     "[[:alpha:]]",
+    "[[:punct:]]", "[[:space:]]", "[\\x{4e00}-\\x{9fa5}]", "\\x{1F600}", "\\x41", "\\p{Lu}",
+    "[\\w.+-]",   "[^\\w\\s]",   "[😀-😃]",       "[é]",        "é",          "k",
+    "中",         "[\\d_]",      "[^[:alnum:]]",  "\\.",        "a",          "[a-zA-Z0-9]"});
+
+// Constructs Boost over bytes takes on an ASCII text, and some it must refuse.
+constexpr auto structure = std::to_array<std::string_view>({
+    "(", ")", "(?:", "|", "*", "?", "{2}", "{1,3}", "+?", "^", "$", "\\b", "\\B", "(?=", "(?!",
+    "(?<=a)", "(?i)", "(?-i)", "(?s)", "(?-s)", "(?m)", "(?-m)", "\\1", "[[:alnum:]]",
+    "[[:xdigit:]]", "\\s", "[[:space:]]", "[[:punct:]]", "[[:print:]]", "[[:blank:]]", "\\h",
+    "[[:upper:]]", "[[:lower:]]", "\\x41", "\\A", "\\z", "\\G", "(?x)", "\\Q", "\\E",
+    "\\d{4}-\\d{2}", "[\\w.+-]+@", "\\f"});
+
+// Constructs no layer may take; mixed in so that a recogniser that takes too much shows.
+constexpr auto near_misses = std::to_array<std::string_view>({
+    "^",  "$",   "\\b", "\\B", "(?x)", "|",   "(",  ")",   "\\Q", "\\E",  "{2}",
+    "*",  "?",   "+?",  "++",  "\\<",  "\\'", "(?-i)", "\\R", "\\X", "[[.a.]]", "\\1"});
+
+constexpr auto ascii_text = std::to_array<std::string_view>({
+    "a", "A", "k", "K", "s", "S", "the ", "error", "ERROR", "1", "42", "\n", "\r\n", "\t", "\f",
+    "\v", "\x1c", "\x1f", "\x7f", "_", "-", ".", "@", "2026-12-16", "x@y.z", " ", "!", "~"});
+
+constexpr auto mixed_text = std::to_array<std::string_view>({
+    "é",  "É",  "中", "文",    "😀", "😃", "ſ", "\u212a", "ı",  "İ", "σ",
+    "Σ",  "ς",  "٣",  "\u3000", "\u00a0", "\u2028", "\u0085", "Ａ", "ｋ", "\U0001d400", "\u200b"});
+
+template <std::size_t n>
+std::string_view pick(FuzzedDataProvider& in, const std::array<std::string_view, n>& from) {
+    return from[in.ConsumeIntegralInRange<std::size_t>(0, n - 1)];
+}
+
+std::string make_pattern(FuzzedDataProvider& in) {
+    std::string pattern;
+    if (in.ConsumeBool()) pattern += "(?i)";
+    switch (in.ConsumeIntegralInRange(0, 3)) {
+        case 0:  // a literal
+            for (int i = in.ConsumeIntegralInRange(1, 4); i > 0; --i)
+                pattern += pick(in, literal_pieces);
+            break;
+        case 1:  // one set atom, alone or as a run
+        case 2:
+            pattern += pick(in, set_atoms);
+            if (in.ConsumeBool()) pattern += '+';
+            break;
+        default:  // pieces of every kind, near misses among them
+            for (int i = in.ConsumeIntegralInRange(1, 6); i > 0; --i) {
+                switch (in.ConsumeIntegralInRange(0, 4)) {
+                    case 0: pattern += pick(in, literal_pieces); break;
+                    case 1: pattern += pick(in, set_atoms); break;
+                    case 2: pattern += pick(in, near_misses); break;
+                    case 3: pattern += pick(in, structure); break;
+                    default: pattern += in.ConsumeRandomLengthString(4); break;
+                }
+            }
+            break;
+    }
+    return pattern;
+}
+
+std::string make_text(FuzzedDataProvider& in) {
+    std::string text;
+    const int kind = in.ConsumeIntegralInRange(0, 3);
+    if (kind == 3) return in.ConsumeRandomLengthString(256);  // raw bytes, maybe not UTF-8
+    for (int i = in.ConsumeIntegralInRange(0, 64); i > 0 && in.remaining_bytes() > 0; --i)
+        text += kind == 0 || in.ConsumeBool() ? pick(in, ascii_text) : pick(in, mixed_text);
+    return text;
+}
+
+std::string describe(const search::result_set& results) {
+    std::string out = results.stop_reason() + (results.cancelled() ? " cancelled" : "") + " |";
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        for (const search::match_record& r : results.match(i))
+            out += ' ' + std::to_string(r.offset) + ':' + std::to_string(r.length);
+        out += ';';
+    }
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    const bool case_sensitive = in.ConsumeBool();
+    const std::string pattern_text = make_pattern(in);
+    const std::string text = make_text(in);
+
+    const search::compile_result compiled = search::pattern::compile(pattern_text, case_sensitive);
+    if (!compiled) return 0;
+    for (const bool multi_line : {true, false}) {
+        const search::result_set plain = compiled.compiled->search_all(
+            text, multi_line, {}, {.shape = false, .ascii_bytes = false});
+        const std::string want = describe(plain);
+        for (const search::layer_choice only : {search::layer_choice{true, false},
+                                                search::layer_choice{false, true}}) {
+            const search::result_set layered =
+                compiled.compiled->search_all(text, multi_line, {}, only);
+            if (layered.layer() == search::matcher_layer::plain) continue;
+            const std::string got = describe(layered);
+            if (want == got) continue;
+            std::fprintf(stderr,
+                         "layer %d differs from the plain path\npattern: %s (case %s, %s)\n"
+                         "text: %s\nplain: %s\nlayer: %s\n",
+                         static_cast<int>(layered.layer()), pattern_text.c_str(),
+                         case_sensitive ? "sensitive" : "ignored",
+                         multi_line ? "multi-line" : "single-line", text.c_str(), want.c_str(),
+                         got.c_str());
+            std::abort();
+        }
+    }
+    return 0;
+}
