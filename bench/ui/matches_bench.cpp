@@ -25,6 +25,7 @@
 #include <presenter/search_state.h>
 
 #include "main_window.h"
+#include "sample_text.h"
 
 using namespace Qt::StringLiterals;
 using clock_type = std::chrono::steady_clock;
@@ -32,7 +33,7 @@ using clock_type = std::chrono::steady_clock;
 namespace {
 
 /// A mixed Chinese and English text of about `bytes` bytes in short lines, the same every run.
-std::string sampleText(std::size_t bytes) {
+std::string shortLinesText(std::size_t bytes) {
     static const char* const pieces[] = {"The quick brown fox jumps over the lazy dog. ",
                                          "正则表达式用于匹配文本中的模式。",
                                          "Order 4711 shipped on 2024-05-17 to Berlin. ",
@@ -41,14 +42,7 @@ std::string sampleText(std::size_t bytes) {
                                          "中文与English混合排版，第12章第3节。\n",
                                          "Meeting moved to 2025-01-09, room B-204. ",
                                          "天气晴朗，适合外出散步。😀\n"};
-    std::string text;
-    text.reserve(bytes + 128);
-    unsigned state = 12345;
-    while (text.size() < bytes) {
-        state = state * 1103515245u + 12345u;
-        text += pieces[(state >> 16) % std::size(pieces)];
-    }
-    return text;
+    return kestrune::bench::sampleText(bytes, pieces);
 }
 
 double millisecondsSince(clock_type::time_point start) {
@@ -114,7 +108,7 @@ int main(int argc, char** argv) {
     auto* instantRun = window.findChild<QPushButton*>(u"即时执行按钮"_s);
     auto* execute = window.findChild<QPushButton*>(u"执行按钮"_s);
 
-    const std::string text = sampleText(10u << 20);
+    const std::string text = shortLinesText(10u << 20);
     instantRun->click();
     textBox->setPlainText(QString::fromStdString(text));
     const auto run = [&](const QString& pattern) {

@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sample_text.h"
 
-#include <iterator>
-
 namespace kestrune::bench {
 
 std::string sampleText(std::size_t bytes) {
@@ -15,12 +13,16 @@ std::string sampleText(std::size_t bytes) {
                                          "中文与English混合排版，第12章第3节。\n",
                                          "Meeting moved to 2025-01-09, room B-204. ",
                                          "天气晴朗，适合外出散步。\n"};
+    return sampleText(bytes, pieces);
+}
+
+std::string sampleText(std::size_t bytes, std::span<const char* const> pieces) {
     std::string text;
     text.reserve(bytes + 128);
     unsigned state = 12345;
     while (text.size() < bytes) {
         state = state * 1103515245u + 12345u;
-        text += pieces[(state >> 16) % std::size(pieces)];
+        text += pieces[(state >> 16) % pieces.size()];
     }
     return text;
 }

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 
 namespace kestrune::bench {
 
 /// A mixed Chinese and English text of about `bytes` bytes, the same on every run.
 [[nodiscard]] std::string sampleText(std::size_t bytes);
+
+/// About `bytes` bytes of `pieces` in a fixed pseudo-random order, the same on every run.
+[[nodiscard]] std::string sampleText(std::size_t bytes, std::span<const char* const> pieces);
 
 }  // namespace kestrune::bench
