@@ -2,6 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <unicode/umachine.h>
+
+#include <atomic>
+#include <boost/regex/icu.hpp>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -17,33 +22,47 @@ struct search_stopped {};
 /// Thrown out of the matcher when one match attempt takes more steps than allowed.
 struct attempt_too_long {};
 
-/// Counts the steps a search takes through the text and, every `interval` of them, checks for a
-/// stop request, the step limit of one attempt, and reports how far the search has got. Boost's
-/// own guard counts states per attempt and takes seconds to give up; this reaches inside a
-/// single attempt, so a stop request ends any search within microseconds.
+/// Watches the steps a search takes through the text. Each step only reads one flag, the
+/// guard's attention flag; whoever needs the search's thread sets it: a stop request (through a
+/// stop callback) and a reader of the progress (`search_progress::wanted`). On the next step the
+/// guard checks for a stop, brings the progress up to date and lowers the flag. Boost's own guard
+/// counts states per attempt and takes seconds to give up; this reaches inside a single attempt,
+/// so a stop request ends any search within microseconds.
 ///
-/// The guard of the search running on a thread is found through a thread-local pointer, so the
-/// iterator Boost copies around stays one plain pointer: a pointer to the guard in every copy
-/// cost up to half as much time again on many-match patterns.
+/// The flag is found through a thread-local pointer, so the iterator Boost copies around stays
+/// one plain pointer, and a step stores nothing: a pointer to the guard in every copy cost up to
+/// half as much time again on many-match patterns, a shared step counter (a store per step)
+/// up to twice the time of an unchecked search on long matches.
+///
+/// With a step limit per attempt the flag stays raised and every step is counted (tests use it
+/// to reach the limit quickly; the program sets none).
 class step_guard {
 public:
-    static constexpr std::int32_t interval = 4096;
-
-    step_guard(const char* first, const char* last, std::stop_token stop,
-               search_progress* progress, std::size_t max_steps_per_attempt)
-        : m_first(first), m_last(last), m_stop(std::move(stop)), m_progress(progress),
-          m_max_steps(max_steps_per_attempt), m_outer(std::exchange(t_current, this)),
-          m_outer_countdown(std::exchange(t_countdown, interval)) {}
+    step_guard(const char* first, const char* last, std::stop_token stop, search_progress* progress,
+               std::size_t max_steps_per_attempt)
+        : m_first(first),
+          m_last(last),
+          m_stop(std::move(stop)),
+          m_progress(progress),
+          m_max_steps(max_steps_per_attempt),
+          m_attention(m_max_steps ? &always
+                      : progress  ? &progress->wanted
+                                  : &m_own_attention),
+          m_outer(std::exchange(t_current, this)),
+          m_outer_attention(std::exchange(t_attention, m_attention)),
+          m_on_stop(m_stop, stop_raiser{m_attention}) {}
     ~step_guard() {
         t_current = m_outer;
-        t_countdown = m_outer_countdown;
+        t_attention = m_outer_attention;
     }
     step_guard(const step_guard&) = delete;
     step_guard& operator=(const step_guard&) = delete;
 
-    /// One step of the search on this thread, now at `at`.
+    /// One step of the search on this thread, now at `at`: a load and a branch, the rest out of
+    /// line, so that the matcher's own iterator steps stay inline.
     static void step(const char* at) {
-        if (--t_countdown == 0) t_current->check(at);
+        if (t_attention->load(std::memory_order_relaxed)) [[unlikely]]
+            t_current->check(at);
     }
     /// A match was found: the next attempt starts with a fresh step count.
     void attempt_done(std::size_t matches) {
@@ -52,11 +71,17 @@ public:
     }
 
 private:
-    void check(const char* at) {
-        t_countdown = interval;
+    struct stop_raiser {
+        std::atomic<bool>* flag;
+        void operator()() const noexcept {
+            if (flag != &always) flag->store(true, std::memory_order_relaxed);
+        }
+    };
+
+    [[gnu::cold, gnu::noinline]] void check(const char* at) {
+        if (m_attention != &always) m_attention->store(false, std::memory_order_relaxed);
         if (m_stop.stop_requested()) throw search_stopped{};
-        m_attempt_steps += interval;
-        if (m_max_steps && m_attempt_steps > m_max_steps) throw attempt_too_long{};
+        if (m_max_steps && ++m_attempt_steps > m_max_steps) throw attempt_too_long{};
         // Boost checks the text's last character before every search, stepping back from the
         // end; those steps say nothing of how far the search has got.
         const auto done = static_cast<std::size_t>(at - m_first);
@@ -66,8 +91,10 @@ private:
         }
     }
 
+    /// Raised for good: every step is checked.
+    static inline std::atomic<bool> always{true};
     static thread_local step_guard* t_current;
-    static thread_local std::int32_t t_countdown;
+    static thread_local std::atomic<bool>* t_attention;
 
     const char* m_first;
     const char* m_last;
@@ -76,8 +103,11 @@ private:
     std::size_t m_max_steps;
     std::size_t m_attempt_steps = 0;
     std::size_t m_furthest = 0;
+    std::atomic<bool> m_own_attention{false};  ///< the flag when nobody reads the progress
+    std::atomic<bool>* m_attention;
     step_guard* m_outer;  ///< a search running on this thread around this one (none in practice)
-    std::int32_t m_outer_countdown;
+    std::atomic<bool>* m_outer_attention;
+    std::stop_callback<stop_raiser> m_on_stop;  ///< last: it may raise the flag at once
 };
 
 /// A `const char*` that tells the step guard of its thread of every move, for Boost to search
@@ -88,7 +118,7 @@ public:
     using difference_type = std::ptrdiff_t;
     using pointer = const char*;
     using reference = const char&;
-    using iterator_category = std::bidirectional_iterator_tag;
+    using iterator_category = std::random_access_iterator_tag;
 
     checked_text_iterator() = default;
     explicit checked_text_iterator(const char* at) : m_at(at) {}
@@ -112,13 +142,89 @@ public:
         --*this;
         return before;
     }
+    // A jump is one step: the decoder moves over a whole character at once, and Boost moves
+    // over a run its fast paths have already measured.
+    checked_text_iterator& operator+=(difference_type n) {
+        step_guard::step(m_at += n);
+        return *this;
+    }
+    checked_text_iterator& operator-=(difference_type n) {
+        step_guard::step(m_at -= n);
+        return *this;
+    }
+    friend checked_text_iterator operator+(checked_text_iterator it, difference_type n) {
+        return it += n;
+    }
+    friend checked_text_iterator operator+(difference_type n, checked_text_iterator it) {
+        return it += n;
+    }
+    friend checked_text_iterator operator-(checked_text_iterator it, difference_type n) {
+        return it -= n;
+    }
+    friend difference_type operator-(const checked_text_iterator& a,
+                                     const checked_text_iterator& b) {
+        return a.m_at - b.m_at;
+    }
+    reference operator[](difference_type n) const { return m_at[n]; }
     friend bool operator==(const checked_text_iterator& a, const checked_text_iterator& b) {
         return a.m_at == b.m_at;
+    }
+    friend auto operator<=>(const checked_text_iterator& a, const checked_text_iterator& b) {
+        return a.m_at <=> b.m_at;
     }
     [[nodiscard]] const char* base() const { return m_at; }
 
 private:
     const char* m_at = nullptr;
+};
+
+/// Boost's UTF-8 decoder over a plain `const char*`, telling the step guard of its thread of
+/// every character it moves over: the matcher searches through this. Wrapping the decoder, not
+/// the bytes under it, keeps Boost's decoding (and its verdict on a text that is not UTF-8) and
+/// lets the decoder's own steps inline as they do over a plain pointer.
+class checked_utf8_iterator {
+    using decoder = boost::u8_to_u32_iterator<const char*, UChar32>;
+
+public:
+    using value_type = UChar32;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const UChar32*;
+    using reference = UChar32;
+    using iterator_category = std::bidirectional_iterator_tag;
+
+    checked_utf8_iterator() = default;
+    /// At `at` in the text [first, last); Boost's checks of the range's ends apply.
+    checked_utf8_iterator(const char* at, const char* first, const char* last)
+        : m_at(at, first, last) {}
+
+    UChar32 operator*() const { return *m_at; }
+    checked_utf8_iterator& operator++() {
+        ++m_at;
+        step_guard::step(m_at.base());
+        return *this;
+    }
+    checked_utf8_iterator operator++(int) {
+        checked_utf8_iterator before = *this;
+        ++*this;
+        return before;
+    }
+    checked_utf8_iterator& operator--() {
+        --m_at;
+        step_guard::step(m_at.base());
+        return *this;
+    }
+    checked_utf8_iterator operator--(int) {
+        checked_utf8_iterator before = *this;
+        --*this;
+        return before;
+    }
+    friend bool operator==(const checked_utf8_iterator& a, const checked_utf8_iterator& b) {
+        return a.m_at == b.m_at;
+    }
+    [[nodiscard]] const char* base() const { return m_at.base(); }
+
+private:
+    decoder m_at;
 };
 
 }  // namespace kestrune::search::detail

@@ -18,7 +18,7 @@
 namespace kestrune::search {
 
 thread_local detail::step_guard* detail::step_guard::t_current = nullptr;
-thread_local std::int32_t detail::step_guard::t_countdown = 0;
+thread_local std::atomic<bool>* detail::step_guard::t_attention = nullptr;
 
 struct pattern::compiled {
     boost::u32regex regex;
@@ -247,8 +247,9 @@ result_set pattern::search_boost(std::string_view subject, bool multi_line,
             collect(boost::regex_iterator<text_iterator, char, boost::cpp_regex_traits<char>>(
                 text_iterator(first), text_iterator(last), *m_compiled->ascii, flags));
         } else {
-            collect(boost::u32regex_iterator<text_iterator>(
-                text_iterator(first), text_iterator(last), m_compiled->regex, flags));
+            using decoder = detail::checked_utf8_iterator;
+            collect(boost::regex_iterator<decoder, UChar32, boost::icu_regex_traits>(
+                decoder(first, first, last), decoder(last, first, last), m_compiled->regex, flags));
         }
     } catch (const detail::search_stopped&) {
         results.m_cancelled = true;

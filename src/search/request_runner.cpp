@@ -33,6 +33,7 @@ void request_runner::cancel() {
 }
 
 progress_snapshot request_runner::progress() const {
+    m_progress.ask();  // for the next look: this one sees where the search was at the last
     return {m_progress_generation.load(std::memory_order_acquire),
             m_progress.bytes_done.load(std::memory_order_relaxed),
             m_progress_text_bytes.load(std::memory_order_relaxed),

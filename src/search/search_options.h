@@ -23,9 +23,15 @@ struct search_limits {
 };
 
 /// How far a running search has got, written by the searching thread and read by any other.
+/// The matcher brings `bytes_done` up to date when asked (`ask`), so that following the text
+/// costs nothing while nobody looks; `matches` is always current.
 struct search_progress {
-    std::atomic<std::size_t> bytes_done{0};  ///< the search has looked at least this far
-    std::atomic<std::size_t> matches{0};     ///< matches found so far
+    std::atomic<std::size_t> bytes_done{0};   ///< the search has looked at least this far
+    std::atomic<std::size_t> matches{0};      ///< matches found so far
+    mutable std::atomic<bool> wanted{false};  ///< raised by a reader, lowered by the search
+
+    /// Asks the search for a fresh `bytes_done`, in place at its next step.
+    void ask() const { wanted.store(true, std::memory_order_relaxed); }
 };
 
 }  // namespace kestrune::search

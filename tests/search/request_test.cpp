@@ -3,6 +3,8 @@
 // Runs as requests: stopping a search from outside, and the runner that keeps one request
 // running and one waiting.
 #include <gtest/gtest.h>
+#include <search/request_runner.h>
+#include <search/search_request.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,16 +14,16 @@
 #include <thread>
 #include <vector>
 
-#include <search/request_runner.h>
-#include <search/search_request.h>
-
 namespace kestrune::search {
 namespace {
 
 using namespace std::chrono_literals;
 
 search_request request_for(std::uint64_t generation, std::string pattern, std::string text) {
-    return {generation, std::move(pattern), {}, std::make_shared<const std::string>(std::move(text)),
+    return {generation,
+            std::move(pattern),
+            {},
+            std::make_shared<const std::string>(std::move(text)),
             {}};
 }
 
@@ -57,6 +59,7 @@ TEST_P(StopRequest, EndsTheSearchWithACancelledOutcome) {
         // Wait until the search has visibly got going, then stop it.
         while (progress.bytes_done.load() == 0 &&
                running.wait_for(1ms) == std::future_status::timeout) {
+            progress.ask();
         }
         stop.request_stop();
     }
@@ -67,35 +70,44 @@ TEST_P(StopRequest, EndsTheSearchWithACancelledOutcome) {
     EXPECT_EQ(outcome.lines.size(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, StopRequest,
-    testing::Values(
-        // Between matches: millions of one-character matches.
-        stop_case{"BetweenMatches", ".", 50u << 20, 'x', false},
-        stop_case{"BetweenMatchesWithBoost", "(.)", 50u << 20, 'x', false},
-        stop_case{"BetweenLiteralMatches", "x", 50u << 20, 'x', false},
-        stop_case{"WhileScanningForALiteral", "xy", 200u << 20, 'x', false},
-        // Inside one attempt that would backtrack for seconds.
-        stop_case{"InsideOneAttempt", "(a+)+b", 30000, 'a', false},
-        stop_case{"BeforeTheStart", "a", 3, 'a', true}),
-    [](const testing::TestParamInfo<stop_case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, StopRequest,
+                         testing::Values(
+                             // Between matches: millions of one-character matches.
+                             stop_case{"BetweenMatches", ".", 50u << 20, 'x', false},
+                             stop_case{"BetweenMatchesWithBoost", "(.)", 50u << 20, 'x', false},
+                             stop_case{"BetweenLiteralMatches", "x", 50u << 20, 'x', false},
+                             stop_case{"WhileScanningForALiteral", "xy", 200u << 20, 'x', false},
+                             // Inside one attempt that would backtrack for seconds.
+                             stop_case{"InsideOneAttempt", "(a+)+b", 30000, 'a', false},
+                             stop_case{"BeforeTheStart", "a", 3, 'a', true}),
+                         [](const testing::TestParamInfo<stop_case>& info) {
+                             return info.param.name;
+                         });
 
 TEST(RunSearch, ProgressFollowsTheSearch) {
     // One match per byte: the bytes reported done can run ahead of the matches only by the
-    // stretch between two progress reports.
-    const search_request request = request_for(3, ".", std::string(4u << 20, 'x'));
-    search_progress progress;
-    auto running = std::async(std::launch::async, [&] {
-        return run_search(request, {{}, &progress, {}});
-    });
-    int samples = 0;
-    while (running.wait_for(2ms) == std::future_status::timeout) {
-        const std::size_t done = progress.bytes_done.load();
-        const std::size_t matches = progress.matches.load();
-        EXPECT_LE(done, matches + 65536) << "sample " << samples;
-        ++samples;
+    // stretch between two progress reports. "(.)" goes through Boost, "." does not.
+    for (const char* pattern : {".", "(.)"}) {
+        const search_request request = request_for(3, pattern, std::string(4u << 20, 'x'));
+        search_progress progress;
+        auto running = std::async(std::launch::async, [&] {
+            return run_search(request, {{}, &progress, {}});
+        });
+        int samples = 0;
+        std::size_t furthest = 0;
+        while (running.wait_for(2ms) == std::future_status::timeout) {
+            const std::size_t done = progress.bytes_done.load();
+            const std::size_t matches = progress.matches.load();
+            progress.ask();
+            EXPECT_LE(done, matches + 65536) << pattern << ", sample " << samples;
+            furthest = std::max(furthest, done);
+            ++samples;
+        }
+        EXPECT_EQ(running.get().status.match_count, 4u << 20) << pattern;
+        if (samples > 2) {
+            EXPECT_GT(furthest, 0u) << pattern << ": progress never reported";
+        }
     }
-    EXPECT_EQ(running.get().status.match_count, 4u << 20);
 }
 
 TEST(RunSearch, OutcomeCarriesLinesOrTheCompileError) {

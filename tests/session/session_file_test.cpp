@@ -51,7 +51,7 @@ TEST(SessionFile, TheFileLooksAsDocumented) {
 
 TEST(SessionFile, HistoryKeepsTwentyDistinctPatternsNewestFirst) {
     std::vector<std::string> history;
-    for (int i = 0; i < 25; ++i) remember_pattern(history, "p" + std::to_string(i));
+    for (int i = 0; i < 25; ++i) remember_pattern(history, std::string("p").append(std::to_string(i)));
     remember_pattern(history, "p20");  // again: moves to the front, once
     remember_pattern(history, "");
     remember_pattern(history, std::string(max_history_pattern_bytes + 1, 'x'));
