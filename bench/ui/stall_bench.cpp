@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the real main window offscreen with key events and prints, per scenario, the longest
 // time the window's thread did not answer (the longest gap between ticks of a 5 ms timer), the
-// time from the last key to the shown result beside the core's own compile and search all, and
+// time from the last key to the shown result beside that run's own time on its worker, and
 // the request runner's cancel latency.
 //
 // usage: main-window-stall-bench [--no-100mb] [--trace]
@@ -96,8 +96,8 @@ public:
     }
 
     void printHeader() const {
-        std::printf("%-34s %7s %5s %9s %9s %9s %9s %9s  %s\n", "scenario", "text", "keys",
-                    "stall ms", "worst at", "key->res", "own ms", "res-own", "targets");
+        std::printf("%-34s %7s %5s %9s %9s %9s %9s %9s %9s  %s\n", "scenario", "text", "keys",
+                    "stall ms", "worst at", "key->res", "own ms", "res-own", "core ms", "targets");
     }
 
 private:
@@ -124,18 +124,23 @@ private:
         const double stallMs = m_meter.longestMs();
         const double stallAtMs = m_meter.longestEndMs();
 
-        // The core alone on the same text: compile and search all of the final pattern.
+        // The shown run's own time, as its worker measured it (writing the text out, compiling
+        // and searching): the latency beyond it is the window's and the runner's. The core alone
+        // on the same text, measured again here, is printed beside it.
+        const double ownMs =
+            std::chrono::duration<double, std::milli>(m_state.last_run_time()).count();
         const std::string& text = m_state.lines().text();
         const auto start = Clock::now();
         const auto compiled = kestrune::search::pattern::compile(finalPattern);
         const auto results = compiled.compiled->search_all(text);
-        const double ownMs = msSince(start);
+        const double coreMs = msSince(start);
 
         const bool stallMet = stallMs <= stallTargetMs;
         const bool latencyMet = latencyMs <= ownMs + latencySlackMs;
-        std::printf("%-34s %6.0fM %5zu %9.1f %9.0f %9.0f %9.0f %9.0f  %s, %s\n", name,
+        std::printf("%-34s %6.0fM %5zu %9.1f %9.0f %9.0f %9.0f %9.0f %9.0f  %s, %s\n", name,
                     static_cast<double>(text.size()) / 1048576.0, keys.size(), stallMs, stallAtMs,
-                    latencyMs, ownMs, latencyMs - ownMs, stallMet ? "stall met" : "STALL MISSED",
+                    latencyMs, ownMs, latencyMs - ownMs, coreMs,
+                    stallMet ? "stall met" : "STALL MISSED",
                     latencyMet ? "latency met" : "LATENCY MISSED");
         std::fflush(stdout);
     }
@@ -178,8 +183,10 @@ int main(int argc, char** argv) {
 
     std::printf(
         "targets: longest UI stall <= %.0f ms; result latency (last key to the result shown)\n"
-        "<= own compile + search all + %.0f ms; cancel latency <= %.0f ms. Keys every %d ms\n"
-        "unless said; \"worst at\": when the longest stall ended, ms from the first key.\n\n",
+        "<= the shown run's own time + %.0f ms; cancel latency <= %.0f ms. Keys every %d ms\n"
+        "unless said; \"worst at\": when the longest stall ended, ms from the first key.\n"
+        "own ms: the shown run's time on its worker (write the text out, compile, search all);\n"
+        "core ms: compile and search all again here, alone, for comparison.\n\n",
         stallTargetMs, latencySlackMs, cancelTargetMs, typingIntervalMs);
     bench.printHeader();
 

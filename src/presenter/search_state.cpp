@@ -9,10 +9,10 @@
 namespace kestrune::presenter {
 
 std::optional<search::search_request> search_state::request_run(
-    std::string pattern_text, std::shared_ptr<const std::string> text) {
+    std::string pattern_text, search::text_snapshot text) {
     ++m_generation;
     m_running = false;
-    if (pattern_text.empty() || !text || text->empty()) {
+    if (pattern_text.empty() || text.empty()) {
         m_lines = {};
         if (m_view) {
             using kind = search::run_status::kind;
@@ -31,6 +31,7 @@ std::optional<search::search_request> search_state::request_run(
 bool search_state::apply(const search::search_outcome& outcome) {
     if (outcome.generation != m_generation || outcome.cancelled() || !m_running) return false;
     m_running = false;
+    m_last_run_time = outcome.run_time;
     if (!outcome.keeps_list()) {
         m_lines = outcome.lines;
         if (m_view) m_view->show_lines(m_lines);

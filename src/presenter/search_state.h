@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -32,7 +33,7 @@ public:
     /// that is gone would be wrong. Either way, outcomes of earlier requests are stale from now
     /// on.
     [[nodiscard]] std::optional<search::search_request> request_run(
-        std::string pattern_text, std::shared_ptr<const std::string> text);
+        std::string pattern_text, search::text_snapshot text);
 
     /// Shows `outcome` when it answers the newest request: the lines (unless the pattern did not
     /// compile, which keeps the list) and the status. Returns false for a stale or stopped one.
@@ -52,6 +53,8 @@ public:
     [[nodiscard]] std::uint64_t generation() const { return m_generation; }
     /// The lines of the last outcome that replaced the list.
     [[nodiscard]] const search::match_lines& lines() const { return m_lines; }
+    /// The worker's own time for the outcome shown last.
+    [[nodiscard]] std::chrono::nanoseconds last_run_time() const { return m_last_run_time; }
     [[nodiscard]] character_format& text_format() { return m_format; }
     [[nodiscard]] const character_format& text_format() const { return m_format; }
 
@@ -66,6 +69,7 @@ private:
     std::uint64_t m_generation = 0;
     bool m_running = false;
     search::match_lines m_lines;
+    std::chrono::nanoseconds m_last_run_time{0};
     character_format m_format;
 };
 

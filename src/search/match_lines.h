@@ -25,6 +25,7 @@ public:
     }
     [[nodiscard]] const match_record& whole(std::size_t i) const { return m_results->whole(i); }
     [[nodiscard]] const std::string& text() const { return *m_text; }
+    [[nodiscard]] const std::shared_ptr<const std::string>& shared_text() const { return m_text; }
     [[nodiscard]] const result_set& results() const { return *m_results; }
 
 private:

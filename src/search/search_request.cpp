@@ -16,10 +16,13 @@ const compile_result& pattern_cache::compile(const std::string& text, bool case_
     return m_result;
 }
 
-search_outcome run_search(const search_request& request, const search_control& control,
-                          pattern_cache* cache) {
+namespace {
+
+search_outcome compute(const search_request& request, const search_control& control,
+                       pattern_cache* cache) {
     search_outcome outcome;
     outcome.generation = request.generation;
+    outcome.text_version = request.text.version();
     if (control.stop.stop_requested()) {
         outcome.status.what = run_status::kind::cancelled;
         return outcome;
@@ -30,12 +33,16 @@ search_outcome run_search(const search_request& request, const search_control& c
         cache ? cache->compile(request.pattern_text, request.options.case_sensitive)
               : (fresh = pattern::compile(request.pattern_text, request.options.case_sensitive));
     if (!compiled) {
-        outcome.status = {run_status::kind::compile_error, 0, compiled.message, compiled.position,
-                          compiled.code, compiled.character};
+        outcome.status = {run_status::kind::compile_error,
+                          0,
+                          compiled.message,
+                          compiled.position,
+                          compiled.code,
+                          compiled.character};
         return outcome;
     }
 
-    auto text = request.text ? request.text : std::make_shared<const std::string>();
+    std::shared_ptr<const std::string> text = request.text.write_out();
     search_control limited = control;
     limited.limits = request.limits;
     auto results = std::make_shared<const result_set>(
@@ -51,6 +58,16 @@ search_outcome run_search(const search_request& request, const search_control& c
         outcome.status.code = results->stop_code();
     }
     outcome.lines = match_lines(std::move(text), std::move(results));
+    return outcome;
+}
+
+}  // namespace
+
+search_outcome run_search(const search_request& request, const search_control& control,
+                          pattern_cache* cache) {
+    const auto start = std::chrono::steady_clock::now();
+    search_outcome outcome = compute(request, control, cache);
+    outcome.run_time = std::chrono::steady_clock::now() - start;
     return outcome;
 }
 

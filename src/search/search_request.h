@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,17 +12,18 @@
 #include "match_lines.h"
 #include "pattern.h"
 #include "search_options.h"
+#include "text_mirror.h"
 
 namespace kestrune::search {
 
 /// One run to compute: a snapshot of the pattern box, the options and the text, taken on the
-/// window's thread. The text is shared and never changes, so a worker can search it while the
-/// window goes on editing its own copy.
+/// window's thread. The text snapshot never changes, so a worker can write it out and search it
+/// while the window goes on editing.
 struct search_request {
     std::uint64_t generation = 0;  ///< the run this is; a later run has a larger number
     std::string pattern_text;
     search_options options;
-    std::shared_ptr<const std::string> text;
+    text_snapshot text;
     search_limits limits;
 };
 
@@ -45,6 +47,11 @@ struct search_outcome {
     std::uint64_t generation = 0;
     run_status status;
     match_lines lines;  ///< the new list; unused when the pattern did not compile
+    /// The version of the text searched (`text_snapshot::version`); the lines hold that text
+    /// written out, unless the pattern did not compile.
+    std::uint64_t text_version = 0;
+    /// How long the worker took: writing the text out, compiling and searching.
+    std::chrono::nanoseconds run_time{0};
 
     /// A pattern that does not compile leaves the list as it was.
     [[nodiscard]] bool keeps_list() const { return status.what == run_status::kind::compile_error; }

@@ -61,15 +61,20 @@ void DocumentMirror::rebuild() {
     m_mirror.assign(editText(m_document));
 }
 
-std::shared_ptr<const std::string> DocumentMirror::snapshot() {
+search::text_snapshot DocumentMirror::snapshot() {
     // A change the document reported in a way the patch did not follow shows in the length.
     if (static_cast<qsizetype>(m_mirror.utf16_size()) != documentLength()) rebuild();
     return m_mirror.snapshot();
 }
 
+std::shared_ptr<const std::string> DocumentMirror::text() {
+    if (static_cast<qsizetype>(m_mirror.utf16_size()) != documentLength()) rebuild();
+    return m_mirror.text();
+}
+
 bool DocumentMirror::holds(const std::string& text) {
     if (static_cast<qsizetype>(m_mirror.utf16_size()) != documentLength()) rebuild();
-    return &m_mirror.text() == &text;
+    return m_mirror.is_current(text);
 }
 
 }  // namespace kestrune::ui

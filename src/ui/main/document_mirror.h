@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <search/text_mirror.h>
+
 #include <QObject>
 #include <memory>
 #include <string>
-
-#include <search/text_mirror.h>
 
 class QTextDocument;
 
@@ -21,16 +21,23 @@ class DocumentMirror : public QObject {
 public:
     explicit DocumentMirror(QTextDocument* document, QObject* parent = nullptr);
 
-    /// The document's text now, as UTF-8 with LF line breaks; shared and immutable.
-    [[nodiscard]] std::shared_ptr<const std::string> snapshot();
-    /// True when `text`, a snapshot handed out before, is still the document's text: no edit
-    /// has come since (an edit after a snapshot always writes a fresh copy).
+    /// The document's text now, as UTF-8 with LF line breaks, for a worker to write out.
+    [[nodiscard]] search::text_snapshot snapshot();
+    /// The document's text now, written out here if edits are pending.
+    [[nodiscard]] std::shared_ptr<const std::string> text();
+    /// Takes `text`, the snapshot of version `version` written out by a worker, so that later
+    /// snapshots start from it.
+    void adopt(std::shared_ptr<const std::string> text, std::uint64_t version) {
+        m_mirror.adopt(std::move(text), version);
+    }
+    /// True when `text`, written out from a snapshot, is still the document's text: no edit
+    /// has come since.
     [[nodiscard]] bool holds(const std::string& text);
 
     /// True when `text` is the mirror's text now: the document still holds exactly what was
     /// searched. Hands nothing out.
     [[nodiscard]] bool holds(const std::string& text) const {
-        return m_following && &m_mirror.text() == &text;
+        return m_following && m_mirror.is_current(text);
     }
 
     /// Stops following the document while a whole new text goes in piece by piece.

@@ -124,7 +124,7 @@ void MainWindow::saveSession() {
     data.instant_run = m_state.instant_run_on();
     data.multi_line = m_state.options().multi_line;
     data.case_sensitive = m_state.options().case_sensitive;
-    const std::shared_ptr<const std::string> text = m_textMirror->snapshot();
+    const std::shared_ptr<const std::string> text = m_textMirror->text();
     if (text->size() <= session::max_text_bytes) {
         data.text = *text;
     } else if (!m_unchangedFile.isEmpty()) {
