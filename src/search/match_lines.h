@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "pattern.h"
+#include "text_positions.h"
 
 namespace kestrune::search {
 
@@ -16,8 +17,9 @@ namespace kestrune::search {
 class match_lines {
 public:
     match_lines() = default;
-    match_lines(std::shared_ptr<const std::string> text, std::shared_ptr<const result_set> results)
-        : m_text(std::move(text)), m_results(std::move(results)) {}
+    match_lines(std::shared_ptr<const std::string> text, std::shared_ptr<const result_set> results,
+                std::shared_ptr<const text_index> index = nullptr)
+        : m_text(std::move(text)), m_results(std::move(results)), m_index(std::move(index)) {}
 
     [[nodiscard]] std::size_t size() const { return m_results ? m_results->size() : 0; }
     [[nodiscard]] std::string_view line(std::size_t i) const {
@@ -27,10 +29,14 @@ public:
     [[nodiscard]] const std::string& text() const { return *m_text; }
     [[nodiscard]] const std::shared_ptr<const std::string>& shared_text() const { return m_text; }
     [[nodiscard]] const result_set& results() const { return *m_results; }
+    /// Positions over the text, when the search built them (it does whenever it found
+    /// something, so the window never scans the text itself).
+    [[nodiscard]] const std::shared_ptr<const text_index>& index() const { return m_index; }
 
 private:
     std::shared_ptr<const std::string> m_text;
     std::shared_ptr<const result_set> m_results;
+    std::shared_ptr<const text_index> m_index;
 };
 
 }  // namespace kestrune::search

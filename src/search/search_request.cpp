@@ -57,7 +57,9 @@ search_outcome compute(const search_request& request, const search_control& cont
         outcome.status.message = results->stop_reason();
         outcome.status.code = results->stop_code();
     }
-    outcome.lines = match_lines(std::move(text), std::move(results));
+    // Line and UTF-16 positions over the text, for the window to place marks and picks.
+    auto index = results->size() > 0 ? std::make_shared<const text_index>(*text) : nullptr;
+    outcome.lines = match_lines(std::move(text), std::move(results), std::move(index));
     return outcome;
 }
 

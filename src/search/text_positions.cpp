@@ -176,6 +176,37 @@ std::size_t units_of_lead(char byte) {
     return b >= 0xF0 ? 2 : 1;
 }
 
+// Adds the UTF-16 units and line breaks of bytes [from, to) of `s` to `units` and `lines`,
+// sixteen bytes at a time where it can.
+void count_units_and_lines(const char* s, std::size_t from, std::size_t to, std::size_t& units,
+                           std::size_t& lines) {
+    std::size_t i = from;
+#if defined(__SSE2__)
+    // As signed bytes, continuation bytes (0x80..0xBF) are below -64 and the leads of four-byte
+    // characters (0xF0..0xFF) are -16..-1.
+    const __m128i below_lead = _mm_set1_epi8(-64);
+    const __m128i before_four = _mm_set1_epi8(-17);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    for (; i + 16 <= to; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const auto mask = [](__m128i bits) {
+            return static_cast<std::size_t>(
+                __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(bits))));
+        };
+        const std::size_t continuations = mask(_mm_cmplt_epi8(block, below_lead));
+        const std::size_t four_byte_leads =
+            mask(_mm_and_si128(_mm_cmpgt_epi8(block, before_four), _mm_cmplt_epi8(block, zero)));
+        units += 16 - continuations + four_byte_leads;
+        lines += mask(_mm_cmpeq_epi8(block, line_feed));
+    }
+#endif
+    for (; i < to; ++i) {
+        units += units_of_lead(s[i]);
+        lines += s[i] == '\n' ? 1 : 0;
+    }
+}
+
 }  // namespace
 
 line_column line_walker::advance_to(std::size_t byte_offset) {
@@ -201,10 +232,7 @@ text_index::text_index(std::string_view text) : m_text(text) {
     while (at.byte + checkpoint_step < text.size()) {
         std::size_t next = at.byte + checkpoint_step;
         while (next > at.byte && continuation(s[next])) --next;
-        for (std::size_t i = at.byte; i < next; ++i) {
-            at.unit += units_of_lead(s[i]);
-            at.line += s[i] == '\n' ? 1 : 0;
-        }
+        count_units_and_lines(s, at.byte, next, at.unit, at.line);
         at.byte = next;
         m_points.push_back(at);
     }

@@ -28,7 +28,12 @@ MatchHighlighter::MatchHighlighter(QPlainTextEdit* textBox) : QObject(textBox), 
 
 void MatchHighlighter::setLines(const search::match_lines& lines, bool current) {
     m_lines = lines;
-    m_index = lines.size() > 0 ? search::text_index(lines.text()) : search::text_index();
+    // The search builds the index on its worker; lines made elsewhere get one here.
+    if (lines.index())
+        m_index = lines.index();
+    else
+        m_index = std::make_shared<const search::text_index>(
+            lines.size() > 0 ? search::text_index(lines.text()) : search::text_index());
     m_current = current && lines.size() > 0;
     m_picked = -1;
     refresh();
@@ -60,8 +65,10 @@ std::pair<std::size_t, std::size_t> MatchHighlighter::matchesWithin(std::size_t 
         std::size_t high = m_lines.size();
         while (low < high) {
             const std::size_t middle = low + (high - low) / 2;
-            if (before(m_lines.whole(middle))) low = middle + 1;
-            else high = middle;
+            if (before(m_lines.whole(middle)))
+                low = middle + 1;
+            else
+                high = middle;
         }
         return low;
     };
@@ -77,11 +84,12 @@ void MatchHighlighter::refresh() {
     QList<QTextEdit::ExtraSelection> marks;
     if (m_current) {
         const QRect area = m_textBox->viewport()->rect();
-        const auto topLeft = static_cast<std::size_t>(m_textBox->cursorForPosition({0, 0}).position());
-        const auto bottomRight = static_cast<std::size_t>(
-            m_textBox->cursorForPosition(area.bottomRight()).position());
+        const auto topLeft =
+            static_cast<std::size_t>(m_textBox->cursorForPosition({0, 0}).position());
+        const auto bottomRight =
+            static_cast<std::size_t>(m_textBox->cursorForPosition(area.bottomRight()).position());
         const auto [first, last] =
-            matchesWithin(m_index.byte_offset(topLeft), m_index.byte_offset(bottomRight + 1));
+            matchesWithin(m_index->byte_offset(topLeft), m_index->byte_offset(bottomRight + 1));
         const std::size_t count = std::min(last - first, most_marked);
 
         // Starts and ends of the matches in sight, converted in one pass.
@@ -90,18 +98,21 @@ void MatchHighlighter::refresh() {
         for (std::size_t i = first; i < first + count; ++i) {
             const search::match_record& r = m_lines.whole(i);
             bytes.push_back(static_cast<std::size_t>(r.offset));
-            bytes.push_back(static_cast<std::size_t>(r.offset) + static_cast<std::size_t>(r.length));
+            bytes.push_back(static_cast<std::size_t>(r.offset) +
+                            static_cast<std::size_t>(r.length));
         }
         if (m_picked >= 0 && static_cast<std::size_t>(m_picked) < m_lines.size()) {
             const search::match_record& r = m_lines.whole(static_cast<std::size_t>(m_picked));
             bytes.push_back(static_cast<std::size_t>(r.offset));
-            bytes.push_back(static_cast<std::size_t>(r.offset) + static_cast<std::size_t>(r.length));
+            bytes.push_back(static_cast<std::size_t>(r.offset) +
+                            static_cast<std::size_t>(r.length));
         }
         std::vector<std::size_t> positions(bytes.size());
         const std::size_t inSight = 2 * count;
-        m_index.utf16_positions(std::span(bytes).first(inSight), std::span(positions).first(inSight));
-        m_index.utf16_positions(std::span(bytes).subspan(inSight),
-                                std::span(positions).subspan(inSight));
+        m_index->utf16_positions(std::span(bytes).first(inSight),
+                                 std::span(positions).first(inSight));
+        m_index->utf16_positions(std::span(bytes).subspan(inSight),
+                                 std::span(positions).subspan(inSight));
 
         QTextDocument* document = m_textBox->document();
         const int lastPosition = std::max(document->characterCount() - 1, 0);
@@ -135,7 +146,7 @@ void MatchHighlighter::refresh() {
 
 int MatchHighlighter::matchAt(int position) const {
     if (!m_current || position < 0) return -1;
-    const std::size_t byte = m_index.byte_offset(static_cast<std::size_t>(position));
+    const std::size_t byte = m_index->byte_offset(static_cast<std::size_t>(position));
     const auto [first, last] = matchesWithin(byte, byte);
     for (std::size_t i = first; i < last; ++i) {
         const search::match_record& r = m_lines.whole(i);

@@ -34,7 +34,7 @@ public:
     [[nodiscard]] bool isCurrent() const { return m_current; }
     /// The lines of the last run and positions in their text (even once the text was edited).
     [[nodiscard]] const search::match_lines& lines() const { return m_lines; }
-    [[nodiscard]] const search::text_index& textIndex() const { return m_index; }
+    [[nodiscard]] const search::text_index& textIndex() const { return *m_index; }
 
     /// Background of the matches that are not picked.
     static constexpr QColor matchColour{255, 234, 150};
@@ -57,7 +57,7 @@ private:
 
     QPlainTextEdit* m_textBox;
     search::match_lines m_lines;
-    search::text_index m_index;
+    std::shared_ptr<const search::text_index> m_index = std::make_shared<search::text_index>();
     bool m_current = false;
     int m_picked = -1;
 };
