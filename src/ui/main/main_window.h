@@ -4,13 +4,14 @@
 
 // A run flows one way. A keystroke in either box (textChanged), Execute or an option button →
 // MainWindow::runSearch() takes a request from presenter::search_state::request_run(): the
-// pattern box's text, the options and a snapshot of the text box from DocumentMirror (patched
-// edit by edit, never converted whole per keystroke) → SearchRunner hands it to
-// search::request_runner, whose worker compiles and searches (search::run_search) and stops at
-// once when a newer request comes → the outcome is queued back to this window →
-// search_state::apply() drops it unless it answers the newest request, else shows it through
-// WindowSearchView → MatchListModel draws only the lines in sight. A run that takes longer than
-// a moment shows its progress on the status line meanwhile.
+// pattern box's text, the options and a snapshot of the text box from DocumentMirror (the text
+// as last written out plus the edits made since: a keystroke never copies the text) →
+// SearchRunner hands it to search::request_runner, whose worker writes the text out, compiles
+// and searches (search::run_search), builds the text's position index, and stops at once when a
+// newer request comes → the outcome is queued back to this window → the mirror adopts the
+// written-out text, search_state::apply() drops the outcome unless it answers the newest
+// request, else shows it through WindowSearchView → MatchListModel draws only the lines in
+// sight. A run that takes longer than a moment shows its progress on the status line meanwhile.
 
 #include <QElapsedTimer>
 #include <QPoint>
