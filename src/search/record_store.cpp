@@ -23,6 +23,9 @@ namespace {
 
 constexpr std::size_t record_size = sizeof(match_record);
 constexpr std::size_t step_records = (std::size_t{4} << 20) / record_size;  // 4 MiB per step
+// The first steps are smaller (64 KiB, doubling): a search with few matches need not fault in
+// 4 MiB.
+constexpr std::size_t first_step_records = (std::size_t{64} << 10) / record_size;
 constexpr std::size_t first_heap_records = 64;
 
 #ifdef KESTRUNE_RESERVED_RANGES
@@ -88,7 +91,8 @@ void record_store::grow() {
 #ifdef KESTRUNE_RESERVED_RANGES
     if (m_limit) {
         if (m_capacity == m_limit) throw std::length_error("more match records than reserved");
-        const std::size_t step = std::min(step_records, m_limit - m_capacity);
+        const std::size_t step = std::min(std::clamp(m_capacity, first_step_records, step_records),
+                                          m_limit - m_capacity);
         // Fault the whole step in at once; where the kernel cannot, pages fault in as written.
         madvise(m_data + m_capacity, step * record_size, MADV_POPULATE_WRITE);
         m_capacity += step;
