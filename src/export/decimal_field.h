@@ -46,9 +46,7 @@ private:
     static constexpr std::uint64_t to_ascii = 0xC6C6C6C6C6C6C6C6ULL;  // 0xF6 - '0' a byte
 
     /// Gives bytes that wrapped past 0xFF (now 0 to 9, their top bit clear) their 0xF6 back.
-    static std::uint64_t rebias(std::uint64_t word) {
-        return word + ((~word & highs) >> 7) * 0xF6;
-    }
+    static std::uint64_t rebias(std::uint64_t word) { return word + ((~word & highs) >> 7) * 0xF6; }
 
     /// Stores `word` with its highest byte first in memory.
     static void store(char* at, std::uint64_t word) {

@@ -4,6 +4,7 @@
 
 // The texts of a table row, written straight into an output buffer that has room for them.
 
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -28,9 +29,25 @@ constexpr std::uint64_t has_byte(std::uint64_t word, unsigned char byte) {
     return (x - ones) & ~x & highs;
 }
 
-/// Nonzero when a byte of `word` is below 0x20.
-constexpr std::uint64_t has_control(std::uint64_t word) {
-    return (word - ones * 0x20) & ~word & highs;
+/// Nonzero when a byte of `word` is below `bound` (at most 0x80; exactly, for the whole word).
+constexpr std::uint64_t has_below(std::uint64_t word, unsigned char bound) {
+    return (word - ones * bound) & ~word & highs;
+}
+
+constexpr std::uint64_t has_control(std::uint64_t word) { return has_below(word, 0x20); }
+
+/// True when a byte of `w` makes a CSV or TSV field need quotes. With a comma or a tab as the
+/// separator those bytes are all below 0x2D, which most words of text are not, so one test
+/// settles most words.
+inline bool needs_quote(std::uint64_t w, char separator) {
+    if (static_cast<unsigned char>(separator) < 0x2D && has_below(w, 0x2D) == 0) return false;
+    return (has_byte(w, static_cast<unsigned char>(separator)) | has_byte(w, '"') |
+            has_byte(w, '\n') | has_byte(w, '\r')) != 0;
+}
+
+/// True when a byte of `w` must be escaped in a JSON string.
+inline bool needs_escape(std::uint64_t w) {
+    return (has_control(w) | has_byte(w, '"') | has_byte(w, '\\')) != 0;
 }
 
 /// How many bytes at the start of a CSV or TSV field need no quoting: up to the first separator,
@@ -39,10 +56,9 @@ inline std::size_t plain_field_bytes(std::string_view field, char separator) {
     const char* s = field.data();
     const std::size_t n = field.size();
     std::size_t i = 0;
-    const auto sep = static_cast<unsigned char>(separator);
     for (; i + 8 <= n; i += 8) {
         const std::uint64_t w = word_at(s + i);
-        if (has_byte(w, sep) | has_byte(w, '"') | has_byte(w, '\n') | has_byte(w, '\r')) break;
+        if (needs_quote(w, separator)) break;
     }
     for (; i < n; ++i) {
         const char c = s[i];
@@ -59,13 +75,41 @@ inline std::size_t plain_json_bytes(std::string_view text) {
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         const std::uint64_t w = word_at(s + i);
-        if (has_control(w) | has_byte(w, '"') | has_byte(w, '\\')) break;
+        if (needs_escape(w)) break;
     }
     for (; i < n; ++i) {
         const auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x20 || c == '"' || c == '\\') break;
     }
     return i;
+}
+
+/// A field of 1 to 16 bytes with 16 bytes readable from its start, as two words whose bytes past
+/// the field are 'a' (a byte no format escapes or quotes).
+struct short_field {
+    static constexpr std::size_t most = 16;
+
+    short_field(const char* s, std::size_t n)
+        : first(keep(word_at(s), n)), second(keep(word_at(s + 8), n < 8 ? 0 : n - 8)) {}
+
+    /// `word` with its first `n` bytes in memory order kept and the others 'a'.
+    static std::uint64_t keep(std::uint64_t word, std::size_t n) {
+        if (n >= 8) return word;
+        const std::uint64_t kept = std::endian::native == std::endian::little
+                                       ? (std::uint64_t{1} << (8 * n)) - 1
+                                       : ~(~std::uint64_t{0} >> (8 * n));
+        return (word & kept) | (ones * 'a' & ~kept);
+    }
+
+    std::uint64_t first;
+    std::uint64_t second;
+};
+
+/// True when a field of at most 16 bytes starting at `s` can be read as a short_field: the bytes
+/// up to `readable_end` (the end of the searched text) cover 16.
+inline bool fits_short(std::string_view field, const char* readable_end) {
+    return field.size() - 1 < short_field::most &&
+           static_cast<std::size_t>(readable_end - field.data()) >= short_field::most;
 }
 
 inline char* put(char* at, std::string_view piece) {
@@ -87,10 +131,19 @@ inline char* put_small_number(char* at, std::uint64_t value) {
     return std::to_chars(at, at + 20, value).ptr;
 }
 
-/// A field of CSV or TSV (at most 2n + 2 bytes): quoted, its quotes doubled, when it holds the
-/// separator, a quote or a line break; an empty text is quoted so that it differs from a group
-/// that took no part.
-inline char* put_field(char* at, std::string_view field, char separator) {
+/// A field of CSV or TSV (at most 2n + 2 bytes, and up to 16 bytes from `at` overwritten): quoted,
+/// its quotes doubled, when it holds the separator, a quote or a line break; an empty text is
+/// quoted so that it differs from a group that took no part. A short field that needs no quotes
+/// is checked and copied as whole words when `readable_end` lets it be read so.
+inline char* put_field(char* at, std::string_view field, char separator,
+                       const char* readable_end = nullptr) {
+    if (readable_end && fits_short(field, readable_end)) {
+        const short_field words(field.data(), field.size());
+        if (!needs_quote(words.first, separator) && !needs_quote(words.second, separator)) {
+            std::memcpy(at, field.data(), short_field::most);
+            return at + field.size();
+        }
+    }
     if (field.empty()) return put(at, "\"\"");
     if (plain_field_bytes(field, separator) == field.size()) return put(at, field);
     *at++ = '"';
@@ -105,10 +158,20 @@ inline char* put_field(char* at, std::string_view field, char separator) {
     return at;
 }
 
-/// A JSON string (at most 6n + 2 bytes).
-inline char* put_json_string(char* at, std::string_view text) {
+/// A JSON string (at most 6n + 2 bytes, and up to 17 bytes from `at` overwritten); a short
+/// text is checked and copied as whole words when `readable_end` lets it be read so.
+inline char* put_json_string(char* at, std::string_view text, const char* readable_end = nullptr) {
     static constexpr char hex[] = "0123456789abcdef";
     *at++ = '"';
+    if (readable_end && fits_short(text, readable_end)) {
+        const short_field words(text.data(), text.size());
+        if (!needs_escape(words.first) && !needs_escape(words.second)) {
+            std::memcpy(at, text.data(), short_field::most);
+            at += text.size();
+            *at++ = '"';
+            return at;
+        }
+    }
     for (;;) {
         const std::size_t plain = plain_json_bytes(text);
         at = put(at, text.substr(0, plain));

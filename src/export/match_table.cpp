@@ -79,7 +79,7 @@ template <table_format format>
 class row_writer {
 public:
     row_writer(std::string_view text, const search::result_set& results)
-        : m_text(text), m_results(results), m_walker(text) {}
+        : m_text(text), m_end(text.data() + text.size()), m_results(results), m_walker(text) {}
 
     bool row(output& out, std::size_t i) {
         const auto records = m_results.match(i);
@@ -103,11 +103,11 @@ public:
                 ",\"byte_length\":"};
             for (std::size_t k = 0; k < 4; ++k) at = m_numbers[k].put(put(at, keys[k]));
             at = put_small_number(put(at, keys[4]), static_cast<std::size_t>(whole.length));
-            at = put_json_string(put(at, ",\"text\":"), text_of(whole));
+            at = put_json_string(put(at, ",\"text\":"), text_of(whole), m_end);
             at = put(at, ",\"groups\":[");
             for (std::size_t g = 1; g < records.size(); ++g) {
                 if (g > 1) *at++ = ',';
-                at = records[g].matched() ? put_json_string(at, text_of(records[g]))
+                at = records[g].matched() ? put_json_string(at, text_of(records[g]), m_end)
                                           : put(at, "null");
             }
             out.wrote_to(put(at, "]}\n"));
@@ -119,10 +119,10 @@ public:
             }
             at = put_small_number(at, static_cast<std::size_t>(whole.length));
             *at++ = separator;
-            at = put_field(at, text_of(whole), separator);
+            at = put_field(at, text_of(whole), separator, m_end);
             for (std::size_t g = 1; g < records.size(); ++g) {
                 *at++ = separator;
-                if (records[g].matched()) at = put_field(at, text_of(records[g]), separator);
+                if (records[g].matched()) at = put_field(at, text_of(records[g]), separator, m_end);
             }
             out.wrote_to(put(at, format == table_format::csv ? "\r\n" : "\n"));
         }
@@ -136,6 +136,7 @@ private:
     }
 
     std::string_view m_text;
+    const char* m_end;  ///< fields are read up to here
     const search::result_set& m_results;
     search::line_walker m_walker;
     decimal_field m_numbers[4];  ///< number, line, column, byte offset
