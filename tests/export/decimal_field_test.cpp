@@ -12,13 +12,15 @@ namespace kestrune::exporting::detail {
 namespace {
 
 // A row's number updated in place writes what the standard library writes: through carries into
-// a new digit, across the eighth digit, small and large steps, steps back, and numbers too long
-// to keep packed.
+// a new digit and from the last eight digits into those before, small and large steps, steps
+// back, and numbers too long to keep packed.
 TEST(DecimalField, WritesTheNumberAfterEveryStep) {
     constexpr std::uint64_t starts[] = {0,
                                         95,
                                         99'999'900,
+                                        199'999'998,
                                         9'999'999'900,
+                                        12'345'699'999'998,
                                         999'999'999'999'900,
                                         std::numeric_limits<std::uint64_t>::max() - 300};
     constexpr std::uint64_t steps[] = {1, 0, 7, 99, 1, 3, 100, 1, 9, 12345};

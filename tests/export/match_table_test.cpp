@@ -105,8 +105,9 @@ std::string json_string(std::string_view text) {
 }
 
 // Fields of every length up to past two words, with a byte to quote or escape at the start, in
-// the middle or at the end of each (or none), in a long text: each row is what a writer going
-// byte by byte writes, whichever way the writer takes for short and long fields.
+// the middle or at the end of each (or none), or just before or after them, in a long text: each
+// row is what a writer going byte by byte writes, whichever way the writer takes for short and
+// long fields.
 TEST(TableBytes, FieldsOfEveryLengthWithSpecialBytesAnywhere) {
     std::string text;
     for (std::size_t n = 1; n <= 20; ++n)
@@ -117,39 +118,42 @@ TEST(TableBytes, FieldsOfEveryLengthWithSpecialBytesAnywhere) {
                 text += field + ';';
             }
     text += std::string(40, 'y');
-    const search::compile_result compiled = search::pattern::compile("[^;]+");
-    const search::result_set results = compiled.compiled->search_all(text);
+    // Whole fields, and the runs of x between the special bytes.
+    for (const char* pattern : {"[^;]+", "x+"}) {
+        const search::compile_result compiled = search::pattern::compile(pattern);
+        const search::result_set results = compiled.compiled->search_all(text);
 
-    std::string csv = "number,line,column,byte_offset,byte_length,text\r\n";
-    std::string tsv;
-    std::string jsonl;
-    std::size_t line = 1;
-    std::size_t line_start = 0;
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        const auto offset = static_cast<std::size_t>(results.whole(i).offset);
-        const auto length = static_cast<std::size_t>(results.whole(i).length);
-        for (std::size_t b = line_start; b < offset; ++b)
-            if (text[b] == '\n') {
-                ++line;
-                line_start = b + 1;
+        std::string csv = "number,line,column,byte_offset,byte_length,text\r\n";
+        std::string tsv;
+        std::string jsonl;
+        std::size_t line = 1;
+        std::size_t line_start = 0;
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            const auto offset = static_cast<std::size_t>(results.whole(i).offset);
+            const auto length = static_cast<std::size_t>(results.whole(i).length);
+            for (std::size_t b = line_start; b < offset; ++b)
+                if (text[b] == '\n') {
+                    ++line;
+                    line_start = b + 1;
+                }
+            const std::string_view match = std::string_view(text).substr(offset, length);
+            const std::string numbers[] = {std::to_string(i + 1), std::to_string(line),
+                                           std::to_string(offset - line_start + 1),
+                                           std::to_string(offset), std::to_string(length)};
+            for (const std::string& number : numbers) {
+                csv += number + ',';
+                tsv += number + '\t';
             }
-        const std::string_view match = std::string_view(text).substr(offset, length);
-        const std::string numbers[] = {std::to_string(i + 1), std::to_string(line),
-                                       std::to_string(offset - line_start + 1),
-                                       std::to_string(offset), std::to_string(length)};
-        for (const std::string& number : numbers) {
-            csv += number + ',';
-            tsv += number + '\t';
+            csv += quoted_field(match, ',') + "\r\n";
+            tsv += quoted_field(match, '\t') + '\n';
+            jsonl += "{\"number\":" + numbers[0] + ",\"line\":" + numbers[1] + ",\"column\":" +
+                     numbers[2] + ",\"byte_offset\":" + numbers[3] + ",\"byte_length\":" +
+                     numbers[4] + ",\"text\":" + json_string(match) + ",\"groups\":[]}\n";
         }
-        csv += quoted_field(match, ',') + "\r\n";
-        tsv += quoted_field(match, '\t') + '\n';
-        jsonl += "{\"number\":" + numbers[0] + ",\"line\":" + numbers[1] + ",\"column\":" +
-                 numbers[2] + ",\"byte_offset\":" + numbers[3] + ",\"byte_length\":" +
-                 numbers[4] + ",\"text\":" + json_string(match) + ",\"groups\":[]}\n";
+        EXPECT_EQ(table_text(table_format::csv, text, results), csv) << pattern;
+        EXPECT_EQ(table_text(table_format::tsv, text, results), tsv) << pattern;
+        EXPECT_EQ(table_text(table_format::jsonl, text, results), jsonl) << pattern;
     }
-    EXPECT_EQ(table_text(table_format::csv, text, results), csv);
-    EXPECT_EQ(table_text(table_format::tsv, text, results), tsv);
-    EXPECT_EQ(table_text(table_format::jsonl, text, results), jsonl);
 }
 
 /// A CSV reader of our own: rows of fields, each field nullopt when it was empty and unquoted
