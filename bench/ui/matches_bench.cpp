@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,6 +165,18 @@ int main(int argc, char** argv) {
             return -1.0;
         return millisecondsSince(start);
     };
+    // The same bytes, already made, through QSaveFile as the export writes them: what the
+    // window's path costs with no formatting at all.
+    const auto savedOnce = [&] {
+        const auto start = clock_type::now();
+        QSaveFile file(exportPath);
+        if (!file.open(QIODevice::WriteOnly)) return -1.0;
+        constexpr std::size_t piece = 1 << 16;
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            file.write(bytes.data() + at, static_cast<qint64>(std::min(piece, bytes.size() - at)));
+        if (!file.commit()) return -1.0;
+        return millisecondsSince(start);
+    };
     const QString unsyncedPath = dir.filePath(u"unsynced.csv"_s);
     const auto unsyncedOnce = [&] {
         const auto start = clock_type::now();
@@ -200,6 +213,7 @@ int main(int argc, char** argv) {
     };
 
     double exportMs = 1e300;
+    double savedMs = 1e300;
     double unsyncedMs = 1e300;
     double formatMs = 1e300;
     double plainMs = 1e300;
@@ -212,6 +226,7 @@ int main(int argc, char** argv) {
         std::ofstream("/proc/self/clear_refs") << "5";  // restart the peak from here
         exportMs = std::min(exportMs, exportOnce());
         peakGrowth = std::max(peakGrowth, statusKilobytes("VmHWM:") - residentBefore);
+        savedMs = std::min(savedMs, savedOnce());
         unsyncedMs = std::min(unsyncedMs, unsyncedOnce());
         formatMs = std::min(formatMs, formatOnce());
     }
@@ -219,6 +234,7 @@ int main(int argc, char** argv) {
     std::printf("export of %zu matches to CSV: %.1f MB; best of %d, load average %.2f\n", matches,
                 bytes.size() / 1048576.0, rounds, loadAverage());
     std::printf("%-36s %9.1f ms\n", "window's export (QSaveFile, synced)", exportMs);
+    std::printf("%-36s %9.1f ms\n", "same bytes through QSaveFile", savedMs);
     std::printf("%-36s %9.1f ms\n", "table writer into QFile, no sync", unsyncedMs);
     std::printf("%-36s %9.1f ms\n", "table writer, no output", formatMs);
     std::printf("%-36s %9.1f ms\n", "plain buffered writer", plainMs);
