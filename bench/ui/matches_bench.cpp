@@ -2,11 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every match marked over a large text, and the export of all of them: the real main window
 // offscreen repainting and scrolling its text box with the marks and without them, then the
-// table writer exporting every match to CSV through QSaveFile beside writing the same bytes with
-// a plain buffered writer, and the memory the export takes.
+// window's export of every match to CSV (the table writer through QSaveFile) beside writing the
+// same bytes with a plain buffered writer, with and without a sync, and the memory the export
+// takes.
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -24,6 +27,7 @@
 #include <export/match_table.h>
 #include <presenter/search_state.h>
 
+#include "export_file.h"
 #include "main_window.h"
 #include "sample_text.h"
 
@@ -43,6 +47,12 @@ std::string shortLinesText(std::size_t bytes) {
                                          "Meeting moved to 2025-01-09, room B-204. ",
                                          "天气晴朗，适合外出散步。😀\n"};
     return kestrune::bench::sampleText(bytes, pieces);
+}
+
+double loadAverage() {
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
 }
 
 double millisecondsSince(clock_type::time_point start) {
@@ -137,24 +147,53 @@ int main(int argc, char** argv) {
     std::printf("targets: <= 5 ms extra per repaint; no scroll step over 16 ms\n\n");
     const std::size_t matches = state.lines().size();
 
-    // The export as the window runs it, and the same bytes written plainly; each twice, in
-    // turns, the better time of each counting (the first write of a large file pays for fresh
-    // page-cache pages).
+    // The export as the window runs it (the table writer into QSaveFile, whose commit syncs the
+    // file to disk before it renames it), the same writer into a plain QFile (no sync), the
+    // writer alone, and the same bytes written with a plain buffered writer, with and without a
+    // sync at the end. Each in turns, `rounds` times, the best time of each counting (the first
+    // write of a large file pays for fresh page-cache pages; another build may share the cores).
+    constexpr int rounds = 5;
     QTemporaryDir dir;
     const kestrune::search::match_lines& lines = state.lines();
-    const std::string bytes = kestrune::exporting::table_text(
-        kestrune::exporting::table_format::csv, lines.text(), lines.results());
+    constexpr auto csv = kestrune::exporting::table_format::csv;
+    const std::string bytes = kestrune::exporting::table_text(csv, lines.text(), lines.results());
+    const QString exportPath = dir.filePath(u"export.csv"_s);
     const auto exportOnce = [&] {
+        std::atomic<std::size_t> rowsDone{0};
         const auto start = clock_type::now();
-        QSaveFile file(dir.filePath(u"export.csv"_s));
+        if (!kestrune::ui::writeMatchesFile(lines, exportPath, csv, {}, rowsDone).isEmpty())
+            return -1.0;
+        return millisecondsSince(start);
+    };
+    // The same bytes, already made, through QSaveFile as the export writes them: what the
+    // window's path costs with no formatting at all.
+    const auto savedOnce = [&] {
+        const auto start = clock_type::now();
+        QSaveFile file(exportPath);
         if (!file.open(QIODevice::WriteOnly)) return -1.0;
-        kestrune::exporting::write_table(
-            kestrune::exporting::table_format::csv, lines.text(), lines.results(),
-            [&file](std::string_view piece) {
-                return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
-                       static_cast<qint64>(piece.size());
-            });
+        constexpr std::size_t piece = 1 << 16;
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            file.write(bytes.data() + at, static_cast<qint64>(std::min(piece, bytes.size() - at)));
         if (!file.commit()) return -1.0;
+        return millisecondsSince(start);
+    };
+    const QString unsyncedPath = dir.filePath(u"unsynced.csv"_s);
+    const auto unsyncedOnce = [&] {
+        const auto start = clock_type::now();
+        QFile file(unsyncedPath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return -1.0;
+        kestrune::exporting::write_table(csv, lines.text(), lines.results(),
+                                         [&file](std::string_view piece) {
+                                             const auto size = static_cast<qint64>(piece.size());
+                                             return file.write(piece.data(), size) == size;
+                                         });
+        file.close();
+        return millisecondsSince(start);
+    };
+    const auto formatOnce = [&] {
+        const auto start = clock_type::now();
+        kestrune::exporting::write_table(csv, lines.text(), lines.results(),
+                                         [](std::string_view) { return true; });
         return millisecondsSince(start);
     };
     const std::string plainPath = dir.filePath(u"plain.csv"_s).toStdString();
@@ -172,29 +211,41 @@ int main(int argc, char** argv) {
         std::fclose(out);
         return millisecondsSince(start);
     };
-    double plainMs = plainOnce(false);
-    double syncedMs = plainOnce(true);
-    const long residentBefore = statusKilobytes("VmRSS:");
-    std::ofstream("/proc/self/clear_refs") << "5";  // restart the peak from here
-    double exportMs = exportOnce();
-    const long peakGrowth = statusKilobytes("VmHWM:") - residentBefore;
-    plainMs = std::min(plainMs, plainOnce(false));
-    syncedMs = std::min(syncedMs, plainOnce(true));
-    exportMs = std::min(exportMs, exportOnce());
 
-    auto start = clock_type::now();
-    kestrune::exporting::write_table(kestrune::exporting::table_format::csv, lines.text(),
-                                     lines.results(), [](std::string_view) { return true; });
-    const double formatMs = millisecondsSince(start);
+    double exportMs = 1e300;
+    double savedMs = 1e300;
+    double unsyncedMs = 1e300;
+    double formatMs = 1e300;
+    double plainMs = 1e300;
+    double syncedMs = 1e300;
+    long peakGrowth = 0;
+    for (int round = 0; round < rounds; ++round) {
+        plainMs = std::min(plainMs, plainOnce(false));
+        syncedMs = std::min(syncedMs, plainOnce(true));
+        const long residentBefore = statusKilobytes("VmRSS:");
+        std::ofstream("/proc/self/clear_refs") << "5";  // restart the peak from here
+        exportMs = std::min(exportMs, exportOnce());
+        peakGrowth = std::max(peakGrowth, statusKilobytes("VmHWM:") - residentBefore);
+        savedMs = std::min(savedMs, savedOnce());
+        unsyncedMs = std::min(unsyncedMs, unsyncedOnce());
+        formatMs = std::min(formatMs, formatOnce());
+    }
 
-    std::printf("export of %zu matches to CSV: %.1f MB\n", matches, bytes.size() / 1048576.0);
-    std::printf("%-24s %11.1f ms\n", "table writer, QSaveFile", exportMs);
-    std::printf("%-24s %11.1f ms\n", "table writer, no output", formatMs);
-    std::printf("%-24s %11.1f ms\n", "plain buffered writer", plainMs);
-    std::printf("%-24s %11.1f ms\n", "plain, then fdatasync", syncedMs);
-    std::printf("%-24s %11.2f x    target <= 2 x\n", "ratio to plain", exportMs / plainMs);
-    std::printf("%-24s %11.2f x\n", "ratio to plain + sync", exportMs / syncedMs);
-    std::printf("%-24s %11.1f MB   (the output is %.1f MB)\n", "memory growth, peak",
+    std::printf("export of %zu matches to CSV: %.1f MB; best of %d, load average %.2f\n", matches,
+                bytes.size() / 1048576.0, rounds, loadAverage());
+    std::printf("%-36s %9.1f ms\n", "window's export (QSaveFile, synced)", exportMs);
+    std::printf("%-36s %9.1f ms\n", "same bytes through QSaveFile", savedMs);
+    std::printf("%-36s %9.1f ms\n", "table writer into QFile, no sync", unsyncedMs);
+    std::printf("%-36s %9.1f ms\n", "table writer, no output", formatMs);
+    std::printf("%-36s %9.1f ms\n", "plain buffered writer", plainMs);
+    std::printf("%-36s %9.1f ms\n", "plain buffered writer + fdatasync", syncedMs);
+    std::printf("%-36s %9.2f x    target <= 2 x (both sync)\n", "window's export / plain + sync",
+                exportMs / syncedMs);
+    std::printf("%-36s %9.2f x    (only the export syncs)\n", "window's export / plain",
+                exportMs / plainMs);
+    std::printf("%-36s %9.2f x    (neither syncs)\n", "writer, no sync / plain",
+                unsyncedMs / plainMs);
+    std::printf("%-36s %9.1f MB   (the output is %.1f MB)\n", "memory growth, peak",
                 peakGrowth / 1024.0, bytes.size() / 1048576.0);
     return 0;
 }

@@ -3,18 +3,27 @@
 #include "match_table.h"
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
 #include <search/text_positions.h>
+
+#include "decimal_field.h"
+#include "field_writers.h"
 
 namespace kestrune::exporting {
 
 namespace {
 
+using detail::decimal_field;
+using detail::put;
+using detail::put_field;
+using detail::put_json_string;
+using detail::put_small_number;
+
 constexpr std::size_t flush_bytes = 1 << 16;
 constexpr std::size_t rows_between_checks = 4096;
-/// Room for a row's numbers, separators and JSON keys.
+/// Room for a row's numbers (and the spare bytes their copies overwrite), separators and JSON
+/// keys.
 constexpr std::size_t row_frame_bytes = 256;
 
 /// The output buffer: rows are written straight into its bytes through a pointer, which is
@@ -45,88 +54,32 @@ private:
     std::size_t m_used = 0;
 };
 
-char* put(char* at, std::string_view piece) {
-    return std::copy(piece.begin(), piece.end(), at);
-}
-
-char* put_number(char* at, std::size_t value) {
-    return std::to_chars(at, at + 24, value).ptr;
-}
-
-/// A field of CSV or TSV (at most 2n + 2 bytes): quoted, its quotes doubled, when it holds the
-/// separator, a quote or a line break; an empty text is quoted so that it differs from a group
-/// that took no part.
-char* put_field(char* at, std::string_view field, char separator) {
-    bool quote = field.empty();
-    for (std::size_t i = 0; i < field.size() && !quote; ++i) {
-        const char c = field[i];
-        quote = c == separator || c == '"' || c == '\n' || c == '\r';
-    }
-    if (!quote) return put(at, field);
-    *at++ = '"';
-    for (const char c : field) {
-        if (c == '"') *at++ = '"';
-        *at++ = c;
-    }
-    *at++ = '"';
-    return at;
-}
-
-/// A JSON string (at most 6n + 2 bytes).
-char* put_json_string(char* at, std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    *at++ = '"';
-    for (const char byte : text) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (c >= 0x20 && c != '"' && c != '\\') {
-            *at++ = byte;
-            continue;
+/// The CSV header row: the column names, a group's name in brackets after its number.
+std::string csv_header(const search::result_set& results) {
+    std::string row = "number,line,column,byte_offset,byte_length,text";
+    for (std::size_t g = 1; g < results.records_per_match(); ++g) {
+        std::string name = "group" + std::to_string(g);
+        if (const std::string_view given = results.group_name(g); !given.empty()) {
+            name += '(';
+            name += given;
+            name += ')';
         }
-        *at++ = '\\';
-        switch (c) {
-            case '"': *at++ = '"'; break;
-            case '\\': *at++ = '\\'; break;
-            case '\n': *at++ = 'n'; break;
-            case '\r': *at++ = 'r'; break;
-            case '\t': *at++ = 't'; break;
-            case '\b': *at++ = 'b'; break;
-            case '\f': *at++ = 'f'; break;
-            default:
-                at = put(at, "u00");
-                *at++ = hex[c >> 4];
-                *at++ = hex[c & 0xF];
-        }
+        row += ',';
+        std::string field(2 * name.size() + 2, '\0');
+        field.resize(static_cast<std::size_t>(put_field(field.data(), name, ',') - field.data()));
+        row += field;
     }
-    *at++ = '"';
-    return at;
+    row += "\r\n";
+    return row;
 }
 
+/// Writes the rows of one format: everything that depends on the format is settled when the
+/// code is compiled, and each row's numbers are kept as digits from the row before.
+template <table_format format>
 class row_writer {
 public:
-    row_writer(table_format format, std::string_view text, const search::result_set& results)
-        : m_format(format), m_text(text), m_results(results), m_walker(text) {}
-
-    bool header(output& out) const {
-        if (m_format != table_format::csv) return true;
-        std::string row = "number,line,column,byte_offset,byte_length,text";
-        for (std::size_t g = 1; g < m_results.records_per_match(); ++g) {
-            std::string name = "group" + std::to_string(g);
-            if (const std::string_view given = m_results.group_name(g); !given.empty()) {
-                name += '(';
-                name += given;
-                name += ')';
-            }
-            row += ',';
-            std::string field(2 * name.size() + 2, '\0');
-            field.resize(static_cast<std::size_t>(put_field(field.data(), name, ',') - field.data()));
-            row += field;
-        }
-        row += "\r\n";
-        char* at = out.room(row.size());
-        if (!at) return false;
-        out.wrote_to(put(at, row));
-        return true;
-    }
+    row_writer(std::string_view text, const search::result_set& results)
+        : m_text(text), m_end(text.data() + text.size()), m_results(results), m_walker(text) {}
 
     bool row(output& out, std::size_t i) {
         const auto records = m_results.match(i);
@@ -138,36 +91,41 @@ public:
         if (!at) return false;
 
         const search::match_record& whole = records[0];
-        const search::line_column place = m_walker.advance_to(static_cast<std::size_t>(whole.offset));
-        const std::size_t numbers[] = {i + 1, place.line, place.column,
-                                       static_cast<std::size_t>(whole.offset),
-                                       static_cast<std::size_t>(whole.length)};
-        if (m_format == table_format::jsonl) {
-            static constexpr std::string_view keys[] = {"{\"number\":", ",\"line\":",
-                                                        ",\"column\":", ",\"byte_offset\":",
-                                                        ",\"byte_length\":"};
-            for (std::size_t k = 0; k < 5; ++k) at = put_number(put(at, keys[k]), numbers[k]);
-            at = put_json_string(put(at, ",\"text\":"), text_of(whole));
+        const search::line_column place =
+            m_walker.advance_to(static_cast<std::size_t>(whole.offset));
+        m_numbers[0].advance_to(i + 1);
+        m_numbers[1].advance_to(place.line);
+        m_numbers[2].advance_to(place.column);
+        m_numbers[3].advance_to(static_cast<std::size_t>(whole.offset));
+        if constexpr (format == table_format::jsonl) {
+            static constexpr std::string_view keys[] = {
+                "{\"number\":", ",\"line\":", ",\"column\":", ",\"byte_offset\":",
+                ",\"byte_length\":"};
+            for (std::size_t k = 0; k < 4; ++k) at = m_numbers[k].put(put(at, keys[k]));
+            at = put_small_number(put(at, keys[4]), static_cast<std::size_t>(whole.length));
+            at = put_json_string(put(at, ",\"text\":"), text_of(whole), m_end);
             at = put(at, ",\"groups\":[");
             for (std::size_t g = 1; g < records.size(); ++g) {
                 if (g > 1) *at++ = ',';
-                at = records[g].matched() ? put_json_string(at, text_of(records[g]))
+                at = records[g].matched() ? put_json_string(at, text_of(records[g]), m_end)
                                           : put(at, "null");
             }
             out.wrote_to(put(at, "]}\n"));
-            return true;
-        }
-        const char separator = m_format == table_format::csv ? ',' : '\t';
-        for (const std::size_t n : numbers) {
-            at = put_number(at, n);
+        } else {
+            constexpr char separator = format == table_format::csv ? ',' : '\t';
+            for (const decimal_field& number : m_numbers) {
+                at = number.put(at);
+                *at++ = separator;
+            }
+            at = put_small_number(at, static_cast<std::size_t>(whole.length));
             *at++ = separator;
+            at = put_field(at, text_of(whole), separator, m_end);
+            for (std::size_t g = 1; g < records.size(); ++g) {
+                *at++ = separator;
+                if (records[g].matched()) at = put_field(at, text_of(records[g]), separator, m_end);
+            }
+            out.wrote_to(put(at, format == table_format::csv ? "\r\n" : "\n"));
         }
-        at = put_field(at, text_of(whole), separator);
-        for (std::size_t g = 1; g < records.size(); ++g) {
-            *at++ = separator;
-            if (records[g].matched()) at = put_field(at, text_of(records[g]), separator);
-        }
-        out.wrote_to(put(at, m_format == table_format::csv ? "\r\n" : "\n"));
         return true;
     }
 
@@ -177,11 +135,28 @@ private:
         return m_text.substr(start, static_cast<std::size_t>(r.length));
     }
 
-    table_format m_format;
     std::string_view m_text;
+    const char* m_end;  ///< fields are read up to here
     const search::result_set& m_results;
     search::line_walker m_walker;
+    decimal_field m_numbers[4];  ///< number, line, column, byte offset
 };
+
+template <table_format format>
+write_end write_rows(std::string_view text, const search::result_set& results, output& out,
+                     const std::stop_token& stop, std::atomic<std::size_t>* rows_done) {
+    row_writer<format> rows(text, results);
+    const std::size_t count = results.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!rows.row(out, i)) return write_end::failed;
+        if (out.full() && !out.flush()) return write_end::failed;
+        if ((i + 1) % rows_between_checks == 0) {
+            if (rows_done) rows_done->store(i + 1, std::memory_order_relaxed);
+            if (stop.stop_requested()) return write_end::stopped;
+        }
+    }
+    return write_end::done;
+}
 
 }  // namespace
 
@@ -195,18 +170,27 @@ std::optional<table_format> format_named(std::string_view name) {
 write_end write_table(table_format format, std::string_view text, const search::result_set& results,
                       const byte_sink& sink, std::stop_token stop,
                       std::atomic<std::size_t>* rows_done) {
-    row_writer rows(format, text, results);
     output out(sink);
-    if (!rows.header(out)) return write_end::failed;
-    const std::size_t count = results.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!rows.row(out, i)) return write_end::failed;
-        if (out.full() && !out.flush()) return write_end::failed;
-        if ((i + 1) % rows_between_checks == 0) {
-            if (rows_done) rows_done->store(i + 1, std::memory_order_relaxed);
-            if (stop.stop_requested()) return write_end::stopped;
-        }
+    if (format == table_format::csv) {
+        const std::string header = csv_header(results);
+        char* at = out.room(header.size());
+        if (!at) return write_end::failed;
+        out.wrote_to(put(at, header));
     }
+    write_end end = write_end::done;
+    switch (format) {
+        case table_format::tsv:
+            end = write_rows<table_format::tsv>(text, results, out, stop, rows_done);
+            break;
+        case table_format::csv:
+            end = write_rows<table_format::csv>(text, results, out, stop, rows_done);
+            break;
+        case table_format::jsonl:
+            end = write_rows<table_format::jsonl>(text, results, out, stop, rows_done);
+            break;
+    }
+    if (end != write_end::done) return end;
+    const std::size_t count = results.size();
     if (!out.flush()) return write_end::failed;
     if (rows_done) rows_done->store(count, std::memory_order_relaxed);
     return write_end::done;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <thread>
 #include <string>
@@ -68,6 +69,91 @@ TEST(TableBytes, JsonEscapesControlCharactersAndBackslashes) {
     const std::string text = "\\\x01\x1f\b\f\r\"\x7f";
     const std::string line = table_text(table_format::jsonl, text, compiled.compiled->search_all(text));
     EXPECT_NE(line.find(R"("text":"\\\u0001\u001f\b\f\r\")" "\x7f\""), std::string::npos) << line;
+}
+
+/// A field as a writer going byte by byte writes it.
+std::string quoted_field(std::string_view field, char separator) {
+    const bool quote = field.empty() || field.find_first_of(std::string{separator} + "\"\r\n") !=
+                                            std::string_view::npos;
+    if (!quote) return std::string(field);
+    std::string out = "\"";
+    for (const char c : field) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + '"';
+}
+
+std::string json_string(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        char escaped[8];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
+}
+
+// Fields of every length up to past two words, with a byte to quote or escape at the start, in
+// the middle or at the end of each (or none), or just before or after them, in a long text: each
+// row is what a writer going byte by byte writes, whichever way the writer takes for short and
+// long fields.
+TEST(TableBytes, FieldsOfEveryLengthWithSpecialBytesAnywhere) {
+    std::string text;
+    for (std::size_t n = 1; n <= 20; ++n)
+        for (const char special : {'\0', ',', '"', '\n', '\r', '\t', '\\', '\x01'})
+            for (const std::size_t at : {std::size_t{0}, n / 2, n - 1}) {
+                std::string field(n, 'x');
+                if (special != '\0') field[at] = special;
+                text += field + ';';
+            }
+    text += std::string(40, 'y');
+    // Whole fields, and the runs of x between the special bytes.
+    for (const char* pattern : {"[^;]+", "x+"}) {
+        const search::compile_result compiled = search::pattern::compile(pattern);
+        const search::result_set results = compiled.compiled->search_all(text);
+
+        std::string csv = "number,line,column,byte_offset,byte_length,text\r\n";
+        std::string tsv;
+        std::string jsonl;
+        std::size_t line = 1;
+        std::size_t line_start = 0;
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            const auto offset = static_cast<std::size_t>(results.whole(i).offset);
+            const auto length = static_cast<std::size_t>(results.whole(i).length);
+            for (std::size_t b = line_start; b < offset; ++b)
+                if (text[b] == '\n') {
+                    ++line;
+                    line_start = b + 1;
+                }
+            const std::string_view match = std::string_view(text).substr(offset, length);
+            const std::string numbers[] = {std::to_string(i + 1), std::to_string(line),
+                                           std::to_string(offset - line_start + 1),
+                                           std::to_string(offset), std::to_string(length)};
+            for (const std::string& number : numbers) {
+                csv += number + ',';
+                tsv += number + '\t';
+            }
+            csv += quoted_field(match, ',') + "\r\n";
+            tsv += quoted_field(match, '\t') + '\n';
+            jsonl += "{\"number\":" + numbers[0] + ",\"line\":" + numbers[1] + ",\"column\":" +
+                     numbers[2] + ",\"byte_offset\":" + numbers[3] + ",\"byte_length\":" +
+                     numbers[4] + ",\"text\":" + json_string(match) + ",\"groups\":[]}\n";
+        }
+        EXPECT_EQ(table_text(table_format::csv, text, results), csv) << pattern;
+        EXPECT_EQ(table_text(table_format::tsv, text, results), tsv) << pattern;
+        EXPECT_EQ(table_text(table_format::jsonl, text, results), jsonl) << pattern;
+    }
 }
 
 /// A CSV reader of our own: rows of fields, each field nullopt when it was empty and unquoted

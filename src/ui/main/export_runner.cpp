@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export_runner.h"
 
-#include <QSaveFile>
 #include <QTimer>
+
+#include "export_file.h"
 
 namespace kestrune::ui {
 
@@ -11,28 +12,6 @@ namespace {
 
 constexpr int progress_interval_ms = 100;
 constexpr qint64 progress_delay_ms = 200;
-
-/// Writes the table into a QSaveFile at `path`; returns the reason of a failure, empty on success.
-QString writeFile(const search::match_lines& lines, const QString& path,
-                  exporting::table_format format, std::stop_token stop,
-                  std::atomic<std::size_t>& rowsDone) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    const exporting::write_end end = exporting::write_table(
-        format, lines.text(), lines.results(),
-        [&file](std::string_view bytes) {
-            const auto size = static_cast<qint64>(bytes.size());
-            return file.write(bytes.data(), size) == size;
-        },
-        stop, &rowsDone);
-    if (end != exporting::write_end::done) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return end == exporting::write_end::stopped ? QString() : reason;
-    }
-    if (!file.commit()) return file.errorString();
-    return {};
-}
 
 }  // namespace
 
@@ -64,7 +43,7 @@ bool ExportRunner::start(const search::match_lines& lines, const QString& path,
     if (m_running) return false;
     m_copying = false;
     return run(lines.size(), [this, lines, path, format](std::stop_token stop) {
-        const QString error = writeFile(lines, path, format, stop, m_rowsDone);
+        const QString error = writeMatchesFile(lines, path, format, stop, m_rowsDone);
         if (stop.stop_requested()) return;  // the window is going: nobody to tell
         QMetaObject::invokeMethod(
             this,
