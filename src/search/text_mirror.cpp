@@ -55,7 +55,12 @@ std::unique_ptr<std::string> text_mirror::take_spare() const {
 }
 
 void text_mirror::assign(std::string text) {
-    m_units = utf16_length(text);
+    const std::size_t units = utf16_length(text);
+    assign(std::move(text), units);
+}
+
+void text_mirror::assign(std::string text, std::size_t utf16_units) {
+    m_units = utf16_units;
     m_text = recycled(std::make_unique<std::string>(std::move(text)));
     m_shared = false;
     m_anchor_units = m_anchor_bytes = 0;

@@ -105,6 +105,13 @@ TEST(TextMirror, AssignAndPositionsPastTheEnd) {
     mirror.replace(0, 1, "x");
     EXPECT_EQ(*snapshot, "中文");
     EXPECT_EQ(mirror.text(), "x文");
+
+    // A text counted already (a loaded file, on the loader's worker) edits the same.
+    mirror.assign("中文😀", 4);
+    EXPECT_EQ(mirror.utf16_size(), 4u);
+    mirror.replace(2, 2, "!");
+    EXPECT_EQ(mirror.text(), "中文!");
+    EXPECT_EQ(mirror.utf16_size(), 3u);
 }
 
 TEST(TextMirror, ReusesTheBufferOfASnapshotLetGo) {

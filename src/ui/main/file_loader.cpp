@@ -14,14 +14,19 @@
 #include <filesystem>
 #include <system_error>
 
+#include <search/text_positions.h>
+
 namespace kestrune::ui {
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-/// Text put into the text box in one go: small enough that the window keeps answering.
-constexpr std::size_t slice_bytes = 256 * 1024;
+/// Text put into the text box in one insertion: small enough to take a few milliseconds.
+constexpr std::size_t piece_bytes = 64 * 1024;
+/// Time spent inserting pieces before the event loop has its turn again: the window keeps
+/// answering, and a large file goes in with few turns of the loop (each repaints the box).
+constexpr qint64 slice_budget_ms = 30;
 constexpr int progress_interval_ms = 100;
 constexpr qint64 progress_delay_ms = 200;
 
@@ -42,9 +47,9 @@ QString reasonText(std::error_code error) {
     return QString::fromStdString(error.message());
 }
 
-/// The end of the slice that starts at `from`: never inside a UTF-8 character.
-std::size_t sliceEnd(const std::string& text, std::size_t from) {
-    std::size_t end = std::min(text.size(), from + slice_bytes);
+/// The end of the piece that starts at `from`: never inside a UTF-8 character.
+std::size_t pieceEnd(const std::string& text, std::size_t from) {
+    std::size_t end = std::min(text.size(), from + piece_bytes);
     while (end < text.size() && end > from && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
         --end;
     return end;
@@ -77,14 +82,19 @@ void FileLoader::read(const QString& path) {
         auto loaded = std::make_shared<files::loaded_text>(
             files::load_text_file(toPath(path), stop, &m_readProgress));
         if (stop.stop_requested()) return;
+        // Counted here, so that the window's thread need not walk the text again.
+        const std::size_t units = search::utf16_length(loaded->decoded.text);
         QMetaObject::invokeMethod(
-            this, [this, generation, path, loaded] { finishReading(generation, std::move(*loaded), path); },
+            this,
+            [this, generation, path, loaded, units] {
+                finishReading(generation, std::move(*loaded), units, path);
+            },
             Qt::QueuedConnection);
     });
 }
 
 void FileLoader::finishReading(std::uint64_t generation, files::loaded_text loaded,
-                               const QString& path) {
+                               std::size_t utf16Units, const QString& path) {
     if (generation != m_generation) return;  // a newer read has started
     m_reading = false;
     if (!m_inserting) m_progressTimer->stop();
@@ -97,6 +107,7 @@ void FileLoader::finishReading(std::uint64_t generation, files::loaded_text load
         return;
     }
     m_decoded = std::make_shared<std::string>(std::move(loaded.decoded.text));
+    m_decodedUnits = utf16Units;
     loaded.decoded.text.clear();
     emit decoded(path, loaded.decoded);
 }
@@ -105,6 +116,7 @@ void FileLoader::insert() {
     if (!m_decoded) return;
     if (!m_inserting) m_wasReadOnly = m_textBox->isReadOnly();
     m_insertingText = std::move(m_decoded);
+    m_insertingUnits = m_decodedUnits;
     m_inserted = 0;
     m_inserting = true;
     // The user cannot type into a text that is still coming in; a whole new text needs no undo.
@@ -125,12 +137,14 @@ void FileLoader::discard() {
 
 void FileLoader::insertSlice() {
     const std::string& text = *m_insertingText;
-    const std::size_t end = sliceEnd(text, m_inserted);
-    if (end > m_inserted) {
-        QTextCursor cursor(m_textBox->document());
-        cursor.movePosition(QTextCursor::End);
-        // No textChanged for a text that is not whole yet: the run comes once, at the end.
-        const QSignalBlocker blocker(m_textBox);
+    QElapsedTimer slice;
+    slice.start();
+    QTextCursor cursor(m_textBox->document());
+    cursor.movePosition(QTextCursor::End);
+    // No textChanged for a text that is not whole yet: the run comes once, at the end.
+    const QSignalBlocker blocker(m_textBox);
+    while (m_inserted < text.size() && slice.elapsed() < slice_budget_ms) {
+        const std::size_t end = pieceEnd(text, m_inserted);
         cursor.insertText(QString::fromUtf8(text.data() + m_inserted,
                                             static_cast<qsizetype>(end - m_inserted)));
         m_inserted = end;
@@ -143,7 +157,7 @@ void FileLoader::insertSlice() {
     m_textBox->document()->setUndoRedoEnabled(true);
     m_textBox->setReadOnly(m_wasReadOnly);
     m_textBox->moveCursor(QTextCursor::Start);
-    emit inserted(std::move(m_insertingText));
+    emit inserted(std::move(m_insertingText), m_insertingUnits);
 }
 
 void FileLoader::reportProgress() {
