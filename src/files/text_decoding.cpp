@@ -204,7 +204,7 @@ decoded_text decode_text(std::string_view bytes) {
     return decode(bytes, nullptr);
 }
 
-decoded_text decode_text(std::string&& bytes) {
+decoded_text decode_owned_bytes(std::string&& bytes) {
     return decode(bytes, &bytes);
 }
 

@@ -94,7 +94,7 @@ TEST_P(DecodeText, ChoosesTheEncoding) {
     EXPECT_FALSE(decoded.looks_binary);
 
     // Handing the bytes over (UTF-8 then becomes the text without a copy) reads the same.
-    const auto taken = kestrune::files::decode_text(std::string(GetParam().bytes));
+    const auto taken = kestrune::files::decode_owned_bytes(std::string(GetParam().bytes));
     EXPECT_EQ(taken.text, GetParam().text);
     EXPECT_EQ(taken.encoding, GetParam().encoding);
     EXPECT_EQ(taken.detected, GetParam().detected);
