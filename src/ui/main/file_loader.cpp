@@ -22,11 +22,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// Text put into the text box in one insertion: small enough to take a few milliseconds.
-constexpr std::size_t piece_bytes = 64 * 1024;
-/// Time spent inserting pieces before the event loop has its turn again: the window keeps
-/// answering, and a large file goes in with few turns of the loop (each repaints the box).
-constexpr qint64 slice_budget_ms = 30;
+/// Text put into the text box in one go: small enough that the window keeps answering.
+constexpr std::size_t slice_bytes = 256 * 1024;
 constexpr int progress_interval_ms = 100;
 constexpr qint64 progress_delay_ms = 200;
 
@@ -47,9 +44,9 @@ QString reasonText(std::error_code error) {
     return QString::fromStdString(error.message());
 }
 
-/// The end of the piece that starts at `from`: never inside a UTF-8 character.
-std::size_t pieceEnd(const std::string& text, std::size_t from) {
-    std::size_t end = std::min(text.size(), from + piece_bytes);
+/// The end of the slice that starts at `from`: never inside a UTF-8 character.
+std::size_t sliceEnd(const std::string& text, std::size_t from) {
+    std::size_t end = std::min(text.size(), from + slice_bytes);
     while (end < text.size() && end > from && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
         --end;
     return end;
@@ -137,14 +134,12 @@ void FileLoader::discard() {
 
 void FileLoader::insertSlice() {
     const std::string& text = *m_insertingText;
-    QElapsedTimer slice;
-    slice.start();
-    QTextCursor cursor(m_textBox->document());
-    cursor.movePosition(QTextCursor::End);
-    // No textChanged for a text that is not whole yet: the run comes once, at the end.
-    const QSignalBlocker blocker(m_textBox);
-    while (m_inserted < text.size() && slice.elapsed() < slice_budget_ms) {
-        const std::size_t end = pieceEnd(text, m_inserted);
+    const std::size_t end = sliceEnd(text, m_inserted);
+    if (end > m_inserted) {
+        QTextCursor cursor(m_textBox->document());
+        cursor.movePosition(QTextCursor::End);
+        // No textChanged for a text that is not whole yet: the run comes once, at the end.
+        const QSignalBlocker blocker(m_textBox);
         cursor.insertText(QString::fromUtf8(text.data() + m_inserted,
                                             static_cast<qsizetype>(end - m_inserted)));
         m_inserted = end;
