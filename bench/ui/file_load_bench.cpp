@@ -3,8 +3,12 @@
 // Loads generated text files into the real main window (offscreen) through the open-file
 // button and prints, per file: load time, the longest UI stall during the load, and resident
 // memory after the load, after "." over it, and after then loading a 1 KB file and running.
-// Run from a release build: build/bench/ui/file-load-bench [--no-100mb]
+// Run from a release build: build/bench/ui/file-load-bench [--no-100mb] [--trace]
+//   --no-100mb skips the 100 MB files;
+//   --trace prints each event on the window's thread that takes 20 ms or more, and the phases
+//   of each load: read and decode on the worker, insertion into the text box, the first run.
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -16,6 +20,7 @@
 #include <QTest>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -23,6 +28,8 @@
 
 #include <presenter/search_state.h>
 
+#include "event_trace.h"
+#include "file_loader.h"
 #include "main_layout.h"
 #include "main_window.h"
 #include "sample_text.h"
@@ -38,6 +45,14 @@ double residentMb() {
     long pages = 0, resident = 0;
     std::ifstream("/proc/self/statm") >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+/// CPU time of the calling thread so far.
+double threadCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 /// Answers the open-file dialog with the file named last.
@@ -60,7 +75,18 @@ std::string toGb18030(const std::string& utf8) {
     return out;
 }
 
+/// Writes `bytes` of sample text, in GB18030 or UTF-8, to `path`. The text is gone once this
+/// returns, so the figures measured after it count the window's memory only.
+bool writeSample(const QString& path, std::size_t bytes, bool gb) {
+    std::string text = kestrune::bench::sampleText(bytes);
+    if (gb) text = toGb18030(text);
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) &&
+           f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+}
+
 struct Bench {
+    bool trace = false;
     kestrune::presenter::search_state state;
     kestrune::ui::MainWindow window{state};
     ScriptedDialogs* dialogs = nullptr;
@@ -73,9 +99,31 @@ struct Bench {
         QCoreApplication::processEvents();
     }
     void load(const QString& path) {
+        const auto start = Clock::now();
+        auto decoded = start, inserted = start;
+        double cpuDecoded = 0, cpuInserted = 0;
+        auto* loader = window.findChild<kestrune::ui::FileLoader*>();
+        const QMetaObject::Connection c1 =
+            QObject::connect(loader, &kestrune::ui::FileLoader::decoded, [&] {
+                decoded = Clock::now();
+                cpuDecoded = threadCpuSeconds();
+            });
+        const QMetaObject::Connection c2 =
+            QObject::connect(loader, &kestrune::ui::FileLoader::inserted, [&] {
+                inserted = Clock::now();
+                cpuInserted = threadCpuSeconds();
+            });
         dialogs->next = path;
         open->click();
         waitIdle();
+        QObject::disconnect(c1);
+        QObject::disconnect(c2);
+        const auto s = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+        if (trace)
+            std::printf("    [phases] read+decode %.2f s, insert %.2f s (window's thread CPU "
+                        "%.2f s), run %.2f s\n",
+                        s(decoded - start), s(inserted - decoded), cpuInserted - cpuDecoded,
+                        s(Clock::now() - inserted));
     }
 };
 
@@ -113,11 +161,17 @@ void measure(Bench& b, const QString& path, const QString& small, const char* na
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const bool big = !(argc > 1 && std::string(argv[1]) == "--no-100mb");
+    kestrune::bench::WatchedApplication app(argc, argv);
+    bool big = true, trace = false;
+    for (int i = 1; i < argc; ++i) {
+        big = big && std::strcmp(argv[i], "--no-100mb") != 0;
+        trace = trace || std::strcmp(argv[i], "--trace") == 0;
+    }
+    if (trace) app.setTraceThresholdMs(20);
     QTemporaryDir dir;
 
     Bench b;
+    b.trace = trace;
     auto dialogs = std::make_unique<ScriptedDialogs>();
     b.dialogs = dialogs.get();
     b.window.setDialogs(std::move(dialogs));
@@ -138,17 +192,11 @@ int main(int argc, char** argv) {
                 "stall ms", "RSS load MB", "/file", "RSS '.' MB", "B/match", "RSS 1 KB MB");
     for (const std::size_t mb : {std::size_t{10}, std::size_t{100}}) {
         if (mb == 100 && !big) continue;
-        const std::string utf8 = kestrune::bench::sampleText(mb << 20);
         for (const bool gb : {false, true}) {
-            const std::string bytes = gb ? toGb18030(utf8) : utf8;
             const QString path = dir.filePath(QString::number(mb) + (gb ? u"-gb.txt"_s : u"-utf8.txt"_s));
-            {
-                QFile f(path);
-                if (!f.open(QIODevice::WriteOnly)) return 1;
-                f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-            }
+            if (!writeSample(path, mb << 20, gb)) return 1;
             const std::string name = std::to_string(mb) + " MB " + (gb ? "GB18030" : "UTF-8");
-            measure(b, path, small, name.c_str(), static_cast<double>(bytes.size()) / 1048576.0);
+            measure(b, path, small, name.c_str(), static_cast<double>(QFile(path).size()) / 1048576.0);
             QFile::remove(path);
         }
     }

@@ -142,9 +142,8 @@ text_cut cut_at(std::string_view bytes, std::size_t offset, std::string_view kep
     return cut;
 }
 
-}  // namespace
-
-decoded_text decode_text(std::string_view bytes) {
+/// `decode_text`; `owned`, when given, holds `bytes` and may be taken as the text.
+decoded_text decode(std::string_view bytes, std::string* owned) {
     decoded_text result;
     std::size_t skip = 0;
     if (bytes.starts_with(utf8_bom)) {
@@ -181,6 +180,13 @@ decoded_text decode_text(std::string_view bytes) {
             if (result.encoding.empty()) result.encoding = "GB18030";  // the detector was unsure
         }
     }
+    if (result.encoding == "UTF-8" && owned && stop == std::string_view::npos) {
+        // The text is the bytes after the mark: moved, not copied (a copy of a large file
+        // costs as much again in fresh pages). A cut text is copied, so it holds no more.
+        owned->erase(0, skip);
+        result.text = std::move(*owned);
+        return result;
+    }
     if (result.encoding == "UTF-8") {
         result.text = std::string(kept);
     } else {
@@ -190,6 +196,16 @@ decoded_text decode_text(std::string_view bytes) {
     if (stop != std::string_view::npos)
         result.cut = cut_at(bytes, skip + stop, result.text, layout);
     return result;
+}
+
+}  // namespace
+
+decoded_text decode_text(std::string_view bytes) {
+    return decode(bytes, nullptr);
+}
+
+decoded_text decode_owned_bytes(std::string&& bytes) {
+    return decode(bytes, &bytes);
 }
 
 std::string decode_text_bytes(std::string_view bytes) {

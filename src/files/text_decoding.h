@@ -37,6 +37,8 @@ struct decoded_text {
 /// UTF-8; else ICU's charset detector chooses, and GB18030 stands in when it is unsure. The
 /// text ends before the first NUL or SUB character, and says so.
 [[nodiscard]] decoded_text decode_text(std::string_view bytes);
+/// `decode_text`, taking the bytes: UTF-8 that is kept whole becomes the text without a copy.
+[[nodiscard]] decoded_text decode_owned_bytes(std::string&& bytes);
 
 /// The text of `decode_text`, for callers that need nothing else.
 [[nodiscard]] std::string decode_text_bytes(std::string_view bytes);

@@ -145,7 +145,12 @@ text_mirror::text_mirror() : m_spare(std::make_shared<spare_buffers>()) {
 }
 
 void text_mirror::assign(std::string text) {
-    m_units = utf16_length(text);
+    const std::size_t units = utf16_length(text);
+    assign(std::move(text), units);
+}
+
+void text_mirror::assign(std::string text, std::size_t utf16_units) {
+    m_units = utf16_units;
     m_base = m_spare->recycled(std::make_unique<std::string>(std::move(text)));
     m_edits = std::make_shared<std::vector<text_edit>>();
     m_edits_shared = false;

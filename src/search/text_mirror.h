@@ -59,6 +59,9 @@ public:
 
     /// Replaces the whole text.
     void assign(std::string text);
+    /// Replaces the whole text, whose length in UTF-16 units the caller has counted already
+    /// (a large text is counted on a worker, not again on the thread that assigns it).
+    void assign(std::string text, std::size_t utf16_units);
     /// Replaces `removed_units` UTF-16 units at UTF-16 position `position` with `added` (UTF-8).
     /// Positions past the end are taken as the end.
     void replace(std::size_t position, std::size_t removed_units, std::string_view added);

@@ -92,6 +92,12 @@ TEST_P(DecodeText, ChoosesTheEncoding) {
     EXPECT_EQ(decoded.detected, GetParam().detected);
     EXPECT_FALSE(decoded.cut);
     EXPECT_FALSE(decoded.looks_binary);
+
+    // Handing the bytes over (UTF-8 then becomes the text without a copy) reads the same.
+    const auto taken = kestrune::files::decode_owned_bytes(std::string(GetParam().bytes));
+    EXPECT_EQ(taken.text, GetParam().text);
+    EXPECT_EQ(taken.encoding, GetParam().encoding);
+    EXPECT_EQ(taken.detected, GetParam().detected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

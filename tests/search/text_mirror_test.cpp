@@ -123,6 +123,13 @@ TEST(TextMirror, AssignAndPositionsPastTheEnd) {
     EXPECT_EQ(*mirror.text(), "x文");
     EXPECT_TRUE(text_mirror().snapshot().empty());
     EXPECT_FALSE(snapshot.empty());
+
+    // A text counted already (a loaded file, on the loader's worker) edits the same.
+    mirror.assign("中文😀", 4);
+    EXPECT_EQ(mirror.utf16_size(), 4u);
+    mirror.replace(2, 2, "!");
+    EXPECT_EQ(*mirror.text(), "中文!");
+    EXPECT_EQ(mirror.utf16_size(), 3u);
 }
 
 // An edit on the window's thread costs the edit only: the text is written out by whoever takes

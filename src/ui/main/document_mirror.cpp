@@ -52,8 +52,8 @@ void DocumentMirror::patch(int position, int charsAdded) {
                      mirrorBytes(cursor.selectedText()));
 }
 
-void DocumentMirror::resume(std::string text) {
-    m_mirror.assign(std::move(text));
+void DocumentMirror::resume(std::string text, std::size_t utf16Units) {
+    m_mirror.assign(std::move(text), utf16Units);
     m_following = true;
 }
 

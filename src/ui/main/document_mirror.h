@@ -42,9 +42,10 @@ public:
 
     /// Stops following the document while a whole new text goes in piece by piece.
     void pause() { m_following = false; }
-    /// Takes `text`, exactly what the document now holds, and follows the document again: a
-    /// loaded file is converted once, not again here.
-    void resume(std::string text);
+    /// Takes `text`, exactly what the document now holds, `utf16Units` long in the document,
+    /// and follows the document again: a loaded file is converted and counted once, on the
+    /// loader's worker, not again here.
+    void resume(std::string text, std::size_t utf16Units);
 
 private:
     void patch(int position, int charsAdded);

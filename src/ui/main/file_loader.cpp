@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <search/text_positions.h>
+
 namespace kestrune::ui {
 
 using namespace Qt::StringLiterals;
@@ -77,14 +79,19 @@ void FileLoader::read(const QString& path) {
         auto loaded = std::make_shared<files::loaded_text>(
             files::load_text_file(toPath(path), stop, &m_readProgress));
         if (stop.stop_requested()) return;
+        // Counted here, so that the window's thread need not walk the text again.
+        const std::size_t units = search::utf16_length(loaded->decoded.text);
         QMetaObject::invokeMethod(
-            this, [this, generation, path, loaded] { finishReading(generation, std::move(*loaded), path); },
+            this,
+            [this, generation, path, loaded, units] {
+                finishReading(generation, std::move(*loaded), units, path);
+            },
             Qt::QueuedConnection);
     });
 }
 
 void FileLoader::finishReading(std::uint64_t generation, files::loaded_text loaded,
-                               const QString& path) {
+                               std::size_t utf16Units, const QString& path) {
     if (generation != m_generation) return;  // a newer read has started
     m_reading = false;
     if (!m_inserting) m_progressTimer->stop();
@@ -97,6 +104,7 @@ void FileLoader::finishReading(std::uint64_t generation, files::loaded_text load
         return;
     }
     m_decoded = std::make_shared<std::string>(std::move(loaded.decoded.text));
+    m_decodedUnits = utf16Units;
     loaded.decoded.text.clear();
     emit decoded(path, loaded.decoded);
 }
@@ -105,6 +113,7 @@ void FileLoader::insert() {
     if (!m_decoded) return;
     if (!m_inserting) m_wasReadOnly = m_textBox->isReadOnly();
     m_insertingText = std::move(m_decoded);
+    m_insertingUnits = m_decodedUnits;
     m_inserted = 0;
     m_inserting = true;
     // The user cannot type into a text that is still coming in; a whole new text needs no undo.
@@ -143,7 +152,7 @@ void FileLoader::insertSlice() {
     m_textBox->document()->setUndoRedoEnabled(true);
     m_textBox->setReadOnly(m_wasReadOnly);
     m_textBox->moveCursor(QTextCursor::Start);
-    emit inserted(std::move(m_insertingText));
+    emit inserted(std::move(m_insertingText), m_insertingUnits);
 }
 
 void FileLoader::reportProgress() {

@@ -43,13 +43,15 @@ signals:
     /// The file was read and decoded; `decoded` says how (its text is held for insert()).
     void decoded(const QString& path, const kestrune::files::decoded_text& decoded);
     void failed(const QString& path, const QString& reason);
-    /// The text is in the text box; `text` is exactly what the text box holds, as UTF-8.
-    void inserted(std::shared_ptr<std::string> text);
+    /// The text is in the text box; `text` is exactly what the text box holds, as UTF-8, and
+    /// `utf16Units` its length in the text box.
+    void inserted(std::shared_ptr<std::string> text, std::size_t utf16Units);
     /// A load that takes longer than a moment reports how far it has got.
     void progress(const QString& text);
 
 private:
-    void finishReading(std::uint64_t generation, files::loaded_text loaded, const QString& path);
+    void finishReading(std::uint64_t generation, files::loaded_text loaded, std::size_t utf16Units,
+                       const QString& path);
     void insertSlice();
     void reportProgress();
 
@@ -58,7 +60,9 @@ private:
     bool m_reading = false;
     bool m_inserting = false;
     std::shared_ptr<std::string> m_decoded;    ///< decoded, waiting for insert() or discard()
+    std::size_t m_decodedUnits = 0;            ///< its length in UTF-16 units
     std::shared_ptr<std::string> m_insertingText;  ///< going into the text box
+    std::size_t m_insertingUnits = 0;
     std::size_t m_inserted = 0;                ///< bytes of it in the text box so far
     bool m_wasReadOnly = false;
     files::read_progress m_readProgress;

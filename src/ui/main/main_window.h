@@ -112,7 +112,7 @@ private:
     void copyFinished(const QString& text);
     void loadTextFile();
     void fileDecoded(const QString& path, const files::decoded_text& decoded);
-    void fileInserted(std::shared_ptr<std::string> text);
+    void fileInserted(std::shared_ptr<std::string> text, std::size_t utf16Units);
     void fileFailed(const QString& path, const QString& reason);
     void showAbout();
     void showDisclaimer();

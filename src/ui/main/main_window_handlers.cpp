@@ -152,8 +152,8 @@ void MainWindow::fileDecoded(const QString& path, const files::decoded_text& dec
     m_fileLoader->insert();
 }
 
-void MainWindow::fileInserted(std::shared_ptr<std::string> text) {
-    m_textMirror->resume(std::move(*text));
+void MainWindow::fileInserted(std::shared_ptr<std::string> text, std::size_t utf16Units) {
+    m_textMirror->resume(std::move(*text), utf16Units);
     text.reset();
     rememberLoadedFile(std::exchange(m_loadingPath, {}));
     if (m_state.instant_run_on())

@@ -76,6 +76,10 @@ void MainFilesTest::loadFile_data() {
     QTest::newRow("CR LF") << "one\r\ntwo\rthree"_ba << u"one\ntwo\nthree"_s << QString()
                            << QString();
     QTest::newRow("empty") << QByteArray() << QString() << QString() << QString();
+    // Goes in slice by slice; 256 KiB is not a whole number of lines here, so a slice ends
+    // inside "中" unless it is kept whole.
+    QTest::newRow("several slices") << "ab中\r\n"_ba.repeated(60000)
+                                    << u"ab中\n"_s.repeated(60000) << QString() << QString();
 }
 
 void MainFilesTest::loadFile() {
