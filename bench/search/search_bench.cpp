@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "anchors.h"
@@ -65,6 +66,21 @@ bare_result bare_loop(const boost::u32regex& regex, std::string_view text) {
         result.checksum += static_cast<std::uint64_t>((*it)[0].first - first);
     }
     return result;
+}
+
+/// The thread's own processor time, for ratios that must not depend on what else the machine
+/// runs (another build takes turns on the same cores).
+double thread_cpu_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+template <typename Work>
+double cpu_seconds_of(Work&& work) {
+    const double start = thread_cpu_seconds();
+    work();
+    return thread_cpu_seconds() - start;
 }
 
 template <typename Work>
@@ -173,6 +189,8 @@ bool bench_text(const char* name, const std::string& text, int runs) {
         double search_seconds = 1e300;
         double plain_seconds = 1e300;
         double bare_seconds = 1e300;
+        double plain_cpu = 1e300;
+        double bare_cpu = 1e300;
         for (int run = 0; run < runs; ++run) {
             results = search::result_set{};  // the previous records are freed outside the timing
             plain = search::result_set{};
@@ -184,6 +202,13 @@ bool bench_text(const char* name, const std::string& text, int runs) {
                                      }));
             bare_seconds =
                 std::min(bare_seconds, seconds_of([&] { bare = bare_loop(regex, text); }));
+            // The ratio of the two on processor time as well: wall times swing with the load.
+            plain = search::result_set{};
+            plain_cpu = std::min(plain_cpu, cpu_seconds_of([&] {
+                                     plain = compiled.compiled->search_all(text, true, {},
+                                                                           {.shape = false, .ascii_bytes = false});
+                                 }));
+            bare_cpu = std::min(bare_cpu, cpu_seconds_of([&] { bare = bare_loop(regex, text); }));
         }
         const auto pcre2_found = kestrune::bench::pcre2_jit_figures(source, text, runs);
         const auto perl_found = fd >= 0 ? kestrune::bench::perl_figures(source, text_file, runs)
@@ -194,7 +219,7 @@ bool bench_text(const char* name, const std::string& text, int runs) {
         const std::size_t matches = results.size();
         most_records = std::max(most_records, matches * results.records_per_match());
         const double ms = search_seconds * 1e3;
-        const double plain_ratio = plain_seconds / bare_seconds;
+        const double plain_ratio = plain_cpu / bare_cpu;
         const double per_record =
             matches ? static_cast<double>(results.record_bytes()) /
                           static_cast<double>(matches * results.records_per_match())
@@ -239,6 +264,7 @@ int main(int argc, char** argv) {
     std::printf("search all by layer against the plain Boost path, best of %d runs, multi-line\n",
                 runs);
     std::printf("xplain, xPCRE2, xPerl: the time of search all over theirs (below 1: faster)\n");
+    std::printf("p/bare: processor time of the plain path over the bare loop's, best of the runs\n");
     std::printf("targets: plain path over the bare loop (p/bare) <= %.2f, <= %.0f bytes per "
                 "record (whole match or group), every layer's spans the plain path's\n",
                 ratio_target, bytes_per_record_target);
