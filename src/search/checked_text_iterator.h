@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <boost/regex/icu.hpp>
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -118,7 +117,9 @@ public:
     using difference_type = std::ptrdiff_t;
     using pointer = const char*;
     using reference = const char&;
-    using iterator_category = std::random_access_iterator_tag;
+    // Bidirectional, as Boost's UTF-8 decoder is: over a random-access iterator Boost sizes its
+    // own guard by the text and gives up sooner than over UTF-8.
+    using iterator_category = std::bidirectional_iterator_tag;
 
     checked_text_iterator() = default;
     explicit checked_text_iterator(const char* at) : m_at(at) {}
@@ -142,35 +143,8 @@ public:
         --*this;
         return before;
     }
-    // A jump is one step: the decoder moves over a whole character at once, and Boost moves
-    // over a run its fast paths have already measured.
-    checked_text_iterator& operator+=(difference_type n) {
-        step_guard::step(m_at += n);
-        return *this;
-    }
-    checked_text_iterator& operator-=(difference_type n) {
-        step_guard::step(m_at -= n);
-        return *this;
-    }
-    friend checked_text_iterator operator+(checked_text_iterator it, difference_type n) {
-        return it += n;
-    }
-    friend checked_text_iterator operator+(difference_type n, checked_text_iterator it) {
-        return it += n;
-    }
-    friend checked_text_iterator operator-(checked_text_iterator it, difference_type n) {
-        return it -= n;
-    }
-    friend difference_type operator-(const checked_text_iterator& a,
-                                     const checked_text_iterator& b) {
-        return a.m_at - b.m_at;
-    }
-    reference operator[](difference_type n) const { return m_at[n]; }
     friend bool operator==(const checked_text_iterator& a, const checked_text_iterator& b) {
         return a.m_at == b.m_at;
-    }
-    friend auto operator<=>(const checked_text_iterator& a, const checked_text_iterator& b) {
-        return a.m_at <=> b.m_at;
     }
     [[nodiscard]] const char* base() const { return m_at; }
 

@@ -144,7 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
         find_all_case{"AsciiPosixClasses", "[[:xdigit:]]+[[:alpha:]]", "0x1fz", "0:2;2:3"},
         find_all_case{"AsciiSpaceKnowsSeparators", "\\s[[:punct:]]", "a\x1c! b\x1f,\x1c$", "1:2;5:2"},
         find_all_case{"AsciiQuantifierAfterFlagGroup", "(?i)++[kK]", "AsK kk", "4:1;5:1"},
-        find_all_case{"AsciiLookBehind", "(?<=\\d)[a-z]+(?=-)", "1ab- 2cd", "1:2"}),
+        find_all_case{"AsciiLookBehind", "(?<=\\d)[a-z]+(?=-)", "1ab- 2cd", "1:2"},
+        // Boost's own guard allows a search over bytes as many states as one over UTF-8 (it
+        // sizes the guard by the text only for random-access iterators).
+        find_all_case{"AsciiGuardAsOverUtf8", "(?i)[a-zA-Z0-9]+?.+?\t^",
+                      std::string(95, 'e') + "\t~\x7f!.\n\x1f" "a1s\nKK\tx@y.z\x0b\n\n~..the .\x0c\tERRORERROR"
+                      "\x0b\n\n-.@errorerror", "", multi_line}),
                      testing::Values(matcher_layer::plain, matcher_layer::shape,
                                      matcher_layer::ascii_bytes)),
     [](const testing::TestParamInfo<FindAll::ParamType>& info) {
