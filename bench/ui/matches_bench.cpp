@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every match marked over a large text, and the export of all of them: the real main window
 // offscreen repainting and scrolling its text box with the marks and without them, then the
-// window's export of every match to CSV (the table writer through QSaveFile) beside writing the
-// same bytes with a plain buffered writer, with and without a sync, and the memory the export
-// takes.
+// window's export of every match to CSV (rows formatted while a writer thread writes the pieces
+// before them through QSaveFile), beside the same on one thread and writing the same bytes with a
+// plain buffered writer, with and without a sync, and the memory the export takes.
 #include <unistd.h>
 
 #include <QApplication>
