@@ -171,9 +171,8 @@ write_end write_rows(std::string_view text, const search::result_set& results, o
 }
 
 /// Writes the whole table to `out`; its last bytes stay in the buffer.
-write_end write_all(table_format format, std::string_view text,
-                    const search::result_set& results, output& out, const std::stop_token& stop,
-                    std::atomic<std::size_t>* rows_done) {
+write_end write_all(table_format format, std::string_view text, const search::result_set& results,
+                    output& out, const std::stop_token& stop, std::atomic<std::size_t>* rows_done) {
     if (format == table_format::csv) {
         const std::string header = csv_header(results);
         char* at = out.room(header.size());
