@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every match marked over a large text, and the export of all of them: the real main window
 // offscreen repainting and scrolling its text box with the marks and without them, then the
-// window's export of every match to CSV (the table writer through QSaveFile) beside writing the
-// same bytes with a plain buffered writer, with and without a sync, and the memory the export
-// takes.
+// window's export of every match to CSV (rows formatted while a writer thread writes the pieces
+// before them through QSaveFile), beside the same on one thread and writing the same bytes with a
+// plain buffered writer, with and without a sync, and the memory the export takes.
 #include <unistd.h>
 
 #include <QApplication>
@@ -147,8 +147,9 @@ int main(int argc, char** argv) {
     std::printf("targets: <= 5 ms extra per repaint; no scroll step over 16 ms\n\n");
     const std::size_t matches = state.lines().size();
 
-    // The export as the window runs it (the table writer into QSaveFile, whose commit syncs the
-    // file to disk before it renames it), the same writer into a plain QFile (no sync), the
+    // The export as the window runs it (rows formatted while the pieces before them are written
+    // on another thread, into QSaveFile, whose commit syncs the file to disk before it renames
+    // it), the same on one thread taking turns, the same into a plain QFile (no sync), the
     // writer alone, and the same bytes written with a plain buffered writer, with and without a
     // sync at the end. Each in turns, `rounds` times, the best time of each counting (the first
     // write of a large file pays for fresh page-cache pages; another build may share the cores).
@@ -163,6 +164,19 @@ int main(int argc, char** argv) {
         const auto start = clock_type::now();
         if (!kestrune::ui::writeMatchesFile(lines, exportPath, csv, {}, rowsDone).isEmpty())
             return -1.0;
+        return millisecondsSince(start);
+    };
+    // Formatting and writing taking turns on one thread, as the export did before.
+    const auto oneThreadOnce = [&] {
+        const auto start = clock_type::now();
+        QSaveFile file(exportPath);
+        if (!file.open(QIODevice::WriteOnly)) return -1.0;
+        kestrune::exporting::write_table(csv, lines.text(), lines.results(),
+                                         [&file](std::string_view piece) {
+                                             const auto size = static_cast<qint64>(piece.size());
+                                             return file.write(piece.data(), size) == size;
+                                         });
+        if (!file.commit()) return -1.0;
         return millisecondsSince(start);
     };
     // The same bytes, already made, through QSaveFile as the export writes them: what the
@@ -182,11 +196,11 @@ int main(int argc, char** argv) {
         const auto start = clock_type::now();
         QFile file(unsyncedPath);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return -1.0;
-        kestrune::exporting::write_table(csv, lines.text(), lines.results(),
-                                         [&file](std::string_view piece) {
-                                             const auto size = static_cast<qint64>(piece.size());
-                                             return file.write(piece.data(), size) == size;
-                                         });
+        kestrune::exporting::write_table_overlapped(
+            csv, lines.text(), lines.results(), [&file](std::string_view piece) {
+                const auto size = static_cast<qint64>(piece.size());
+                return file.write(piece.data(), size) == size;
+            });
         file.close();
         return millisecondsSince(start);
     };
@@ -213,6 +227,7 @@ int main(int argc, char** argv) {
     };
 
     double exportMs = 1e300;
+    double oneThreadMs = 1e300;
     double savedMs = 1e300;
     double unsyncedMs = 1e300;
     double formatMs = 1e300;
@@ -226,23 +241,31 @@ int main(int argc, char** argv) {
         std::ofstream("/proc/self/clear_refs") << "5";  // restart the peak from here
         exportMs = std::min(exportMs, exportOnce());
         peakGrowth = std::max(peakGrowth, statusKilobytes("VmHWM:") - residentBefore);
+        oneThreadMs = std::min(oneThreadMs, oneThreadOnce());
         savedMs = std::min(savedMs, savedOnce());
         unsyncedMs = std::min(unsyncedMs, unsyncedOnce());
         formatMs = std::min(formatMs, formatOnce());
     }
 
+    QFile written(exportPath);
+    const bool same = written.open(QIODevice::ReadOnly) &&
+                      written.readAll() == QByteArrayView(bytes.data(), qsizetype(bytes.size()));
     std::printf("export of %zu matches to CSV: %.1f MB; best of %d, load average %.2f\n", matches,
                 bytes.size() / 1048576.0, rounds, loadAverage());
-    std::printf("%-36s %9.1f ms\n", "window's export (QSaveFile, synced)", exportMs);
+    std::printf("%-36s %9.1f ms   (%s)\n", "window's export (QSaveFile, synced)", exportMs,
+                same ? "the file holds the table" : "THE FILE DIFFERS FROM THE TABLE");
+    std::printf("%-36s %9.1f ms\n", "the same taking turns on one thread", oneThreadMs);
     std::printf("%-36s %9.1f ms\n", "same bytes through QSaveFile", savedMs);
-    std::printf("%-36s %9.1f ms\n", "table writer into QFile, no sync", unsyncedMs);
+    std::printf("%-36s %9.1f ms\n", "window's writing into QFile, no sync", unsyncedMs);
     std::printf("%-36s %9.1f ms\n", "table writer, no output", formatMs);
     std::printf("%-36s %9.1f ms\n", "plain buffered writer", plainMs);
     std::printf("%-36s %9.1f ms\n", "plain buffered writer + fdatasync", syncedMs);
     std::printf("%-36s %9.2f x    target <= 2 x (both sync)\n", "window's export / plain + sync",
                 exportMs / syncedMs);
-    std::printf("%-36s %9.2f x    (only the export syncs)\n", "window's export / plain",
-                exportMs / plainMs);
+    std::printf("%-36s %9.2f x    (both sync)\n", "one thread / plain + sync",
+                oneThreadMs / syncedMs);
+    std::printf("%-36s %9.2f x    (only the export syncs: not the target's measure)\n",
+                "window's export / plain", exportMs / plainMs);
     std::printf("%-36s %9.2f x    (neither syncs)\n", "writer, no sync / plain",
                 unsyncedMs / plainMs);
     std::printf("%-36s %9.1f MB   (the output is %.1f MB)\n", "memory growth, peak",

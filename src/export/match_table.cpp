@@ -9,6 +9,7 @@
 
 #include "decimal_field.h"
 #include "field_writers.h"
+#include "piece_pipeline.h"
 
 namespace kestrune::exporting {
 
@@ -21,16 +22,23 @@ using detail::put_json_string;
 using detail::put_small_number;
 
 constexpr std::size_t flush_bytes = 1 << 16;
+constexpr std::size_t buffer_bytes = 2 * flush_bytes;
+/// Buffers going round when the sink writes on a thread of its own: one filling, one being
+/// written, the rest queued to smooth out uneven writes.
+constexpr std::size_t pipeline_buffers = 4;
 constexpr std::size_t rows_between_checks = 4096;
 /// Room for a row's numbers (and the spare bytes their copies overwrite), separators and JSON
 /// keys.
 constexpr std::size_t row_frame_bytes = 256;
 
 /// The output buffer: rows are written straight into its bytes through a pointer, which is
-/// several times faster than appending piece by piece; full buffers go to the sink.
+/// several times faster than appending piece by piece; full buffers go to the sink, or to the
+/// pipeline that writes them on another thread and hands back an empty buffer.
 class output {
 public:
-    explicit output(const byte_sink& sink) : m_sink(sink), m_bytes(2 * flush_bytes) {}
+    explicit output(const byte_sink& sink) : m_sink(&sink), m_bytes(buffer_bytes) {}
+    explicit output(detail::piece_pipeline& pipeline)
+        : m_pipeline(&pipeline), m_bytes(buffer_bytes) {}
 
     /// A place to write at most `bytes` bytes; nullptr once the sink has failed.
     char* room(std::size_t bytes) {
@@ -43,13 +51,17 @@ public:
     void wrote_to(const char* end) { m_used = static_cast<std::size_t>(end - m_bytes.data()); }
     [[nodiscard]] bool full() const { return m_used >= flush_bytes; }
     bool flush() {
-        if (m_used > 0 && !m_sink(std::string_view(m_bytes.data(), m_used))) return false;
+        if (m_used == 0) return true;
+        if (m_pipeline ? !m_pipeline->send(m_bytes, m_used)
+                       : !(*m_sink)(std::string_view(m_bytes.data(), m_used)))
+            return false;
         m_used = 0;
         return true;
     }
 
 private:
-    const byte_sink& m_sink;
+    const byte_sink* m_sink = nullptr;
+    detail::piece_pipeline* m_pipeline = nullptr;
     std::vector<char> m_bytes;
     std::size_t m_used = 0;
 };
@@ -158,6 +170,26 @@ write_end write_rows(std::string_view text, const search::result_set& results, o
     return write_end::done;
 }
 
+/// Writes the whole table to `out`; its last bytes stay in the buffer.
+write_end write_all(table_format format, std::string_view text, const search::result_set& results,
+                    output& out, const std::stop_token& stop, std::atomic<std::size_t>* rows_done) {
+    if (format == table_format::csv) {
+        const std::string header = csv_header(results);
+        char* at = out.room(header.size());
+        if (!at) return write_end::failed;
+        out.wrote_to(put(at, header));
+    }
+    switch (format) {
+        case table_format::tsv:
+            return write_rows<table_format::tsv>(text, results, out, stop, rows_done);
+        case table_format::csv:
+            return write_rows<table_format::csv>(text, results, out, stop, rows_done);
+        case table_format::jsonl:
+            return write_rows<table_format::jsonl>(text, results, out, stop, rows_done);
+    }
+    return write_end::failed;
+}
+
 }  // namespace
 
 std::optional<table_format> format_named(std::string_view name) {
@@ -171,28 +203,27 @@ write_end write_table(table_format format, std::string_view text, const search::
                       const byte_sink& sink, std::stop_token stop,
                       std::atomic<std::size_t>* rows_done) {
     output out(sink);
-    if (format == table_format::csv) {
-        const std::string header = csv_header(results);
-        char* at = out.room(header.size());
-        if (!at) return write_end::failed;
-        out.wrote_to(put(at, header));
-    }
-    write_end end = write_end::done;
-    switch (format) {
-        case table_format::tsv:
-            end = write_rows<table_format::tsv>(text, results, out, stop, rows_done);
-            break;
-        case table_format::csv:
-            end = write_rows<table_format::csv>(text, results, out, stop, rows_done);
-            break;
-        case table_format::jsonl:
-            end = write_rows<table_format::jsonl>(text, results, out, stop, rows_done);
-            break;
-    }
+    const write_end end = write_all(format, text, results, out, stop, rows_done);
     if (end != write_end::done) return end;
-    const std::size_t count = results.size();
     if (!out.flush()) return write_end::failed;
-    if (rows_done) rows_done->store(count, std::memory_order_relaxed);
+    if (rows_done) rows_done->store(results.size(), std::memory_order_relaxed);
+    return write_end::done;
+}
+
+write_end write_table_overlapped(table_format format, std::string_view text,
+                                 const search::result_set& results, const byte_sink& sink,
+                                 std::stop_token stop, std::atomic<std::size_t>* rows_done) {
+    detail::piece_pipeline pipeline(sink, stop, pipeline_buffers, buffer_bytes);
+    output out(pipeline);
+    // A piece refused by the pipeline is a failed sink or a stop; the stop decides.
+    const auto refused = [&stop] {
+        return stop.stop_requested() ? write_end::stopped : write_end::failed;
+    };
+    write_end end = write_all(format, text, results, out, stop, rows_done);
+    if (end == write_end::failed) end = refused();
+    if (end != write_end::done) return end;  // the pipeline drops what is not written yet
+    if (!out.flush() || !pipeline.finish()) return refused();
+    if (rows_done) rows_done->store(results.size(), std::memory_order_relaxed);
     return write_end::done;
 }
 

@@ -46,6 +46,15 @@ write_end write_table(table_format format, std::string_view text, const search::
                       const byte_sink& sink, std::stop_token stop = {},
                       std::atomic<std::size_t>* rows_done = nullptr);
 
+/// As write_table, with `sink` called on a thread of its own while the next pieces are
+/// formatted, a few pieces ahead at most (for files, where writing costs as much as formatting).
+/// A stop or a failure also ends the writing: no piece goes to `sink` after it, and no call of
+/// `sink` is still running when this returns.
+write_end write_table_overlapped(table_format format, std::string_view text,
+                                 const search::result_set& results, const byte_sink& sink,
+                                 std::stop_token stop = {},
+                                 std::atomic<std::size_t>* rows_done = nullptr);
+
 /// The whole table in one string (for the clipboard).
 [[nodiscard]] std::string table_text(table_format format, std::string_view text,
                                      const search::result_set& results);

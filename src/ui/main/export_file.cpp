@@ -11,7 +11,9 @@ QString writeMatchesFile(const search::match_lines& lines, const QString& path,
                          std::atomic<std::size_t>& rowsDone) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    const exporting::write_end end = exporting::write_table(
+    // The file is written on a thread of its own while the next rows are formatted; it is back
+    // in this thread's hands once the writing returns.
+    const exporting::write_end end = exporting::write_table_overlapped(
         format, lines.text(), lines.results(),
         [&file](std::string_view bytes) {
             const auto size = static_cast<qint64>(bytes.size());

@@ -7,8 +7,14 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <memory>
+#include <thread>
 
 #include <export/match_table.h>
+#include <search/pattern.h>
+
+#include "export_file.h"
 
 #include "window_fixture.h"
 
@@ -52,6 +58,7 @@ private slots:
     void exportWritesTheFormatOfItsFileType_data();
     void exportWritesTheFormatOfItsFileType();
     void exportThatCannotBeWrittenReportsAndLeavesNoFile();
+    void stoppedExportLeavesNoFile();
 };
 
 void MainExportTest::menuItemsFollowCopy() {
@@ -152,6 +159,30 @@ void MainExportTest::exportThatCannotBeWrittenReportsAndLeavesNoFile() {
     QVERIFY(!QFile::exists(target));
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList{u"a-file"_s});
+}
+
+// Stopped from another thread, as the window stops it, while rows are formatted and written.
+void MainExportTest::stoppedExportLeavesNoFile() {
+    auto text = std::make_shared<const std::string>(2'000'000, 'x');
+    auto results = std::make_shared<const kestrune::search::result_set>(
+        kestrune::search::pattern::compile("\\w").compiled->search_all(*text));
+    const kestrune::search::match_lines lines(text, results);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"matches.csv"_s);
+    std::atomic<std::size_t> rowsDone{0};
+    std::atomic<bool> ended{false};
+    QString error = u"not ended"_s;
+    std::jthread worker([&](std::stop_token stop) {
+        error = kestrune::ui::writeMatchesFile(lines, target, kestrune::exporting::table_format::csv,
+                                               stop, rowsDone);
+        ended = true;
+    });
+    while (rowsDone.load() == 0 && !ended.load()) std::this_thread::yield();
+    worker.request_stop();
+    worker.join();
+    QVERIFY(rowsDone.load() < lines.size());
+    QCOMPARE(error, QString());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
 QTEST_MAIN(MainExportTest)
