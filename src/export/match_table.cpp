@@ -23,6 +23,10 @@ using detail::put_small_number;
 
 constexpr std::size_t flush_bytes = 1 << 16;
 constexpr std::size_t buffer_bytes = 2 * flush_bytes;
+/// Buffers handed to the writer thread are larger: each hand-off wakes a thread, so fewer of
+/// them cost less; the writer still gives the sink pieces of `flush_bytes` at most.
+constexpr std::size_t pipeline_flush_bytes = 1 << 20;
+constexpr std::size_t pipeline_buffer_bytes = pipeline_flush_bytes + flush_bytes;
 /// Buffers going round when the sink writes on a thread of its own: one filling, one being
 /// written, the rest queued to smooth out uneven writes.
 constexpr std::size_t pipeline_buffers = 4;
@@ -36,9 +40,10 @@ constexpr std::size_t row_frame_bytes = 256;
 /// pipeline that writes them on another thread and hands back an empty buffer.
 class output {
 public:
-    explicit output(const byte_sink& sink) : m_sink(&sink), m_bytes(buffer_bytes) {}
+    explicit output(const byte_sink& sink)
+        : m_sink(&sink), m_bytes(buffer_bytes), m_flush_at(flush_bytes) {}
     explicit output(detail::piece_pipeline& pipeline)
-        : m_pipeline(&pipeline), m_bytes(buffer_bytes) {}
+        : m_pipeline(&pipeline), m_bytes(pipeline_buffer_bytes), m_flush_at(pipeline_flush_bytes) {}
 
     /// A place to write at most `bytes` bytes; nullptr once the sink has failed.
     char* room(std::size_t bytes) {
@@ -49,7 +54,7 @@ public:
         return m_bytes.data() + m_used;
     }
     void wrote_to(const char* end) { m_used = static_cast<std::size_t>(end - m_bytes.data()); }
-    [[nodiscard]] bool full() const { return m_used >= flush_bytes; }
+    [[nodiscard]] bool full() const { return m_used >= m_flush_at; }
     bool flush() {
         if (m_used == 0) return true;
         if (m_pipeline ? !m_pipeline->send(m_bytes, m_used)
@@ -63,6 +68,7 @@ private:
     const byte_sink* m_sink = nullptr;
     detail::piece_pipeline* m_pipeline = nullptr;
     std::vector<char> m_bytes;
+    std::size_t m_flush_at;
     std::size_t m_used = 0;
 };
 
@@ -213,7 +219,8 @@ write_end write_table(table_format format, std::string_view text, const search::
 write_end write_table_overlapped(table_format format, std::string_view text,
                                  const search::result_set& results, const byte_sink& sink,
                                  std::stop_token stop, std::atomic<std::size_t>* rows_done) {
-    detail::piece_pipeline pipeline(sink, stop, pipeline_buffers, buffer_bytes);
+    detail::piece_pipeline pipeline(sink, stop, pipeline_buffers, pipeline_buffer_bytes,
+                                    flush_bytes);
     output out(pipeline);
     // A piece refused by the pipeline is a failed sink or a stop; the stop decides.
     const auto refused = [&stop] {

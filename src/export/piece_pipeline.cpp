@@ -2,14 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "piece_pipeline.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
 namespace kestrune::exporting::detail {
 
 piece_pipeline::piece_pipeline(const byte_sink& sink, std::stop_token stop, std::size_t buffers,
-                               std::size_t buffer_bytes)
-    : m_sink(sink), m_stop(std::move(stop)) {
+                               std::size_t buffer_bytes, std::size_t piece_bytes)
+    : m_sink(sink), m_stop(std::move(stop)), m_piece_bytes(piece_bytes) {
     for (std::size_t i = 1; i < buffers; ++i) m_free.emplace_back(buffer_bytes);
     m_writer = std::jthread([this] { write_pieces(); });
 }
@@ -51,20 +52,24 @@ void piece_pipeline::write_pieces() {
     for (;;) {
         m_changed.wait(lock, [this] { return !m_queued.empty() || m_closing || m_abandoned; });
         if (m_abandoned || m_queued.empty()) return;  // dropped, or closing with all written
-        if (m_stop.stop_requested()) {
-            m_quit = true;
-            m_changed.notify_all();
-            return;
-        }
         piece next = std::move(m_queued.front());
         m_queued.pop_front();
         lock.unlock();
-        const bool written = m_sink(std::string_view(next.bytes.data(), next.used));
+        bool written = true;
+        bool stopped = false;
+        for (std::size_t at = 0; at < next.used && written; at += m_piece_bytes) {
+            if (m_stop.stop_requested()) {
+                stopped = true;
+                break;
+            }
+            written = m_sink(
+                std::string_view(next.bytes.data() + at, std::min(m_piece_bytes, next.used - at)));
+        }
         lock.lock();
         m_free.push_back(std::move(next.bytes));
-        m_quit = !written;
+        m_quit = !written || stopped;
         m_changed.notify_all();
-        if (!written) return;
+        if (m_quit) return;
     }
 }
 

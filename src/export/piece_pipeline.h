@@ -21,9 +21,10 @@ namespace kestrune::exporting::detail {
 class piece_pipeline {
 public:
     /// `buffers` in all, counting the one the filling thread holds; each starts `buffer_bytes`
-    /// long. A stop request on `stop` ends the writing before the next piece.
+    /// long. The sink gets a buffer in pieces of at most `piece_bytes`. A stop request on `stop`
+    /// ends the writing before the next piece.
     piece_pipeline(const byte_sink& sink, std::stop_token stop, std::size_t buffers,
-                   std::size_t buffer_bytes);
+                   std::size_t buffer_bytes, std::size_t piece_bytes);
     /// Drops the pieces not written yet and waits for the writer (at most one sink call).
     ~piece_pipeline();
     piece_pipeline(const piece_pipeline&) = delete;
@@ -47,6 +48,7 @@ private:
 
     const byte_sink& m_sink;
     std::stop_token m_stop;
+    std::size_t m_piece_bytes;
     std::mutex m_mutex;
     std::condition_variable_any m_changed;  ///< a piece queued, a buffer free, or an end
     std::deque<piece> m_queued;
