@@ -76,11 +76,15 @@ double thread_cpu_seconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+/// Keeps the best wall time and the best processor time of `work` in one run.
 template <typename Work>
-double cpu_seconds_of(Work&& work) {
-    const double start = thread_cpu_seconds();
+void time_both(Work&& work, double& best_seconds, double& best_cpu) {
+    const double cpu_start = thread_cpu_seconds();
+    const auto start = clock_type::now();
     work();
-    return thread_cpu_seconds() - start;
+    const std::chrono::duration<double> elapsed = clock_type::now() - start;
+    best_seconds = std::min(best_seconds, elapsed.count());
+    best_cpu = std::min(best_cpu, thread_cpu_seconds() - cpu_start);
 }
 
 template <typename Work>
@@ -196,19 +200,15 @@ bool bench_text(const char* name, const std::string& text, int runs) {
             plain = search::result_set{};
             search_seconds = std::min(
                 search_seconds, seconds_of([&] { results = compiled.compiled->search_all(text); }));
-            plain_seconds = std::min(plain_seconds, seconds_of([&] {
-                                         plain = compiled.compiled->search_all(text, true, {},
-                                                                               {.shape = false, .ascii_bytes = false});
-                                     }));
-            bare_seconds =
-                std::min(bare_seconds, seconds_of([&] { bare = bare_loop(regex, text); }));
-            // The ratio of the two on processor time as well: wall times swing with the load.
-            plain = search::result_set{};
-            plain_cpu = std::min(plain_cpu, cpu_seconds_of([&] {
-                                     plain = compiled.compiled->search_all(text, true, {},
-                                                                           {.shape = false, .ascii_bytes = false});
-                                 }));
-            bare_cpu = std::min(bare_cpu, cpu_seconds_of([&] { bare = bare_loop(regex, text); }));
+            // The plain path's ratio to the bare loop is judged on processor time: wall times
+            // swing with the load.
+            time_both(
+                [&] {
+                    plain = compiled.compiled->search_all(text, true, {},
+                                                          {.shape = false, .ascii_bytes = false});
+                },
+                plain_seconds, plain_cpu);
+            time_both([&] { bare = bare_loop(regex, text); }, bare_seconds, bare_cpu);
         }
         const auto pcre2_found = kestrune::bench::pcre2_jit_figures(source, text, runs);
         const auto perl_found = fd >= 0 ? kestrune::bench::perl_figures(source, text_file, runs)
