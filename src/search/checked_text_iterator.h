@@ -59,7 +59,7 @@ public:
 
     /// One step of the search on this thread, now at `at`: a load and a branch, the rest out of
     /// line, so that the matcher's own iterator steps stay inline.
-    static void step(const char* at) {
+    [[gnu::always_inline]] static void step(const char* at) {
         if (t_attention->load(std::memory_order_relaxed)) [[unlikely]]
             t_current->check(at);
     }
@@ -152,11 +152,72 @@ private:
     const char* m_at = nullptr;
 };
 
-/// Boost's UTF-8 decoder over a plain `const char*`, telling the step guard of its thread of
-/// every character it moves over: the matcher searches through this. Wrapping the decoder, not
-/// the bytes under it, keeps Boost's decoding (and its verdict on a text that is not UTF-8) and
-/// lets the decoder's own steps inline as they do over a plain pointer.
+/// A UTF-8 text already known to be well formed, read as code points, telling the step guard of
+/// its thread of every character it moves over: the matcher searches through this. It holds one
+/// pointer and decodes where it stands; Boost's own decoder checks every byte and caches the code
+/// point, which costs a quarter again on ASCII text once a step check sits beside it.
 class checked_utf8_iterator {
+public:
+    using value_type = UChar32;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const UChar32*;
+    using reference = UChar32;
+    using iterator_category = std::bidirectional_iterator_tag;
+
+    checked_utf8_iterator() = default;
+    explicit checked_utf8_iterator(const char* at) : m_at(at) {}
+
+    [[gnu::always_inline]] UChar32 operator*() const {
+        const auto lead = static_cast<std::uint8_t>(m_at[0]);
+        if (lead < 0x80) [[likely]]
+            return lead;
+        return decode_multibyte(lead);
+    }
+    [[gnu::always_inline]] checked_utf8_iterator& operator++() {
+        const auto lead = static_cast<std::uint8_t>(m_at[0]);
+        m_at += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        step_guard::step(m_at);
+        return *this;
+    }
+    checked_utf8_iterator operator++(int) {
+        checked_utf8_iterator before = *this;
+        ++*this;
+        return before;
+    }
+    [[gnu::always_inline]] checked_utf8_iterator& operator--() {
+        do {
+            --m_at;
+        } while ((static_cast<std::uint8_t>(*m_at) & 0xC0) == 0x80);
+        step_guard::step(m_at);
+        return *this;
+    }
+    checked_utf8_iterator operator--(int) {
+        checked_utf8_iterator before = *this;
+        --*this;
+        return before;
+    }
+    friend bool operator==(const checked_utf8_iterator& a, const checked_utf8_iterator& b) {
+        return a.m_at == b.m_at;
+    }
+    [[nodiscard]] const char* base() const { return m_at; }
+
+private:
+    [[nodiscard, gnu::always_inline]] UChar32 decode_multibyte(std::uint8_t lead) const {
+        const auto next = [this](int i) { return static_cast<UChar32>(m_at[i] & 0x3F); };
+        if (lead < 0xE0) return (static_cast<UChar32>(lead & 0x1F) << 6) | next(1);
+        if (lead < 0xF0)
+            return (static_cast<UChar32>(lead & 0x0F) << 12) | (next(1) << 6) | next(2);
+        return (static_cast<UChar32>(lead & 0x07) << 18) | (next(1) << 12) | (next(2) << 6) |
+               next(3);
+    }
+
+    const char* m_at = nullptr;
+};
+
+/// Boost's UTF-8 decoder over a plain `const char*`, telling the step guard of its thread of
+/// every character it moves over: the matcher searches a text that is not well-formed UTF-8
+/// through this, so that Boost says where it goes wrong, with the matches before that place.
+class checked_boost_utf8_iterator {
     using decoder = boost::u8_to_u32_iterator<const char*, UChar32>;
 
 public:
@@ -166,33 +227,34 @@ public:
     using reference = UChar32;
     using iterator_category = std::bidirectional_iterator_tag;
 
-    checked_utf8_iterator() = default;
+    checked_boost_utf8_iterator() = default;
     /// At `at` in the text [first, last); Boost's checks of the range's ends apply.
-    checked_utf8_iterator(const char* at, const char* first, const char* last)
+    checked_boost_utf8_iterator(const char* at, const char* first, const char* last)
         : m_at(at, first, last) {}
 
     UChar32 operator*() const { return *m_at; }
-    checked_utf8_iterator& operator++() {
+    checked_boost_utf8_iterator& operator++() {
         ++m_at;
         step_guard::step(m_at.base());
         return *this;
     }
-    checked_utf8_iterator operator++(int) {
-        checked_utf8_iterator before = *this;
+    checked_boost_utf8_iterator operator++(int) {
+        checked_boost_utf8_iterator before = *this;
         ++*this;
         return before;
     }
-    checked_utf8_iterator& operator--() {
+    checked_boost_utf8_iterator& operator--() {
         --m_at;
         step_guard::step(m_at.base());
         return *this;
     }
-    checked_utf8_iterator operator--(int) {
-        checked_utf8_iterator before = *this;
+    checked_boost_utf8_iterator operator--(int) {
+        checked_boost_utf8_iterator before = *this;
         --*this;
         return before;
     }
-    friend bool operator==(const checked_utf8_iterator& a, const checked_utf8_iterator& b) {
+    friend bool operator==(const checked_boost_utf8_iterator& a,
+                           const checked_boost_utf8_iterator& b) {
         return a.m_at == b.m_at;
     }
     [[nodiscard]] const char* base() const { return m_at.base(); }

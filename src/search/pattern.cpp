@@ -7,6 +7,7 @@
 #include "ascii_bytes.h"
 #include "checked_text_iterator.h"
 #include "shape_matcher.h"
+#include "text_positions.h"
 
 #include <boost/regex/icu.hpp>
 #include <limits>
@@ -246,8 +247,12 @@ result_set pattern::search_boost(std::string_view subject, bool multi_line,
         if (ascii_bytes) {
             collect(boost::regex_iterator<text_iterator, char, boost::cpp_regex_traits<char>>(
                 text_iterator(first), text_iterator(last), *m_compiled->ascii, flags));
-        } else {
+        } else if (is_valid_utf8(subject)) {
             using decoder = detail::checked_utf8_iterator;
+            collect(boost::regex_iterator<decoder, UChar32, boost::icu_regex_traits>(
+                decoder(first), decoder(last), m_compiled->regex, flags));
+        } else {
+            using decoder = detail::checked_boost_utf8_iterator;
             collect(boost::regex_iterator<decoder, UChar32, boost::icu_regex_traits>(
                 decoder(first, first, last), decoder(last, first, last), m_compiled->regex, flags));
         }

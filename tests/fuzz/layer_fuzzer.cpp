@@ -17,8 +17,12 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <boost/regex/icu.hpp>
 
 #include <search/pattern.h>
+#include <search/text_positions.h>
 
 namespace {
 
@@ -109,6 +113,40 @@ std::string describe(const search::result_set& results) {
     return out;
 }
 
+// Boost's own find-all loop over its own UTF-8 decoder, described as `describe` does: what the
+// plain path, which reads a well-formed text through a leaner decoder, must give exactly.
+std::string boost_loop(const std::string& pattern_text, bool case_sensitive, std::string_view text,
+                       bool multi_line) {
+    using decoder = boost::u8_to_u32_iterator<const char*, UChar32>;
+    const std::string_view source = search::until_nul(pattern_text);  // as compile reads it
+    const char* const p = source.data();
+    const char* const end = p + source.size();
+    const std::vector<UChar32> points(decoder(p, p, end), decoder(end, p, end));
+    boost::regex_constants::syntax_option_type flags = boost::regex_constants::perl;
+    if (!case_sensitive) flags |= boost::regex_constants::icase;
+    const boost::u32regex regex = boost::make_u32regex(points.begin(), points.end(), flags);
+    const char* const first = text.data();
+    std::string matches;
+    std::string reason;
+    try {
+        boost::u32regex_iterator<const char*> it(
+            first, first + text.size(), regex,
+            multi_line ? boost::match_default : boost::match_single_line);
+        for (const boost::u32regex_iterator<const char*> end; it != end; ++it) {
+            for (std::size_t g = 0; g < it->size(); ++g) {
+                const auto& sub = (*it)[static_cast<int>(g)];
+                matches += sub.matched ? ' ' + std::to_string(sub.first - first) + ':' +
+                                             std::to_string(sub.second - sub.first)
+                                       : std::string(" -1:0");
+            }
+            matches += ';';
+        }
+    } catch (const boost::regex_error& e) {
+        reason = e.what();
+    }
+    return reason + " |" + matches;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -123,6 +161,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const search::result_set plain = compiled.compiled->search_all(
             text, multi_line, {}, {.shape = false, .ascii_bytes = false});
         const std::string want = describe(plain);
+        const std::string_view subject = search::until_nul(text);
+        if (search::is_valid_utf8(subject) && !subject.empty()) {
+            const std::string boost_own =
+                boost_loop(pattern_text, case_sensitive, subject, multi_line);
+            if (boost_own != want) {
+                std::fprintf(stderr,
+                             "the plain path differs from Boost's own loop\npattern: %s (case %s, "
+                             "%s)\ntext: %s\nBoost: %s\nplain: %s\n",
+                             pattern_text.c_str(), case_sensitive ? "sensitive" : "ignored",
+                             multi_line ? "multi-line" : "single-line", text.c_str(),
+                             boost_own.c_str(), want.c_str());
+                std::abort();
+            }
+        }
         for (const search::layer_choice only : {search::layer_choice{true, false},
                                                 search::layer_choice{false, true}}) {
             const search::result_set layered =

@@ -96,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         find_all_case{"DotIsOneEmoji", ".", "a😀b", "0:1;1:4;5:1"},
         find_all_case{"WordKnowsChinese", "\\w+", "中文abc 日本", "0:9;10:6"},
         find_all_case{"ChineseRange", "[\\x{4e00}-\\x{9fa5}]+", "ab中文c字", "2:6;9:3"},
+        find_all_case{"LookBehindOverEmoji", "(?<=😀)\\w|(?<=中)😀", "😀a中😀", "4:1;8:4"},
+        find_all_case{"BoundariesBesideChinese", "\\b\\w", "中a 😀b", "0:3;9:1"},
         find_all_case{"AccentedWord", "\\w+", "café naïve", "0:5;6:6"},
         find_all_case{"PosixAlphaKnowsChinese", "[[:alpha:]]+", "1中a2", "1:4"},
         // Case folding is Unicode's, by flag or inline.
