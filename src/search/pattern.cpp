@@ -7,7 +7,6 @@
 #include "ascii_bytes.h"
 #include "checked_text_iterator.h"
 #include "shape_matcher.h"
-#include "text_positions.h"
 
 #include <boost/regex/icu.hpp>
 #include <limits>
@@ -159,14 +158,19 @@ std::string_view result_set::group_name(std::size_t group) const {
 
 result_set pattern::search_all(std::string_view text, bool multi_line,
                                const search_control& control, layer_choice layers) const {
+    return search_all(prepared_text(text), multi_line, control, layers);
+}
+
+result_set pattern::search_all(const prepared_text& text, bool multi_line,
+                               const search_control& control, layer_choice layers) const {
     result_set results = search_layers(text, multi_line, control, layers);
     results.m_group_names = m_compiled->group_names;
     return results;
 }
 
-result_set pattern::search_layers(std::string_view text, bool multi_line,
+result_set pattern::search_layers(const prepared_text& text, bool multi_line,
                                   const search_control& control, layer_choice layers) const {
-    const std::string_view subject = until_nul(text);
+    const std::string_view subject = text.subject();
     if (subject.empty()) return {};
     if (control.stop.stop_requested()) {
         result_set results;
@@ -188,7 +192,7 @@ result_set pattern::search_layers(std::string_view text, bool multi_line,
         result_set results;
         results.m_layer = matcher_layer::shape;
         results.m_records.reserve_up_to(subject.size() + 1);
-        switch (m_compiled->shape->find_all(subject, results.m_records, control.stop,
+        switch (m_compiled->shape->find_all(text, results.m_records, control.stop,
                                             control.progress)) {
             case detail::shape_outcome::done:
                 results.m_records.trim();
@@ -203,11 +207,12 @@ result_set pattern::search_layers(std::string_view text, bool multi_line,
     }
     const bool ascii_bytes =
         layers.ascii_bytes && m_compiled->ascii && no_limit && detail::is_ascii(subject);
-    return search_boost(subject, multi_line, control, ascii_bytes);
+    return search_boost(text, multi_line, control, ascii_bytes);
 }
 
-result_set pattern::search_boost(std::string_view subject, bool multi_line,
+result_set pattern::search_boost(const prepared_text& text, bool multi_line,
                                  const search_control& control, bool ascii_bytes) const {
+    const std::string_view subject = text.subject();
     result_set results;
     results.m_layer = ascii_bytes ? matcher_layer::ascii_bytes : matcher_layer::plain;
 
@@ -247,7 +252,7 @@ result_set pattern::search_boost(std::string_view subject, bool multi_line,
         if (ascii_bytes) {
             collect(boost::regex_iterator<text_iterator, char, boost::cpp_regex_traits<char>>(
                 text_iterator(first), text_iterator(last), *m_compiled->ascii, flags));
-        } else if (is_valid_utf8(subject)) {
+        } else if (text.is_utf8()) {
             using decoder = detail::checked_utf8_iterator;
             collect(boost::regex_iterator<decoder, UChar32, boost::icu_regex_traits>(
                 decoder(first), decoder(last), m_compiled->regex, flags));

@@ -13,6 +13,7 @@
 
 #include <boost/regex/pattern_except.hpp>
 
+#include "prepared_text.h"
 #include "record_store.h"
 #include "search_options.h"
 
@@ -125,13 +126,17 @@ public:
     [[nodiscard]] result_set search_all(std::string_view text, bool multi_line = true,
                                         const search_control& control = {},
                                         layer_choice layers = {}) const;
+    /// The same over a text prepared once for many searches.
+    [[nodiscard]] result_set search_all(const prepared_text& text, bool multi_line = true,
+                                        const search_control& control = {},
+                                        layer_choice layers = {}) const;
 
 private:
     /// Search all through the fastest layer that takes the pattern, without the group names.
-    [[nodiscard]] result_set search_layers(std::string_view text, bool multi_line,
+    [[nodiscard]] result_set search_layers(const prepared_text& text, bool multi_line,
                                            const search_control& control,
                                            layer_choice layers) const;
-    [[nodiscard]] result_set search_boost(std::string_view subject, bool multi_line,
+    [[nodiscard]] result_set search_boost(const prepared_text& text, bool multi_line,
                                           const search_control& control, bool ascii_bytes) const;
 
     struct compiled;

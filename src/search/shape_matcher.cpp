@@ -87,19 +87,21 @@ bool shape_matcher::asks_regex(UChar32 c) const {
     return boost::u32regex_match(&c, &c + 1, *m_regex);
 }
 
-shape_outcome shape_matcher::find_all(std::string_view text, record_store& records,
+shape_outcome shape_matcher::find_all(const prepared_text& text, record_store& records,
                                       const std::stop_token& stop,
                                       search_progress* progress) const {
-    if (m_shape.what == shape::kind::literal) return find_literal(text, records, stop, progress);
-    return find_members(text, records, stop, progress);
+    if (m_shape.what == shape::kind::literal) {
+        // The engine reads the text as UTF-8 and gives up on the first malformed byte; the
+        // caller then runs the engine itself, so that the outcome is its own to the byte.
+        if (!text.is_utf8()) return shape_outcome::not_utf8;
+        return find_literal(text.subject(), records, stop, progress);
+    }
+    return find_members(text.subject(), records, stop, progress);
 }
 
 shape_outcome shape_matcher::find_literal(std::string_view text, record_store& records,
                                           const std::stop_token& stop,
                                           search_progress* progress) const {
-    // The engine reads the text as UTF-8 and gives up on the first malformed byte; the caller
-    // then runs the engine itself, so that the outcome is its own to the byte.
-    if (!is_valid_utf8(text)) return shape_outcome::not_utf8;
     const std::size_t length = m_want.size();
     if (text.size() < length) return shape_outcome::done;
 
