@@ -130,6 +130,7 @@ const char* layer_name(search::matcher_layer layer) {
         case search::matcher_layer::plain: return "plain";
         case search::matcher_layer::shape: return "shape";
         case search::matcher_layer::ascii_bytes: return "bytes";
+        case search::matcher_layer::utf32: return "utf32";
     }
     return "?";
 }
@@ -177,8 +178,13 @@ bool bench_text(const char* name, const std::string& text, int runs) {
     // The program prepares each text once (the UTF-8 check) and keeps it for every search of
     // that text; so do the timed runs here.
     const search::prepared_text prepared(text);
-    const double prepare_ms = seconds_of([&] { (void)prepared.is_utf8(); }) * 1e3;
-    std::printf("preparing the text, once per text: %.1f ms\n", prepare_ms);
+    const double check_ms = seconds_of([&] { (void)prepared.is_utf8(); }) * 1e3;
+    const double copy_ms = seconds_of([&] { (void)prepared.utf32(); }) * 1e3;
+    const double copy_mb =
+        prepared.utf32() ? static_cast<double>(prepared.utf32()->memory_bytes()) / 1e6 : 0.0;
+    std::printf("preparing the text, once per text: UTF-8 check %.1f ms, UTF-32 copy %.1f ms and "
+                "%.1f MB (%.2f bytes per byte of text)\n",
+                check_ms, copy_ms, copy_mb, copy_mb * 1e6 / static_cast<double>(text.size()));
     bool all_met = true;
     std::size_t most_records = 0;
     for (const std::string_view source : patterns) {
@@ -211,7 +217,7 @@ bool bench_text(const char* name, const std::string& text, int runs) {
             time_both(
                 [&] {
                     plain = compiled.compiled->search_all(prepared, true, {},
-                                                          {.shape = false, .ascii_bytes = false});
+                        search::layer_choice::only(search::matcher_layer::plain));
                 },
                 plain_seconds, plain_cpu);
             time_both([&] { bare = bare_loop(regex, text); }, bare_seconds, bare_cpu);

@@ -37,10 +37,13 @@ struct attempt_too_long {};
 /// to reach the limit quickly; the program sets none).
 class step_guard {
 public:
+    /// Over the text [first, last); the progress counts `bytes_per_unit` bytes of the text per
+    /// byte between `first` and a step (a UTF-32 copy stands for a shorter UTF-8 text).
     step_guard(const char* first, const char* last, std::stop_token stop, search_progress* progress,
-               std::size_t max_steps_per_attempt)
+               std::size_t max_steps_per_attempt, double bytes_per_unit = 1.0)
         : m_first(first),
           m_last(last),
+          m_bytes_per_unit(bytes_per_unit),
           m_stop(std::move(stop)),
           m_progress(progress),
           m_max_steps(max_steps_per_attempt),
@@ -86,7 +89,9 @@ private:
         const auto done = static_cast<std::size_t>(at - m_first);
         if (m_progress && done > m_furthest && m_last - at > 4) {
             m_furthest = done;
-            m_progress->bytes_done.store(done, std::memory_order_relaxed);
+            m_progress->bytes_done.store(
+                static_cast<std::size_t>(static_cast<double>(done) * m_bytes_per_unit),
+                std::memory_order_relaxed);
         }
     }
 
@@ -97,6 +102,7 @@ private:
 
     const char* m_first;
     const char* m_last;
+    double m_bytes_per_unit;
     std::stop_token m_stop;
     search_progress* m_progress;
     std::size_t m_max_steps;

@@ -28,12 +28,25 @@ enum class matcher_layer : std::uint8_t {
     plain,  ///< Boost's iterator over the UTF-8 text
     shape,  ///< a literal, or one code point of a set alone or as a run, found without Boost
     ascii_bytes,  ///< Boost's byte regex in the "C" locale, for an all-ASCII text
+    utf32,        ///< Boost's iterator over a UTF-32 copy of the text, made once per text
 };
 
 /// The layers search all may use besides the plain one (tests turn them off to compare).
 struct layer_choice {
     bool shape = true;
     bool ascii_bytes = true;
+    bool utf32 = true;
+    /// A layer let in is taken wherever it applies, also where it is not expected to be faster
+    /// (tests hold every layer to the plain path's results on every pattern it can run).
+    bool wherever_it_applies = false;
+
+    /// Only `layer` let in, wherever it applies (none besides the plain path for `plain`).
+    static constexpr layer_choice only(matcher_layer layer) {
+        return {.shape = layer == matcher_layer::shape,
+                .ascii_bytes = layer == matcher_layer::ascii_bytes,
+                .utf32 = layer == matcher_layer::utf32,
+                .wherever_it_applies = true};
+    }
 };
 
 /// Every match of one search all, first found first. The records of all matches live in one
@@ -137,7 +150,8 @@ private:
                                            const search_control& control,
                                            layer_choice layers) const;
     [[nodiscard]] result_set search_boost(const prepared_text& text, bool multi_line,
-                                          const search_control& control, bool ascii_bytes) const;
+                                          const search_control& control,
+                                          matcher_layer layer) const;
 
     struct compiled;
     explicit pattern(std::unique_ptr<compiled> compiled);

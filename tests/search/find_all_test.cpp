@@ -41,18 +41,13 @@ struct find_all_case {
 // the pattern must give the plain path's spans exactly.
 class FindAll : public testing::TestWithParam<std::tuple<find_all_case, matcher_layer>> {};
 
-layer_choice only(matcher_layer layer) {
-    return {.shape = layer == matcher_layer::shape,
-            .ascii_bytes = layer == matcher_layer::ascii_bytes};
-}
-
 TEST_P(FindAll, GivesEveryMatchAsPerlDoes) {
     const auto& [c, layer] = GetParam();
     const compile_result p = pattern::compile(c.pattern, c.case_sensitive);
     ASSERT_TRUE(p) << c.pattern;
     for (bool ml : {true, false}) {
         if ((c.modes == multi_line && !ml) || (c.modes == single_line && ml)) continue;
-        const result_set results = p.compiled->search_all(c.text, ml, {}, only(layer));
+        const result_set results = p.compiled->search_all(c.text, ml, {}, layer_choice::only(layer));
         if (results.layer() != layer) GTEST_SKIP() << "the layer does not take this pattern";
         EXPECT_EQ(spans(results), c.expected) << (ml ? "multi-line" : "single-line");
         EXPECT_FALSE(results.cut_short()) << results.stop_reason();
@@ -66,6 +61,7 @@ const char* suffix(matcher_layer layer) {
         case matcher_layer::plain: return "_Plain";
         case matcher_layer::shape: return "_Shape";
         case matcher_layer::ascii_bytes: return "_AsciiBytes";
+        case matcher_layer::utf32: return "_Utf32";
     }
     return "";
 }
@@ -153,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string(95, 'e') + "\t~\x7f!.\n\x1f" "a1s\nKK\tx@y.z\x0b\n\n~..the .\x0c\tERRORERROR"
                       "\x0b\n\n-.@errorerror", "", multi_line}),
                      testing::Values(matcher_layer::plain, matcher_layer::shape,
-                                     matcher_layer::ascii_bytes)),
+                                     matcher_layer::ascii_bytes, matcher_layer::utf32)),
     [](const testing::TestParamInfo<FindAll::ParamType>& info) {
         return std::string(std::get<0>(info.param).name) + suffix(std::get<1>(info.param));
     });
