@@ -125,16 +125,6 @@ fresh_memory_figures fresh_memory_seconds(std::size_t records, int runs) {
     return best;
 }
 
-const char* layer_name(search::matcher_layer layer) {
-    switch (layer) {
-        case search::matcher_layer::plain: return "plain";
-        case search::matcher_layer::shape: return "shape";
-        case search::matcher_layer::ascii_bytes: return "bytes";
-        case search::matcher_layer::utf32: return "utf32";
-    }
-    return "?";
-}
-
 bool same_spans(const search::result_set& a, const search::result_set& b) {
     if (a.size() != b.size() || a.records_per_match() != b.records_per_match()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -252,7 +242,7 @@ bool bench_text(const char* name, const std::string& text, int runs) {
         if (spans_agree && counts_agree && !met) notes += "  target missed";
         std::printf("%-28.*s %8zu %6s %8.1f %8.1f %6.3f %8.1f %6.3f %8s %7s %8s %6s %6.1f%s\n",
                     static_cast<int>(source.size()), source.data(), matches,
-                    layer_name(results.layer()), ms, plain_seconds * 1e3,
+                    std::string(search::layer_name(results.layer())).c_str(), ms, plain_seconds * 1e3,
                     search_seconds / plain_seconds, bare_seconds * 1e3, plain_ratio,
                     figure(pcre2).c_str(), ratio_to(ms, pcre2).c_str(), figure(perl).c_str(),
                     ratio_to(ms, perl).c_str(), per_record, notes.c_str());

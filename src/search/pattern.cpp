@@ -8,6 +8,7 @@
 #include "checked_text_iterator.h"
 #include "shape_matcher.h"
 
+#include <array>
 #include <boost/regex/icu.hpp>
 #include <limits>
 #include <new>
@@ -31,6 +32,27 @@ struct pattern::compiled {
     /// UTF-8 it steps through the run, and for other patterns the copy gains nothing.
     bool gains_from_utf32 = false;
 };
+
+namespace {
+constexpr std::array all_layers = {matcher_layer::plain, matcher_layer::shape,
+                                   matcher_layer::ascii_bytes, matcher_layer::utf32};
+}  // namespace
+
+std::string_view layer_name(matcher_layer layer) {
+    switch (layer) {
+        case matcher_layer::plain: return "plain";
+        case matcher_layer::shape: return "shape";
+        case matcher_layer::ascii_bytes: return "bytes";
+        case matcher_layer::utf32: return "utf32";
+    }
+    return "?";
+}
+
+std::optional<matcher_layer> layer_named(std::string_view name) {
+    for (const matcher_layer layer : all_layers)
+        if (layer_name(layer) == name) return layer;
+    return std::nullopt;
+}
 
 pattern::pattern(std::unique_ptr<compiled> compiled) : m_compiled(std::move(compiled)) {}
 pattern::~pattern() = default;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stop_token>
 #include <string>
@@ -30,6 +31,11 @@ enum class matcher_layer : std::uint8_t {
     ascii_bytes,  ///< Boost's byte regex in the "C" locale, for an all-ASCII text
     utf32,        ///< Boost's iterator over a UTF-32 copy of the text, made once per text
 };
+
+/// The layer's short name, for tools and benchmarks ("plain", "shape", "bytes", "utf32").
+[[nodiscard]] std::string_view layer_name(matcher_layer layer);
+/// The layer of that short name, if any.
+[[nodiscard]] std::optional<matcher_layer> layer_named(std::string_view name);
 
 /// The layers search all may use besides the plain one (tests turn them off to compare).
 struct layer_choice {
