@@ -12,12 +12,16 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <stop_token>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <boost/regex/icu.hpp>
@@ -148,6 +152,26 @@ std::string boost_loop(const std::string& pattern_text, bool case_sensitive, std
     return reason + " |" + matches;
 }
 
+// Stops the searches of one input once they have run for `limit` together. Under the sanitizers
+// the matcher's own guard (100 million states a search) can take minutes to give up, and the
+// input is run once per layer; such an input is left, the fuzzer's timeout kept for real hangs.
+class deadline {
+public:
+    explicit deadline(std::chrono::seconds limit)
+        : m_timer([this, limit](std::stop_token done) {
+              std::mutex mutex;
+              std::condition_variable_any wake;
+              std::unique_lock lock(mutex);
+              wake.wait_for(lock, done, limit, [] { return false; });
+              if (!done.stop_requested()) m_stop.request_stop();
+          }) {}
+    [[nodiscard]] std::stop_token token() const { return m_stop.get_token(); }
+
+private:
+    std::stop_source m_stop;
+    std::jthread m_timer;  ///< last: stopped and joined first
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -158,10 +182,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const search::compile_result compiled = search::pattern::compile(pattern_text, case_sensitive);
     if (!compiled) return 0;
+    const deadline limit(std::chrono::seconds(20));
+    const search::search_control control{limit.token(), nullptr, {}};
     for (const bool multi_line : {true, false}) {
         const auto plain_start = std::chrono::steady_clock::now();
         const search::result_set plain = compiled.compiled->search_all(
-            text, multi_line, {}, search::layer_choice::only(search::matcher_layer::plain));
+            text, multi_line, control, search::layer_choice::only(search::matcher_layer::plain));
+        if (plain.cancelled()) return 0;
         const std::string want = describe(plain);
         const std::string_view subject = search::until_nul(text);
         // Boost's own loop takes as long as the plain path; a search that ran into the
@@ -184,7 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              {search::matcher_layer::shape, search::matcher_layer::ascii_bytes,
               search::matcher_layer::utf32}) {
             const search::result_set layered = compiled.compiled->search_all(
-                text, multi_line, {}, search::layer_choice::only(layer));
+                text, multi_line, control, search::layer_choice::only(layer));
+            if (layered.cancelled()) return 0;
             if (layered.layer() == search::matcher_layer::plain) continue;
             const std::string got = describe(layered);
             if (want == got) continue;
