@@ -6,6 +6,7 @@
 
 #include "ascii_bytes.h"
 #include "checked_text_iterator.h"
+#include "prefilter_iterator.h"
 #include "shape_matcher.h"
 #include "text_positions.h"
 
@@ -28,6 +29,8 @@ struct pattern::compiled {
     std::optional<detail::shape_matcher> shape;
     /// Set when the pattern means the same over bytes as over code points on an ASCII text.
     std::optional<detail::ascii_regex> ascii;
+    /// Set when every match holds a literal the prefilter layer finds before Boost runs.
+    std::optional<detail::prefilter_plan> prefilter;
 };
 
 pattern::pattern(std::unique_ptr<compiled> compiled) : m_compiled(std::move(compiled)) {}
@@ -113,7 +116,7 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
         const std::vector<UChar32> points = code_points_with_guard(source);
         const UChar32* begin = points.data();
         auto made = std::make_unique<compiled>(
-            compiled{boost::make_u32regex(begin, begin + points.size() - 1, flags), nullptr, {}, {}});
+            compiled{boost::make_u32regex(begin, begin + points.size() - 1, flags), nullptr, {}, {}, {}});
         auto names = std::make_shared<std::vector<std::string>>(made->regex.mark_count() + 1);
         for (std::size_t g = 1; g < names->size(); ++g) {
             const auto [open, close] = made->regex.subexpression(g - 1);
@@ -124,6 +127,7 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
             made->shape.emplace(std::move(*found), made->regex);
         else
             made->ascii = detail::compile_for_ascii(source, case_sensitive);
+        if (!made->shape) made->prefilter = detail::plan_prefilter(source, case_sensitive);
         return {std::shared_ptr<const pattern>(new pattern(std::move(made))), {}, -1};
     } catch (const boost::regex_error& e) {
         const std::ptrdiff_t place = e.position() < 0 ? -1 : byte_offset(source, e.position());
@@ -203,13 +207,17 @@ result_set pattern::search_layers(std::string_view text, bool multi_line,
     }
     const bool ascii_bytes =
         layers.ascii_bytes && m_compiled->ascii && no_limit && detail::is_ascii(subject);
-    return search_boost(subject, multi_line, control, ascii_bytes);
+    const bool prefilter = layers.prefilter && m_compiled->prefilter && no_limit;
+    return search_boost(subject, multi_line, control, ascii_bytes, prefilter);
 }
 
 result_set pattern::search_boost(std::string_view subject, bool multi_line,
-                                 const search_control& control, bool ascii_bytes) const {
+                                 const search_control& control, bool ascii_bytes,
+                                 bool prefilter) const {
     result_set results;
-    results.m_layer = ascii_bytes ? matcher_layer::ascii_bytes : matcher_layer::plain;
+    results.m_layer = prefilter     ? matcher_layer::prefilter
+                      : ascii_bytes ? matcher_layer::ascii_bytes
+                                    : matcher_layer::plain;
 
     const char* const first = subject.data();
     const char* const last = first + subject.size();
@@ -244,14 +252,23 @@ result_set pattern::search_boost(std::string_view subject, bool multi_line,
                 guard.attempt_done(results.m_records.size() / stride);
             }
         };
-        if (ascii_bytes) {
+        if (ascii_bytes && prefilter) {
+            collect(detail::prefilter_iterator<text_iterator, detail::ascii_regex>(
+                first, last, *m_compiled->ascii, flags, *m_compiled->prefilter));
+        } else if (ascii_bytes) {
             collect(boost::regex_iterator<text_iterator, char, boost::cpp_regex_traits<char>>(
                 text_iterator(first), text_iterator(last), *m_compiled->ascii, flags));
         } else if (is_valid_utf8(subject)) {
             using decoder = detail::checked_utf8_iterator;
-            collect(boost::regex_iterator<decoder, UChar32, boost::icu_regex_traits>(
-                decoder(first), decoder(last), m_compiled->regex, flags));
+            if (prefilter) {
+                collect(detail::prefilter_iterator<decoder, boost::u32regex>(
+                    first, last, m_compiled->regex, flags, *m_compiled->prefilter));
+            } else {
+                collect(boost::regex_iterator<decoder, UChar32, boost::icu_regex_traits>(
+                    decoder(first), decoder(last), m_compiled->regex, flags));
+            }
         } else {
+            results.m_layer = matcher_layer::plain;  // Boost says where the text goes wrong
             using decoder = detail::checked_boost_utf8_iterator;
             collect(boost::regex_iterator<decoder, UChar32, boost::icu_regex_traits>(
                 decoder(first, first, last), decoder(last, first, last), m_compiled->regex, flags));

@@ -27,12 +27,14 @@ enum class matcher_layer : std::uint8_t {
     plain,  ///< Boost's iterator over the UTF-8 text
     shape,  ///< a literal, or one code point of a set alone or as a run, found without Boost
     ascii_bytes,  ///< Boost's byte regex in the "C" locale, for an all-ASCII text
+    prefilter,  ///< Boost let loose only near a literal every match holds
 };
 
 /// The layers search all may use besides the plain one (tests turn them off to compare).
 struct layer_choice {
     bool shape = true;
     bool ascii_bytes = true;
+    bool prefilter = true;
 };
 
 /// Every match of one search all, first found first. The records of all matches live in one
@@ -132,7 +134,8 @@ private:
                                            const search_control& control,
                                            layer_choice layers) const;
     [[nodiscard]] result_set search_boost(std::string_view subject, bool multi_line,
-                                          const search_control& control, bool ascii_bytes) const;
+                                          const search_control& control, bool ascii_bytes,
+                                          bool prefilter) const;
 
     struct compiled;
     explicit pattern(std::unique_ptr<compiled> compiled);

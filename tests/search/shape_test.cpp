@@ -25,7 +25,7 @@ TEST_P(ShapeLayer, TakesOnlyWhatItFullyUnderstands) {
     const compile_result p = pattern::compile(c.pattern, c.case_sensitive);
     ASSERT_TRUE(p) << p.message;
     const result_set results = p.compiled->search_all("some text 中文 😀");
-    EXPECT_EQ(results.layer(), c.taken ? matcher_layer::shape : matcher_layer::plain);
+    EXPECT_EQ(results.layer() == matcher_layer::shape, c.taken);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,7 +108,7 @@ TEST(ShapeLayer, ThreadsSharingAPatternShareItsAnswers) {
     auto second = std::async(std::launch::async, search);
     const result_set a = first.get();
     const result_set b = second.get();
-    const result_set plain = p.compiled->search_all(text, true, {}, {.shape = false});
+    const result_set plain = p.compiled->search_all(text, true, {}, {.shape = false, .prefilter = false});
     ASSERT_EQ(a.layer(), matcher_layer::shape);
     ASSERT_EQ(a.size(), plain.size());
     ASSERT_EQ(b.size(), plain.size());
