@@ -164,9 +164,9 @@ bool bench_text(const char* name, const std::string& text, int runs) {
     std::printf("\n%s: %.1f MB, %.1f%% Chinese characters\n", name,
                 static_cast<double>(text.size()) / 1e6,
                 100.0 * kestrune::bench::chinese_share_of(text));
-    std::printf("%-28s %8s %9s %8s %8s %8s %6s %8s %6s %8s %7s %8s %6s %6s\n", "pattern",
-                "matches", "layer", "ms", "cpu ms", "plain ms", "xplain", "bare ms", "p/bare", "PCRE2 ms", "xPCRE2",
-                "Perl ms", "xPerl", "B/rec");
+    std::printf("%-28s %8s %9s %8s %8s %8s %6s %8s %6s %8s %7s %8s %6s %6s\n", "pattern", "matches",
+                "layer", "ms", "cpu ms", "plain ms", "xplain", "bare ms", "p/bare", "PCRE2 ms",
+                "xPCRE2", "Perl ms", "xPerl", "B/rec");
     // Perl reads the text from a file, decoded once before its loop.
     char text_file[] = "/tmp/kestrune-search-bench-XXXXXX";
     const int fd = mkstemp(text_file);
@@ -206,8 +206,8 @@ bool bench_text(const char* name, const std::string& text, int runs) {
             // swing with the load.
             time_both(
                 [&] {
-                    plain = compiled.compiled->search_all(text, true, {},
-                                                          {.shape = false, .ascii_bytes = false, .prefilter = false});
+                    plain = compiled.compiled->search_all(
+                        text, true, {}, {.shape = false, .ascii_bytes = false, .prefilter = false});
                 },
                 plain_seconds, plain_cpu);
             time_both([&] { bare = bare_loop(regex, text); }, bare_seconds, bare_cpu);
@@ -240,10 +240,9 @@ bool bench_text(const char* name, const std::string& text, int runs) {
         std::printf(
             "%-28.*s %8zu %9s %8.1f %8.1f %8.1f %6.3f %8.1f %6.3f %8s %7s %8s %6s %6.1f%s\n",
             static_cast<int>(source.size()), source.data(), matches, layer_name(results.layer()),
-            ms, search_cpu * 1e3, plain_seconds * 1e3,
-                    search_seconds / plain_seconds, bare_seconds * 1e3, plain_ratio,
-                    figure(pcre2).c_str(), ratio_to(ms, pcre2).c_str(), figure(perl).c_str(),
-                    ratio_to(ms, perl).c_str(), per_record, notes.c_str());
+            ms, search_cpu * 1e3, plain_seconds * 1e3, search_seconds / plain_seconds,
+            bare_seconds * 1e3, plain_ratio, figure(pcre2).c_str(), ratio_to(ms, pcre2).c_str(),
+            figure(perl).c_str(), ratio_to(ms, perl).c_str(), per_record, notes.c_str());
         std::fflush(stdout);
     }
     if (fd >= 0) std::remove(text_file);
@@ -269,9 +268,10 @@ int main(int argc, char** argv) {
     std::printf("xplain, xPCRE2, xPerl: the time of search all over theirs (below 1: faster)\n");
     std::printf("p/bare: processor time of the plain path over the bare loop's, best of the runs\n");
     std::printf("cpu ms: processor time of search all, best of the runs\n");
-    std::printf("targets: plain path over the bare loop (p/bare) <= %.2f, <= %.0f bytes per "
-                "record (whole match or group), every layer's spans the plain path's\n",
-                ratio_target, bytes_per_record_target);
+    std::printf(
+        "targets: plain path over the bare loop (p/bare) <= %.2f, <= %.0f bytes per "
+        "record (whole match or group), every layer's spans the plain path's\n",
+        ratio_target, bytes_per_record_target);
     const bool mixed = bench_text("mixed text", kestrune::bench::generated_text(bytes, 0.30), runs);
     const bool ascii = bench_text("ASCII text", kestrune::bench::generated_text(bytes, 0.0), runs);
     std::printf("\n%s\n", mixed && ascii ? "all targets met" : "some targets missed");

@@ -26,7 +26,7 @@ struct required_literal {
 
 /// What the analyser knows of an item, a group or a whole pattern.
 struct part {
-    bool fixed = true;          ///< every match of it is `width` code points long
+    bool fixed = true;  ///< every match of it is `width` code points long
     std::size_t width = 0;
     bool may_hold_break = false;  ///< some match of it may hold a '\n'
     std::vector<required_literal> literals;
@@ -85,8 +85,8 @@ private:
         std::size_t most = 1;
         if (!quantifier(least, most)) return false;
         out.may_hold_break = one.may_hold_break;
-        out.fixed = one.fixed && least == most &&
-                    (one.width == 0 || least <= max_fixed_width / one.width);
+        out.fixed =
+            one.fixed && least == most && (one.width == 0 || least <= max_fixed_width / one.width);
         out.width = out.fixed ? one.width * least : 0;
         // The first repetition starts where the item starts.
         if (least > 0) out.literals = std::move(one.literals);

@@ -32,7 +32,8 @@ const char* find_byte(const char* at, const char* last, char c) {
 
 const char* find_byte_back(const char* first, const char* at, char c) {
     while (at > first) {
-        const auto length = std::min<std::size_t>(chunk_bytes, static_cast<std::size_t>(at - first));
+        const auto length =
+            std::min<std::size_t>(chunk_bytes, static_cast<std::size_t>(at - first));
         if (const void* found = memrchr(at - length, c, length))
             return static_cast<const char*>(found);
         at -= length;

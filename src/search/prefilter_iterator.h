@@ -40,7 +40,11 @@ public:
     /// At the first match in [first, last) of `regex`, whose plan is `plan`.
     prefilter_iterator(const char* first, const char* last, const Regex& regex,
                        boost::match_flag_type flags, const prefilter_plan& plan)
-        : m_first(first), m_last(last), m_regex(&regex), m_flags(flags), m_plan(&plan),
+        : m_first(first),
+          m_last(last),
+          m_regex(&regex),
+          m_flags(flags),
+          m_plan(&plan),
           m_at(first) {
         advance();
     }

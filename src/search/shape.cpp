@@ -22,7 +22,8 @@ std::optional<shape> recognise_shape(std::string_view pattern, bool case_sensiti
         if (found.ignore_case) {
             for (const char c : found.bytes) {
                 const auto u = static_cast<unsigned char>(c);
-                if (u >= 0x80 || folds_from_beyond_ascii(static_cast<char>(u | (is_ascii_letter(c) ? 0x20 : 0))))
+                if (u >= 0x80 ||
+                    folds_from_beyond_ascii(static_cast<char>(u | (is_ascii_letter(c) ? 0x20 : 0))))
                     fits = false;
             }
         }

@@ -108,7 +108,8 @@ TEST(ShapeLayer, ThreadsSharingAPatternShareItsAnswers) {
     auto second = std::async(std::launch::async, search);
     const result_set a = first.get();
     const result_set b = second.get();
-    const result_set plain = p.compiled->search_all(text, true, {}, {.shape = false, .prefilter = false});
+    const result_set plain =
+        p.compiled->search_all(text, true, {}, {.shape = false, .prefilter = false});
     ASSERT_EQ(a.layer(), matcher_layer::shape);
     ASSERT_EQ(a.size(), plain.size());
     ASSERT_EQ(b.size(), plain.size());
