@@ -37,10 +37,13 @@ struct attempt_too_long {};
 /// to reach the limit quickly; the program sets none).
 class step_guard {
 public:
+    /// Over the text [first, last); the progress counts `bytes_per_unit` bytes of the text per
+    /// byte between `first` and a step (a UTF-32 copy stands for a shorter UTF-8 text).
     step_guard(const char* first, const char* last, std::stop_token stop, search_progress* progress,
-               std::size_t max_steps_per_attempt)
+               std::size_t max_steps_per_attempt, double bytes_per_unit = 1.0)
         : m_first(first),
           m_last(last),
+          m_bytes_per_unit(bytes_per_unit),
           m_stop(std::move(stop)),
           m_progress(progress),
           m_max_steps(max_steps_per_attempt),
@@ -86,7 +89,9 @@ private:
         const auto done = static_cast<std::size_t>(at - m_first);
         if (m_progress && done > m_furthest && m_last - at > 4) {
             m_furthest = done;
-            m_progress->bytes_done.store(done, std::memory_order_relaxed);
+            m_progress->bytes_done.store(
+                static_cast<std::size_t>(static_cast<double>(done) * m_bytes_per_unit),
+                std::memory_order_relaxed);
         }
     }
 
@@ -97,6 +102,7 @@ private:
 
     const char* m_first;
     const char* m_last;
+    double m_bytes_per_unit;
     std::stop_token m_stop;
     search_progress* m_progress;
     std::size_t m_max_steps;
@@ -109,48 +115,57 @@ private:
     std::stop_callback<stop_raiser> m_on_stop;  ///< last: it may raise the flag at once
 };
 
-/// A `const char*` that tells the step guard of its thread of every move, for Boost to search
-/// through. Only made while a step_guard is alive on the thread.
-class checked_text_iterator {
+/// A pointer into a text of `Unit`s (bytes, or code points of a UTF-32 copy) that tells the
+/// step guard of its thread of every move, for Boost to search through. Only made while a
+/// step_guard is alive on the thread. Random access, so that Boost skips over a run with one
+/// jump where it can (`.*`); its guard stays the one it keeps over UTF-8 (see below).
+template <typename Unit>
+class checked_pointer {
 public:
-    using value_type = char;
+    using value_type = Unit;
     using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-    // Bidirectional, as Boost's UTF-8 decoder is: over a random-access iterator Boost sizes its
-    // own guard by the text and gives up sooner than over UTF-8.
-    using iterator_category = std::bidirectional_iterator_tag;
+    using pointer = const Unit*;
+    using reference = const Unit&;
+    using iterator_category = std::random_access_iterator_tag;
 
-    checked_text_iterator() = default;
-    explicit checked_text_iterator(const char* at) : m_at(at) {}
+    checked_pointer() = default;
+    explicit checked_pointer(const Unit* at) : m_at(at) {}
 
     reference operator*() const { return *m_at; }
-    checked_text_iterator& operator++() {
-        step_guard::step(++m_at);
-        return *this;
-    }
-    checked_text_iterator operator++(int) {
-        checked_text_iterator before = *this;
+    reference operator[](difference_type n) const { return m_at[n]; }
+    checked_pointer& operator++() { return *this += 1; }
+    checked_pointer operator++(int) {
+        checked_pointer before = *this;
         ++*this;
         return before;
     }
-    checked_text_iterator& operator--() {
-        step_guard::step(--m_at);
-        return *this;
-    }
-    checked_text_iterator operator--(int) {
-        checked_text_iterator before = *this;
+    checked_pointer& operator--() { return *this -= 1; }
+    checked_pointer operator--(int) {
+        checked_pointer before = *this;
         --*this;
         return before;
     }
-    friend bool operator==(const checked_text_iterator& a, const checked_text_iterator& b) {
-        return a.m_at == b.m_at;
+    checked_pointer& operator+=(difference_type n) {
+        m_at += n;
+        step_guard::step(reinterpret_cast<const char*>(m_at));
+        return *this;
     }
-    [[nodiscard]] const char* base() const { return m_at; }
+    checked_pointer& operator-=(difference_type n) { return *this += -n; }
+    friend checked_pointer operator+(checked_pointer a, difference_type n) { return a += n; }
+    friend checked_pointer operator+(difference_type n, checked_pointer a) { return a += n; }
+    friend checked_pointer operator-(checked_pointer a, difference_type n) { return a -= n; }
+    friend difference_type operator-(const checked_pointer& a, const checked_pointer& b) {
+        return a.m_at - b.m_at;
+    }
+    friend bool operator==(const checked_pointer&, const checked_pointer&) = default;
+    friend auto operator<=>(const checked_pointer&, const checked_pointer&) = default;
+    [[nodiscard]] const Unit* base() const { return m_at; }
 
 private:
-    const char* m_at = nullptr;
+    const Unit* m_at = nullptr;
 };
+
+using checked_text_iterator = checked_pointer<char>;
 
 /// A UTF-8 text already known to be well formed, read as code points, telling the step guard of
 /// its thread of every character it moves over: the matcher searches through this. It holds one
@@ -264,3 +279,24 @@ private:
 };
 
 }  // namespace kestrune::search::detail
+
+// Over a random-access iterator Boost sizes its guard by the text (fewer states allowed on a short
+// text, more on a long one) where over a bidirectional one, such as UTF-8, it allows every search
+// 100 million states. The checked pointers keep the UTF-8 guard, so that a search gives up
+// exactly where the plain path would.
+namespace boost::BOOST_REGEX_DETAIL_NS {
+template <>
+inline void perl_matcher<
+    kestrune::search::detail::checked_pointer<char>,
+    std::allocator<sub_match<kestrune::search::detail::checked_pointer<char>>>,
+    cpp_regex_traits<char>>::estimate_max_state_count(std::random_access_iterator_tag*) {
+    max_state_count = BOOST_REGEX_MAX_STATE_COUNT;
+}
+template <>
+inline void perl_matcher<
+    kestrune::search::detail::checked_pointer<UChar32>,
+    std::allocator<sub_match<kestrune::search::detail::checked_pointer<UChar32>>>,
+    icu_regex_traits>::estimate_max_state_count(std::random_access_iterator_tag*) {
+    max_state_count = BOOST_REGEX_MAX_STATE_COUNT;
+}
+}  // namespace boost::BOOST_REGEX_DETAIL_NS

@@ -8,8 +8,8 @@
 #include "checked_text_iterator.h"
 #include "prefilter_iterator.h"
 #include "shape_matcher.h"
-#include "text_positions.h"
 
+#include <array>
 #include <boost/regex/icu.hpp>
 #include <limits>
 #include <new>
@@ -29,9 +29,35 @@ struct pattern::compiled {
     std::optional<detail::shape_matcher> shape;
     /// Set when the pattern means the same over bytes as over code points on an ASCII text.
     std::optional<detail::ascii_regex> ascii;
+    /// Set when Boost skips a run with one jump over code points it can index (`.*`): over
+    /// UTF-8 it steps through the run, and for other patterns the copy gains nothing.
+    bool gains_from_utf32 = false;
     /// Set when every match holds a literal the prefilter layer finds before Boost runs.
     std::optional<detail::prefilter_plan> prefilter;
 };
+
+namespace {
+constexpr std::array all_layers = {matcher_layer::plain, matcher_layer::shape,
+                                   matcher_layer::ascii_bytes, matcher_layer::utf32,
+                                   matcher_layer::prefilter};
+}  // namespace
+
+std::string_view layer_name(matcher_layer layer) {
+    switch (layer) {
+        case matcher_layer::plain: return "plain";
+        case matcher_layer::shape: return "shape";
+        case matcher_layer::ascii_bytes: return "bytes";
+        case matcher_layer::utf32: return "utf32";
+        case matcher_layer::prefilter: return "prefilter";
+    }
+    return "?";
+}
+
+std::optional<matcher_layer> layer_named(std::string_view name) {
+    for (const matcher_layer layer : all_layers)
+        if (layer_name(layer) == name) return layer;
+    return std::nullopt;
+}
 
 pattern::pattern(std::unique_ptr<compiled> compiled) : m_compiled(std::move(compiled)) {}
 pattern::~pattern() = default;
@@ -104,6 +130,26 @@ std::string requoted_message(const std::string& message, std::string_view source
            "'.";
 }
 
+// Whether the pattern repeats "." (outside a set, not escaped): `.*`, `.+`, `.{n,m}`.
+bool repeats_dot(std::string_view source) {
+    bool in_set = false;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        const char c = source[i];
+        if (c == '\\') {
+            ++i;
+        } else if (in_set) {
+            in_set = c != ']';
+        } else if (c == '[') {
+            in_set = true;
+            if (i + 1 < source.size() && source[i + 1] == ']') ++i;  // "[]…]" holds a ']'
+        } else if (c == '.' && i + 1 < source.size()) {
+            const char next = source[i + 1];
+            if (next == '*' || next == '+' || next == '{') return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 compile_result pattern::compile(std::string_view text, bool case_sensitive) {
@@ -116,13 +162,14 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
         const std::vector<UChar32> points = code_points_with_guard(source);
         const UChar32* begin = points.data();
         auto made = std::make_unique<compiled>(compiled{
-            boost::make_u32regex(begin, begin + points.size() - 1, flags), nullptr, {}, {}, {}});
+            boost::make_u32regex(begin, begin + points.size() - 1, flags), nullptr, {}, {}, false, {}});
         auto names = std::make_shared<std::vector<std::string>>(made->regex.mark_count() + 1);
         for (std::size_t g = 1; g < names->size(); ++g) {
             const auto [open, close] = made->regex.subexpression(g - 1);
             (*names)[g] = group_name_at(open, close);
         }
         made->group_names = std::move(names);
+        made->gains_from_utf32 = repeats_dot(source);
         if (auto found = detail::recognise_shape(source, case_sensitive))
             made->shape.emplace(std::move(*found), made->regex);
         else
@@ -163,14 +210,19 @@ std::string_view result_set::group_name(std::size_t group) const {
 
 result_set pattern::search_all(std::string_view text, bool multi_line,
                                const search_control& control, layer_choice layers) const {
+    return search_all(prepared_text(text), multi_line, control, layers);
+}
+
+result_set pattern::search_all(const prepared_text& text, bool multi_line,
+                               const search_control& control, layer_choice layers) const {
     result_set results = search_layers(text, multi_line, control, layers);
     results.m_group_names = m_compiled->group_names;
     return results;
 }
 
-result_set pattern::search_layers(std::string_view text, bool multi_line,
+result_set pattern::search_layers(const prepared_text& text, bool multi_line,
                                   const search_control& control, layer_choice layers) const {
-    const std::string_view subject = until_nul(text);
+    const std::string_view subject = text.subject();
     if (subject.empty()) return {};
     if (control.stop.stop_requested()) {
         result_set results;
@@ -192,7 +244,7 @@ result_set pattern::search_layers(std::string_view text, bool multi_line,
         result_set results;
         results.m_layer = matcher_layer::shape;
         results.m_records.reserve_up_to(subject.size() + 1);
-        switch (m_compiled->shape->find_all(subject, results.m_records, control.stop,
+        switch (m_compiled->shape->find_all(text, results.m_records, control.stop,
                                             control.progress)) {
             case detail::shape_outcome::done:
                 results.m_records.trim();
@@ -205,19 +257,23 @@ result_set pattern::search_layers(std::string_view text, bool multi_line,
                 break;  // Boost says where the text goes wrong, with the matches before it
         }
     }
-    const bool ascii_bytes =
-        layers.ascii_bytes && m_compiled->ascii && no_limit && detail::is_ascii(subject);
-    const bool prefilter = layers.prefilter && m_compiled->prefilter && no_limit;
-    return search_boost(subject, multi_line, control, ascii_bytes, prefilter);
+    // A pattern that repeats '.' gains more from the UTF-32 copy, where Boost jumps over a run.
+    const bool utf32_first = layers.utf32 && m_compiled->gains_from_utf32;
+    if (layers.prefilter && m_compiled->prefilter && no_limit && text.is_utf8() && !utf32_first)
+        return search_boost(text, multi_line, control, matcher_layer::prefilter);
+    if (layers.ascii_bytes && m_compiled->ascii && no_limit && detail::is_ascii(subject))
+        return search_boost(text, multi_line, control, matcher_layer::ascii_bytes);
+    if (layers.utf32 && (m_compiled->gains_from_utf32 || layers.wherever_it_applies) &&
+        no_limit && text.utf32())
+        return search_boost(text, multi_line, control, matcher_layer::utf32);
+    return search_boost(text, multi_line, control, matcher_layer::plain);
 }
 
-result_set pattern::search_boost(std::string_view subject, bool multi_line,
-                                 const search_control& control, bool ascii_bytes,
-                                 bool prefilter) const {
+result_set pattern::search_boost(const prepared_text& text, bool multi_line,
+                                 const search_control& control, matcher_layer layer) const {
+    const std::string_view subject = text.subject();
     result_set results;
-    results.m_layer = prefilter     ? matcher_layer::prefilter
-                      : ascii_bytes ? matcher_layer::ascii_bytes
-                                    : matcher_layer::plain;
+    results.m_layer = layer;
 
     const char* const first = subject.data();
     const char* const last = first + subject.size();
@@ -229,22 +285,30 @@ result_set pattern::search_boost(std::string_view subject, bool multi_line,
     if (subject.size() < SIZE_MAX / 2 / stride)
         results.m_records.reserve_up_to((2 * subject.size() + 1) * stride);
 
-    detail::step_guard guard(first, last, control.stop, control.progress,
-                             control.limits.max_steps_per_attempt);
+    // The guard watches the steps through what the matcher reads: the UTF-32 copy, or the text.
+    const utf32_copy* const copy = layer == matcher_layer::utf32 ? text.utf32() : nullptr;
+    const char* const read_first = copy ? reinterpret_cast<const char*>(copy->begin()) : first;
+    const char* const read_last = copy ? reinterpret_cast<const char*>(copy->end()) : last;
+    const double bytes_per_unit =
+        read_last > read_first
+            ? static_cast<double>(subject.size()) / static_cast<double>(read_last - read_first)
+            : 1.0;
+    detail::step_guard guard(read_first, read_last, control.stop, control.progress,
+                             control.limits.max_steps_per_attempt, bytes_per_unit);
     using text_iterator = detail::checked_text_iterator;
     try {
         // The iterator gives Perl's //g: later searches see the text before them, and an
         // empty match is never followed by another empty match at the same place.
-        const auto collect = [&](auto it) {
+        // `offset_of` gives the byte offset in the text of a place the matcher reports.
+        const auto collect = [&](auto it, auto offset_of) {
             const decltype(it) end;
             for (; it != end; ++it) {
                 const auto& m = *it;
                 for (std::size_t g = 0; g < stride; ++g) {
                     const auto& sub = m[static_cast<int>(g)];
                     if (sub.matched) {
-                        results.m_records.push_back(
-                            {static_cast<std::int32_t>(sub.first.base() - first),
-                             static_cast<std::int32_t>(sub.second.base() - sub.first.base())});
+                        const std::int32_t start = offset_of(sub.first);
+                        results.m_records.push_back({start, offset_of(sub.second) - start});
                     } else {
                         results.m_records.push_back({});
                     }
@@ -252,26 +316,43 @@ result_set pattern::search_boost(std::string_view subject, bool multi_line,
                 guard.attempt_done(results.m_records.size() / stride);
             }
         };
-        if (ascii_bytes && prefilter) {
-            collect(detail::prefilter_iterator<text_iterator, detail::ascii_regex>(
-                first, last, *m_compiled->ascii, flags, *m_compiled->prefilter));
-        } else if (ascii_bytes) {
-            collect(boost::regex_iterator<text_iterator, char, boost::cpp_regex_traits<char>>(
-                text_iterator(first), text_iterator(last), *m_compiled->ascii, flags));
-        } else if (is_valid_utf8(subject)) {
-            using decoder = detail::checked_utf8_iterator;
-            if (prefilter) {
-                collect(detail::prefilter_iterator<decoder, boost::u32regex>(
-                    first, last, m_compiled->regex, flags, *m_compiled->prefilter));
+        const auto byte_offset = [first](const auto& at) {
+            return static_cast<std::int32_t>(at.base() - first);
+        };
+        if (layer == matcher_layer::prefilter) {
+            // Over an ASCII text through Boost over bytes where that applies.
+            if (m_compiled->ascii && detail::is_ascii(subject)) {
+                collect(detail::prefilter_iterator<text_iterator, detail::ascii_regex>(
+                            first, last, *m_compiled->ascii, flags, *m_compiled->prefilter),
+                        byte_offset);
             } else {
-                collect(boost::regex_iterator<decoder, UChar32, boost::icu_regex_traits>(
-                    decoder(first), decoder(last), m_compiled->regex, flags));
+                collect(detail::prefilter_iterator<detail::checked_utf8_iterator, boost::u32regex>(
+                            first, last, m_compiled->regex, flags, *m_compiled->prefilter),
+                        byte_offset);
             }
+        } else if (layer == matcher_layer::ascii_bytes) {
+            collect(boost::regex_iterator<text_iterator, char, boost::cpp_regex_traits<char>>(
+                        text_iterator(first), text_iterator(last), *m_compiled->ascii, flags),
+                    byte_offset);
+        } else if (copy) {
+            using points = detail::checked_pointer<UChar32>;
+            utf32_copy::offsets offsets(*copy);
+            collect(boost::regex_iterator<points, UChar32, boost::icu_regex_traits>(
+                        points(copy->begin()), points(copy->end()), m_compiled->regex, flags),
+                    [&](const points& at) {
+                        return offsets.of(static_cast<std::size_t>(at.base() - copy->begin()));
+                    });
+        } else if (text.is_utf8()) {
+            using decoder = detail::checked_utf8_iterator;
+            collect(boost::regex_iterator<decoder, UChar32, boost::icu_regex_traits>(
+                        decoder(first), decoder(last), m_compiled->regex, flags),
+                    byte_offset);
         } else {
-            results.m_layer = matcher_layer::plain;  // Boost says where the text goes wrong
             using decoder = detail::checked_boost_utf8_iterator;
             collect(boost::regex_iterator<decoder, UChar32, boost::icu_regex_traits>(
-                decoder(first, first, last), decoder(last, first, last), m_compiled->regex, flags));
+                        decoder(first, first, last), decoder(last, first, last),
+                        m_compiled->regex, flags),
+                    byte_offset);
         }
     } catch (const detail::search_stopped&) {
         results.m_cancelled = true;

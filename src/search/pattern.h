@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stop_token>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include <boost/regex/pattern_except.hpp>
 
+#include "prepared_text.h"
 #include "record_store.h"
 #include "search_options.h"
 
@@ -27,14 +29,34 @@ enum class matcher_layer : std::uint8_t {
     plain,  ///< Boost's iterator over the UTF-8 text
     shape,  ///< a literal, or one code point of a set alone or as a run, found without Boost
     ascii_bytes,  ///< Boost's byte regex in the "C" locale, for an all-ASCII text
-    prefilter,  ///< Boost let loose only near a literal every match holds
+    utf32,        ///< Boost's iterator over a UTF-32 copy of the text, made once per text
+    prefilter,    ///< Boost let loose only near a literal every match holds
 };
+
+/// The layer's short name, for tools and benchmarks ("plain", "shape", "bytes", "utf32",
+/// "prefilter").
+[[nodiscard]] std::string_view layer_name(matcher_layer layer);
+/// The layer of that short name, if any.
+[[nodiscard]] std::optional<matcher_layer> layer_named(std::string_view name);
 
 /// The layers search all may use besides the plain one (tests turn them off to compare).
 struct layer_choice {
     bool shape = true;
     bool ascii_bytes = true;
+    bool utf32 = true;
     bool prefilter = true;
+    /// A layer let in is taken wherever it applies, also where it is not expected to be faster
+    /// (tests hold every layer to the plain path's results on every pattern it can run).
+    bool wherever_it_applies = false;
+
+    /// Only `layer` let in, wherever it applies (none besides the plain path for `plain`).
+    static constexpr layer_choice only(matcher_layer layer) {
+        return {.shape = layer == matcher_layer::shape,
+                .ascii_bytes = layer == matcher_layer::ascii_bytes,
+                .utf32 = layer == matcher_layer::utf32,
+                .prefilter = layer == matcher_layer::prefilter,
+                .wherever_it_applies = true};
+    }
 };
 
 /// Every match of one search all, first found first. The records of all matches live in one
@@ -127,15 +149,19 @@ public:
     [[nodiscard]] result_set search_all(std::string_view text, bool multi_line = true,
                                         const search_control& control = {},
                                         layer_choice layers = {}) const;
+    /// The same over a text prepared once for many searches.
+    [[nodiscard]] result_set search_all(const prepared_text& text, bool multi_line = true,
+                                        const search_control& control = {},
+                                        layer_choice layers = {}) const;
 
 private:
     /// Search all through the fastest layer that takes the pattern, without the group names.
-    [[nodiscard]] result_set search_layers(std::string_view text, bool multi_line,
+    [[nodiscard]] result_set search_layers(const prepared_text& text, bool multi_line,
                                            const search_control& control,
                                            layer_choice layers) const;
-    [[nodiscard]] result_set search_boost(std::string_view subject, bool multi_line,
-                                          const search_control& control, bool ascii_bytes,
-                                          bool prefilter) const;
+    [[nodiscard]] result_set search_boost(const prepared_text& text, bool multi_line,
+                                          const search_control& control,
+                                          matcher_layer layer) const;
 
     struct compiled;
     explicit pattern(std::unique_ptr<compiled> compiled);

@@ -55,7 +55,7 @@ private:
     search_progress m_progress;
     std::atomic<std::uint64_t> m_progress_generation{0};
     std::atomic<std::size_t> m_progress_text_bytes{0};
-    pattern_cache m_cache;  ///< used by the runner's thread only
+    search_cache m_cache;  ///< used by the runner's thread only
     std::jthread m_thread;  ///< last: starts after everything it uses exists
 };
 

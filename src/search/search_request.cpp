@@ -6,7 +6,7 @@
 
 namespace kestrune::search {
 
-const compile_result& pattern_cache::compile(const std::string& text, bool case_sensitive) {
+const compile_result& search_cache::compile(const std::string& text, bool case_sensitive) {
     if (!m_filled || text != m_text || case_sensitive != m_case_sensitive) {
         m_result = pattern::compile(text, case_sensitive);
         m_text = text;
@@ -16,10 +16,18 @@ const compile_result& pattern_cache::compile(const std::string& text, bool case_
     return m_result;
 }
 
+const prepared_text& search_cache::prepare(const std::shared_ptr<const std::string>& text) {
+    if (!m_prepared || m_prepared_text.lock() != text) {
+        m_prepared.emplace(*text);
+        m_prepared_text = text;
+    }
+    return *m_prepared;
+}
+
 namespace {
 
 search_outcome compute(const search_request& request, const search_control& control,
-                       pattern_cache* cache) {
+                       search_cache* cache) {
     search_outcome outcome;
     outcome.generation = request.generation;
     outcome.text_version = request.text.version();
@@ -45,8 +53,10 @@ search_outcome compute(const search_request& request, const search_control& cont
     std::shared_ptr<const std::string> text = request.text.write_out();
     search_control limited = control;
     limited.limits = request.limits;
+    std::optional<prepared_text> fresh_text;
+    const prepared_text& prepared = cache ? cache->prepare(text) : fresh_text.emplace(*text);
     auto results = std::make_shared<const result_set>(
-        compiled.compiled->search_all(*text, request.options.multi_line, limited));
+        compiled.compiled->search_all(prepared, request.options.multi_line, limited));
     if (results->cancelled()) {
         outcome.status.what = run_status::kind::cancelled;
         return outcome;  // the records go with `results` here, on the searching thread
@@ -66,7 +76,7 @@ search_outcome compute(const search_request& request, const search_control& cont
 }  // namespace
 
 search_outcome run_search(const search_request& request, const search_control& control,
-                          pattern_cache* cache) {
+                          search_cache* cache) {
     const auto start = std::chrono::steady_clock::now();
     search_outcome outcome = compute(request, control, cache);
     outcome.run_time = std::chrono::steady_clock::now() - start;

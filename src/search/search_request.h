@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 
@@ -59,22 +60,29 @@ struct search_outcome {
 };
 
 /// Keeps the pattern compiled last, so runs that change only the text or the line mode do not
-/// compile again. Used by one thread at a time.
-class pattern_cache {
+/// compile again, and the text prepared last, so runs over the same text (typing a pattern) do
+/// not prepare it again. Used by one thread at a time.
+class search_cache {
 public:
     [[nodiscard]] const compile_result& compile(const std::string& text, bool case_sensitive);
+    /// `text` prepared: what was worked out for it last time, while the same text is alive.
+    /// The caller holds `text` while it uses the preparation.
+    [[nodiscard]] const prepared_text& prepare(const std::shared_ptr<const std::string>& text);
 
 private:
     std::string m_text;
     bool m_case_sensitive = true;
     bool m_filled = false;
     compile_result m_result;
+    // Not kept alive here: a text nobody holds goes back to the mirror's spare buffers.
+    std::weak_ptr<const std::string> m_prepared_text;
+    std::optional<prepared_text> m_prepared;
 };
 
 /// Computes `request`: compile with its case option, then search all with its line mode.
 /// Stops within microseconds of a stop request on `control.stop`, with a cancelled outcome.
 [[nodiscard]] search_outcome run_search(const search_request& request,
                                         const search_control& control = {},
-                                        pattern_cache* cache = nullptr);
+                                        search_cache* cache = nullptr);
 
 }  // namespace kestrune::search

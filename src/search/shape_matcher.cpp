@@ -13,6 +13,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace kestrune::search::detail {
 namespace {
@@ -87,70 +90,129 @@ bool shape_matcher::asks_regex(UChar32 c) const {
     return boost::u32regex_match(&c, &c + 1, *m_regex);
 }
 
-shape_outcome shape_matcher::find_all(std::string_view text, record_store& records,
+shape_outcome shape_matcher::find_all(const prepared_text& text, record_store& records,
                                       const std::stop_token& stop,
                                       search_progress* progress) const {
-    if (m_shape.what == shape::kind::literal) return find_literal(text, records, stop, progress);
-    return find_members(text, records, stop, progress);
+    if (m_shape.what == shape::kind::literal) {
+        // The engine reads the text as UTF-8 and gives up on the first malformed byte; the
+        // caller then runs the engine itself, so that the outcome is its own to the byte.
+        if (!text.is_utf8()) return shape_outcome::not_utf8;
+        return find_literal(text.subject(), records, stop, progress);
+    }
+    return find_members(text.subject(), records, stop, progress);
 }
+
+namespace {
+
+/// A literal compared byte by byte: byte i of the text matches when (byte | fold[i]) equals
+/// want[i].
+struct literal_view {
+    const char* want;
+    const char* fold;
+    std::size_t length;
+
+    [[nodiscard]] bool matches_at(const char* at) const {
+        for (std::size_t i = 0; i < length; ++i)
+            if (static_cast<char>(at[i] | fold[i]) != want[i]) return false;
+        return true;
+    }
+};
+
+#if defined(__SSE2__)
+// Finds the literal's matches among the starts [at, end), `lanes` starts at a time, as long as
+// a whole block of starts fits; returns the first start not looked at. A start must show the
+// literal's first byte, and its last byte length - 1 further on; only starts passing both are
+// compared in full.
+std::size_t scan_sse2(const char* first, std::size_t at, std::size_t end, const literal_view& lit,
+                      record_store& records) {
+    const __m128i first_want = _mm_set1_epi8(lit.want[0]);
+    const __m128i first_fold = _mm_set1_epi8(lit.fold[0]);
+    const __m128i last_want = _mm_set1_epi8(lit.want[lit.length - 1]);
+    const __m128i last_fold = _mm_set1_epi8(lit.fold[lit.length - 1]);
+    while (at + 16 <= end) {
+        const auto* p = reinterpret_cast<const __m128i*>(first + at);
+        const auto* q = reinterpret_cast<const __m128i*>(first + at + lit.length - 1);
+        const __m128i a = _mm_or_si128(_mm_loadu_si128(p), first_fold);
+        const __m128i b = _mm_or_si128(_mm_loadu_si128(q), last_fold);
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(a, first_want), _mm_cmpeq_epi8(b, last_want))));
+        std::size_t next = at + 16;
+        while (mask) {
+            const std::size_t start = at + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (lit.matches_at(first + start)) {
+                add(records, start, lit.length);
+                next = start + lit.length;
+                break;
+            }
+            mask &= mask - 1;
+        }
+        at = next;
+    }
+    return at;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KESTRUNE_HAVE_AVX2_SCAN 1
+// The same as scan_sse2, 32 starts at a time, for processors with AVX2 (chosen when it runs).
+[[gnu::target("avx2")]] std::size_t scan_avx2(const char* first, std::size_t at, std::size_t end,
+                                              const literal_view& lit, record_store& records) {
+    const __m256i first_want = _mm256_set1_epi8(lit.want[0]);
+    const __m256i first_fold = _mm256_set1_epi8(lit.fold[0]);
+    const __m256i last_want = _mm256_set1_epi8(lit.want[lit.length - 1]);
+    const __m256i last_fold = _mm256_set1_epi8(lit.fold[lit.length - 1]);
+    while (at + 32 <= end) {
+        const auto* p = reinterpret_cast<const __m256i*>(first + at);
+        const auto* q = reinterpret_cast<const __m256i*>(first + at + lit.length - 1);
+        const __m256i a = _mm256_or_si256(_mm256_loadu_si256(p), first_fold);
+        const __m256i b = _mm256_or_si256(_mm256_loadu_si256(q), last_fold);
+        auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(
+            _mm256_cmpeq_epi8(a, first_want), _mm256_cmpeq_epi8(b, last_want))));
+        std::size_t next = at + 32;
+        while (mask) {
+            const std::size_t start = at + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (lit.matches_at(first + start)) {
+                add(records, start, lit.length);
+                next = start + lit.length;
+                break;
+            }
+            mask &= mask - 1;
+        }
+        at = next;
+    }
+    return at;
+}
+
+bool has_avx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+}  // namespace
 
 shape_outcome shape_matcher::find_literal(std::string_view text, record_store& records,
                                           const std::stop_token& stop,
                                           search_progress* progress) const {
-    // The engine reads the text as UTF-8 and gives up on the first malformed byte; the caller
-    // then runs the engine itself, so that the outcome is its own to the byte.
-    if (!is_valid_utf8(text)) return shape_outcome::not_utf8;
-    const std::size_t length = m_want.size();
-    if (text.size() < length) return shape_outcome::done;
-
+    const literal_view lit{m_want.data(), m_fold.data(), m_want.size()};
+    if (text.size() < lit.length) return shape_outcome::done;
     const char* const first = text.data();
-    const char* const want = m_want.data();
-    const char* const fold = m_fold.data();
-    const auto matches_at = [&](const char* at) {
-        for (std::size_t i = 0; i < length; ++i)
-            if (static_cast<char>(at[i] | fold[i]) != want[i]) return false;
-        return true;
-    };
     // Starts beyond this leave no room for the literal.
-    const std::size_t starts_end = text.size() - length + 1;
-
-#if defined(__SSE2__)
-    // A start must show the literal's first byte, and its last byte length - 1 further on:
-    // sixteen starts are tested at once, and only those passing both are compared in full.
-    const __m128i first_want = _mm_set1_epi8(want[0]);
-    const __m128i first_fold = _mm_set1_epi8(fold[0]);
-    const __m128i last_want = _mm_set1_epi8(want[length - 1]);
-    const __m128i last_fold = _mm_set1_epi8(fold[length - 1]);
-#endif
+    const std::size_t starts_end = text.size() - lit.length + 1;
 
     std::size_t at = 0;
     while (at < starts_end) {
         const std::size_t chunk_end = std::min(starts_end, at + chunk_bytes);
+#if defined(KESTRUNE_HAVE_AVX2_SCAN)
+        if (has_avx2()) at = scan_avx2(first, at, chunk_end, lit, records);
+#endif
 #if defined(__SSE2__)
-        while (at + 16 <= chunk_end) {
-            const auto* p = reinterpret_cast<const __m128i*>(first + at);
-            const auto* q = reinterpret_cast<const __m128i*>(first + at + length - 1);
-            const __m128i a = _mm_or_si128(_mm_loadu_si128(p), first_fold);
-            const __m128i b = _mm_or_si128(_mm_loadu_si128(q), last_fold);
-            auto mask = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_and_si128(_mm_cmpeq_epi8(a, first_want), _mm_cmpeq_epi8(b, last_want))));
-            std::size_t next = at + 16;
-            while (mask) {
-                const std::size_t start = at + static_cast<std::size_t>(__builtin_ctz(mask));
-                if (matches_at(first + start)) {
-                    add(records, start, length);
-                    next = start + length;
-                    break;
-                }
-                mask &= mask - 1;
-            }
-            at = next;
-        }
+        at = scan_sse2(first, at, chunk_end, lit, records);
 #endif
         while (at < chunk_end) {
-            if (matches_at(first + at)) {
-                add(records, at, length);
-                at += length;
+            if (lit.matches_at(first + at)) {
+                add(records, at, lit.length);
+                at += lit.length;
             } else {
                 ++at;
             }

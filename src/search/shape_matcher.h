@@ -12,6 +12,7 @@
 #include <boost/regex/icu.hpp>
 
 #include "record_store.h"
+#include "prepared_text.h"
 #include "search_options.h"
 #include "shape.h"
 
@@ -37,7 +38,7 @@ public:
 
     /// Appends the whole-match record of every match in `text` (below 2 GiB) to `records`,
     /// checking `stop` and updating `progress` every few tens of kilobytes.
-    shape_outcome find_all(std::string_view text, record_store& records,
+    shape_outcome find_all(const prepared_text& text, record_store& records,
                            const std::stop_token& stop, search_progress* progress) const;
 
 private:

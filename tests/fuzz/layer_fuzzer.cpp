@@ -13,6 +13,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -196,11 +197,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const search::compile_result compiled = search::pattern::compile(pattern_text, case_sensitive);
     if (!compiled) return 0;
     for (const bool multi_line : {true, false}) {
+        const auto plain_start = std::chrono::steady_clock::now();
         const search::result_set plain = compiled.compiled->search_all(
-            text, multi_line, {}, {.shape = false, .ascii_bytes = false, .prefilter = false});
+            text, multi_line, {}, search::layer_choice::only(search::matcher_layer::plain));
         const std::string want = describe(plain);
         const std::string_view subject = search::until_nul(text);
-        if (search::is_valid_utf8(subject) && !subject.empty()) {
+        // Boost's own loop takes as long as the plain path; a search that ran into the
+        // matcher's guard for seconds is not run a second time.
+        const bool quick = std::chrono::steady_clock::now() - plain_start < std::chrono::seconds(1);
+        if (quick && search::is_valid_utf8(subject) && !subject.empty()) {
             const std::string boost_own =
                 boost_loop(pattern_text, case_sensitive, subject, multi_line);
             if (boost_own != want) {
@@ -213,14 +218,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             }
         }
-        // The prefilter alone runs Boost over UTF-8; with Boost over bytes, over bytes on ASCII.
-        for (const search::layer_choice only :
-             {search::layer_choice{.shape = true, .ascii_bytes = false, .prefilter = false},
-              search::layer_choice{.shape = false, .ascii_bytes = true, .prefilter = false},
-              search::layer_choice{.shape = false, .ascii_bytes = false, .prefilter = true},
-              search::layer_choice{.shape = false, .ascii_bytes = true, .prefilter = true}}) {
-            const search::result_set layered =
-                compiled.compiled->search_all(text, multi_line, {}, only);
+        for (const search::matcher_layer layer :
+             {search::matcher_layer::shape, search::matcher_layer::ascii_bytes,
+              search::matcher_layer::utf32, search::matcher_layer::prefilter}) {
+            const search::result_set layered = compiled.compiled->search_all(
+                text, multi_line, {}, search::layer_choice::only(layer));
             if (layered.layer() == search::matcher_layer::plain) continue;
             const std::string got = describe(layered);
             if (want == got) continue;

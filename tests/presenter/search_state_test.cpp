@@ -73,7 +73,7 @@ protected:
     std::string text_box;
     fake_view view;
     search_state state;
-    search::pattern_cache cache;
+    search::search_cache cache;
 };
 
 TEST(SearchState, StartsWithOptionsOffUntilTheWindowTurnsThemOn) {

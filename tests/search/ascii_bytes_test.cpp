@@ -20,7 +20,7 @@ TEST_P(AsciiBytesLayer, TakesOnlyWhitelistedPatternsOnAsciiText) {
     const ascii_case& c = GetParam();
     const compile_result p = pattern::compile(c.pattern);
     ASSERT_TRUE(p) << p.message;
-    const layer_choice bytes_only{.shape = false, .ascii_bytes = true, .prefilter = false};
+    const layer_choice bytes_only = layer_choice::only(matcher_layer::ascii_bytes);
     const result_set ascii = p.compiled->search_all("some text\n1 2", true, {}, bytes_only);
     EXPECT_EQ(ascii.layer(), c.taken ? matcher_layer::ascii_bytes : matcher_layer::plain);
     const result_set mixed = p.compiled->search_all("some text 中", true, {}, bytes_only);

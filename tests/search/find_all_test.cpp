@@ -38,15 +38,8 @@ struct find_all_case {
 };
 
 // Each row runs on the plain path and again with each faster layer let in; a layer that takes
-// the pattern must give the plain path's spans exactly. The prefilter runs with Boost over bytes
-// let in, which it uses on an all-ASCII text.
+// the pattern must give the plain path's spans exactly.
 class FindAll : public testing::TestWithParam<std::tuple<find_all_case, matcher_layer>> {};
-
-layer_choice only(matcher_layer layer) {
-    return {.shape = layer == matcher_layer::shape,
-            .ascii_bytes = layer == matcher_layer::ascii_bytes || layer == matcher_layer::prefilter,
-            .prefilter = layer == matcher_layer::prefilter};
-}
 
 TEST_P(FindAll, GivesEveryMatchAsPerlDoes) {
     const auto& [c, layer] = GetParam();
@@ -54,7 +47,7 @@ TEST_P(FindAll, GivesEveryMatchAsPerlDoes) {
     ASSERT_TRUE(p) << c.pattern;
     for (bool ml : {true, false}) {
         if ((c.modes == multi_line && !ml) || (c.modes == single_line && ml)) continue;
-        const result_set results = p.compiled->search_all(c.text, ml, {}, only(layer));
+        const result_set results = p.compiled->search_all(c.text, ml, {}, layer_choice::only(layer));
         if (results.layer() != layer) GTEST_SKIP() << "the layer does not take this pattern";
         EXPECT_EQ(spans(results), c.expected) << (ml ? "multi-line" : "single-line");
         EXPECT_FALSE(results.cut_short()) << results.stop_reason();
@@ -68,6 +61,7 @@ const char* suffix(matcher_layer layer) {
         case matcher_layer::plain: return "_Plain";
         case matcher_layer::shape: return "_Shape";
         case matcher_layer::ascii_bytes: return "_AsciiBytes";
+        case matcher_layer::utf32: return "_Utf32";
         case matcher_layer::prefilter: return "_Prefilter";
     }
     return "";
@@ -174,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
         find_all_case{"PunctuationLiteralIgnoringCase", "[a-z]+-k", "Ab-\u212a ab-K", "0:6;7:4",
                       both, false}),
                      testing::Values(matcher_layer::plain, matcher_layer::shape,
-                                     matcher_layer::ascii_bytes, matcher_layer::prefilter)),
+                                     matcher_layer::ascii_bytes, matcher_layer::utf32,
+                                     matcher_layer::prefilter)),
     [](const testing::TestParamInfo<FindAll::ParamType>& info) {
         return std::string(std::get<0>(info.param).name) + suffix(std::get<1>(info.param));
     });

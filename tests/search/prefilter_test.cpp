@@ -31,7 +31,7 @@ TEST_P(PrefilterPlan, TakesOnlyWhatItFullyUnderstands) {
     ASSERT_TRUE(p) << p.message;
     EXPECT_EQ(detail::plan_prefilter(c.pattern, c.case_sensitive), c.plan);
     const result_set results = p.compiled->search_all("some text 中文 😀", true, {},
-                                                      {.shape = false, .ascii_bytes = false});
+                                                      layer_choice::only(matcher_layer::prefilter));
     EXPECT_EQ(results.layer(), c.plan ? matcher_layer::prefilter : matcher_layer::plain);
 }
 

@@ -128,12 +128,28 @@ TEST(RunSearch, OutcomeCarriesLinesOrTheCompileError) {
 }
 
 TEST(RunSearch, CacheCompilesAgainOnlyWhenPatternOrCaseChange) {
-    pattern_cache cache;
+    search_cache cache;
     const auto* first = &cache.compile("a", true);
     const auto compiled = first->compiled;
     EXPECT_EQ(cache.compile("a", true).compiled, compiled);
     EXPECT_NE(cache.compile("a", false).compiled, compiled);
     EXPECT_NE(cache.compile("b", false).compiled, nullptr);
+}
+
+// The text's preparation is reused only for the same text while it lives, and never keeps it
+// alive: a text nobody holds goes back to the mirror's spare buffers.
+TEST(RunSearch, CachePreparesEachTextOnceWithoutHoldingIt) {
+    search_cache cache;
+    const auto well_formed = std::make_shared<const std::string>("aé");
+    const prepared_text* first = &cache.prepare(well_formed);
+    EXPECT_TRUE(first->is_utf8());
+    EXPECT_EQ(&cache.prepare(well_formed), first);
+    EXPECT_EQ(well_formed.use_count(), 1);
+
+    search_request request = request_for(1, ".", "ab\xff");
+    const search_outcome broken = run_search(request, {}, &cache);
+    EXPECT_EQ(broken.status.what, run_status::kind::cut_short);
+    EXPECT_NE(broken.status.message.find("UTF-8"), std::string::npos) << broken.status.message;
 }
 
 /// Collects what a runner delivers, for the test thread to wait on.

@@ -24,8 +24,9 @@ TEST_P(ShapeLayer, TakesOnlyWhatItFullyUnderstands) {
     const shape_case& c = GetParam();
     const compile_result p = pattern::compile(c.pattern, c.case_sensitive);
     ASSERT_TRUE(p) << p.message;
-    const result_set results = p.compiled->search_all("some text 中文 😀");
-    EXPECT_EQ(results.layer() == matcher_layer::shape, c.taken);
+    const result_set results = p.compiled->search_all("some text 中文 😀", true, {},
+                                                      layer_choice::only(matcher_layer::shape));
+    EXPECT_EQ(results.layer(), c.taken ? matcher_layer::shape : matcher_layer::plain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,7 +86,8 @@ TEST(ShapeLayer, MalformedTextGetsBoostsOwnOutcome) {
     for (const char* source : {"b", "\\w+"}) {
         const compile_result p = pattern::compile(source);
         ASSERT_TRUE(p);
-        const result_set results = p.compiled->search_all("ab b\xff b");
+        const result_set results = p.compiled->search_all(
+            "ab b\xff b", true, {}, layer_choice::only(matcher_layer::shape));
         EXPECT_EQ(results.layer(), matcher_layer::plain) << source;
         EXPECT_TRUE(results.cut_short()) << source;
     }
@@ -109,7 +111,7 @@ TEST(ShapeLayer, ThreadsSharingAPatternShareItsAnswers) {
     const result_set a = first.get();
     const result_set b = second.get();
     const result_set plain =
-        p.compiled->search_all(text, true, {}, {.shape = false, .prefilter = false});
+        p.compiled->search_all(text, true, {}, layer_choice::only(matcher_layer::plain));
     ASSERT_EQ(a.layer(), matcher_layer::shape);
     ASSERT_EQ(a.size(), plain.size());
     ASSERT_EQ(b.size(), plain.size());

@@ -169,8 +169,9 @@ sub perl_matches($pattern, $text, $multi_line, $ignore_case) {
     return join('', map { "$_\n" } 'matches ' . scalar(@lines), @lines);
 }
 
-sub findall_matches($pattern, $file, $multi_line, $ignore_case) {
-    my @args = (($ignore_case ? '--ignore-case' : ()), ($multi_line ? () : '--single-line'));
+sub findall_matches($pattern, $file, $multi_line, $ignore_case, $layer) {
+    my @args = (($ignore_case ? '--ignore-case' : ()), ($multi_line ? () : '--single-line'),
+        '--layer', $layer);
     open(my $run, '-|', $findall, @args, '--', encode_utf8($pattern), $file)
         or die "cannot run $findall: $!";
     my $output = do { local $/; <$run> };
@@ -178,6 +179,10 @@ sub findall_matches($pattern, $file, $multi_line, $ignore_case) {
     return ($output, $? >> 8);
 }
 
+# Every row runs with each layer forced on: where the layer takes the pattern, its matches must
+# be Perl's too. How many rows each layer took is printed at the end.
+my @layers = qw(plain shape bytes utf32);
+my %taken;
 for my $case (@cases) {
     my ($pattern, $text_name, $modes, $case_flag) = @$case;
     my $ignore_case = ($case_flag // '') eq 'i';
@@ -186,11 +191,19 @@ for my $case (@cases) {
         (my $shown = $pattern) =~ s/\n/\\n/g;
         my $name = sprintf('%s over %s, %s%s', $shown, $text_name,
             $multi_line ? 'multi-line' : 'single-line', $ignore_case ? ', ignoring case' : '');
-        my ($got, $status) =
-            findall_matches($pattern, $files{$text_name}, $multi_line, $ignore_case);
-        is($status, 0, "$name: exit status");
-        is($got, perl_matches($pattern, $texts{$text_name}, $multi_line, $ignore_case), $name);
+        my $want = perl_matches($pattern, $texts{$text_name}, $multi_line, $ignore_case);
+        for my $layer (@layers) {
+            my ($got, $status) =
+                findall_matches($pattern, $files{$text_name}, $multi_line, $ignore_case, $layer);
+            is($status, 0, "$name, $layer: exit status");
+            my $ran = $got =~ s/\Alayer (\w+)\n// ? $1 : '?';
+            next if $ran ne $layer;
+            $taken{$layer}++;
+            is($got, $want, "$name, $layer");
+        }
     }
 }
+diag("rows taken by each layer: " . join(', ', map { "$_ " . ($taken{$_} // 0) } @layers));
+cmp_ok($taken{$_} // 0, '>', 0, "the $_ layer took some rows") for @layers;
 
 done_testing();

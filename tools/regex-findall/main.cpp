@@ -34,12 +34,15 @@ constexpr std::string_view usage_text =
     "each group ('-' for a group that took no part), in bytes of the file's text as UTF-8.\n"
     "The file is decoded as the tester decodes it: a byte order mark decides, UTF-8 is UTF-8,\n"
     "else the charset detector chooses (GB18030 when unsure); the encoding goes to stderr.\n"
-    "With --format, prints the matches as the window exports or copies them instead.\n";
+    "With --format, prints the matches as the window exports or copies them instead.\n"
+    "With --layer plain|shape|bytes|utf32, searches with that layer only, wherever it applies\n"
+    "(for checking each layer), and first prints 'layer NAME' of the layer that ran.\n";
 
 struct options {
     bool ignore_case = false;
     bool single_line = false;
     std::optional<kestrune::exporting::table_format> format;
+    std::optional<search::matcher_layer> layer;
     std::string_view pattern;
     const char* file = nullptr;
 };
@@ -58,6 +61,9 @@ std::optional<options> parse_arguments(int argc, char** argv) {
             } else if (arg == "--format" && i + 1 < argc) {
                 parsed.format = kestrune::exporting::format_named(argv[++i]);
                 if (!parsed.format) return std::nullopt;
+            } else if (arg == "--layer" && i + 1 < argc) {
+                parsed.layer = search::layer_named(argv[++i]);
+                if (!parsed.layer) return std::nullopt;
             } else if (arg == "--") {
                 options_ended = true;
             } else {
@@ -158,8 +164,13 @@ int main(int argc, char** argv) {
     }
     const std::string* const text = &decoded.text;
 
-    const search::result_set results =
-        compiled.compiled->search_all(*text, !opts->single_line);
+    const search::result_set results = compiled.compiled->search_all(
+        *text, !opts->single_line, {},
+        opts->layer ? search::layer_choice::only(*opts->layer) : search::layer_choice{});
+    if (opts->layer) {
+        const std::string line = "layer " + std::string(search::layer_name(results.layer())) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stdout);
+    }
     if (opts->format) {
         kestrune::exporting::write_table(*opts->format, *text, results, [](std::string_view bytes) {
             return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();

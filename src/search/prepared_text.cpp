@@ -1,0 +1,117 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "prepared_text.h"
+
+#include <algorithm>
+#include <new>
+
+#include "pattern.h"
+#include "text_positions.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14; older kernels refuse it and pages fault as written
+#endif
+#endif
+
+namespace kestrune::search {
+
+namespace {
+
+// Room for `count` code points. On Linux its pages are faulted in at once: faulting tens of
+// megabytes of fresh pages one by one cost ten times the decoding here.
+std::unique_ptr<UChar32[], detail::utf32_release> allocate(std::size_t count) {
+    const std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(UChar32);
+#if defined(__linux__)
+    void* range = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (range == MAP_FAILED) throw std::bad_alloc();
+    madvise(range, bytes, MADV_POPULATE_WRITE);
+    return {static_cast<UChar32*>(range), {bytes}};
+#else
+    return {new UChar32[bytes / sizeof(UChar32)], {bytes}};
+#endif
+}
+
+}  // namespace
+
+void detail::utf32_release::operator()(UChar32* points) const {
+#if defined(__linux__)
+    munmap(points, bytes);
+#else
+    delete[] points;
+#endif
+}
+
+utf32_copy::utf32_copy(std::string_view text) : m_text(text) {
+    const auto* const bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t points = 0;
+    for (std::size_t i = 0; i < size; ++i) points += (bytes[i] & 0xC0) != 0x80;
+    m_points = allocate(points);
+    m_size = points;
+    m_byte_at.reserve(points / stride + 2);
+    UChar32* out = m_points.get();
+    std::size_t at = 0;
+    std::size_t count = 0;
+    while (at < size) {
+        if (count % stride == 0) m_byte_at.push_back(static_cast<std::int32_t>(at));
+        const std::uint8_t lead = bytes[at];
+        UChar32 c;
+        if (lead < 0x80) {
+            c = lead;
+            at += 1;
+        } else if (lead < 0xE0) {
+            c = ((lead & 0x1F) << 6) | (bytes[at + 1] & 0x3F);
+            at += 2;
+        } else if (lead < 0xF0) {
+            c = ((lead & 0x0F) << 12) | ((bytes[at + 1] & 0x3F) << 6) | (bytes[at + 2] & 0x3F);
+            at += 3;
+        } else {
+            c = ((lead & 0x07) << 18) | ((bytes[at + 1] & 0x3F) << 12) |
+                ((bytes[at + 2] & 0x3F) << 6) | (bytes[at + 3] & 0x3F);
+            at += 4;
+        }
+        out[count++] = c;
+    }
+    if (count % stride == 0) m_byte_at.push_back(static_cast<std::int32_t>(size));
+}
+
+std::int32_t utf32_copy::byte_offset(std::size_t index) const {
+    return offsets(*this).of(index);
+}
+
+std::int32_t utf32_copy::offsets::of(std::size_t index) {
+    if (index < m_index || index - m_index > stride) {  // behind, or far ahead
+        m_index = index - index % stride;
+        m_byte = m_copy->m_byte_at[index / stride];
+    }
+    const auto* const bytes = reinterpret_cast<const std::uint8_t*>(m_copy->m_text.data());
+    for (; m_index < index; ++m_index) {
+        const std::uint8_t lead = bytes[m_byte];
+        m_byte += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    }
+    return m_byte;
+}
+
+std::size_t utf32_copy::memory_bytes() const {
+    return m_size * sizeof(UChar32) + m_byte_at.capacity() * sizeof(std::int32_t);
+}
+
+prepared_text::prepared_text(std::string_view text) : m_subject(until_nul(text)) {}
+
+bool prepared_text::is_utf8() const {
+    if (!m_utf8) m_utf8 = is_valid_utf8(m_subject);
+    return *m_utf8;
+}
+
+const utf32_copy* prepared_text::utf32() const {
+    if (!m_utf32) {
+        m_utf32.emplace();
+        if (m_subject.size() <= utf32_limit && is_utf8())
+            *m_utf32 = std::make_unique<const utf32_copy>(m_subject);
+    }
+    return m_utf32->get();
+}
+
+}  // namespace kestrune::search
