@@ -156,8 +156,8 @@ bool bench_text(const char* name, const std::string& text, int runs) {
                 static_cast<double>(text.size()) / 1e6,
                 100.0 * kestrune::bench::chinese_share_of(text));
     std::printf("%-28s %8s %9s %8s %8s %8s %6s %8s %6s %8s %7s %8s %6s %6s\n", "pattern",
-                "matches", "layer", "ms", "cpu ms", "plain ms", "xplain", "bare ms", "p/bare", "PCRE2 ms", "xPCRE2",
-                "Perl ms", "xPerl", "B/rec");
+                "matches", "layer", "ms", "cpu ms", "plain ms", "xplain", "bare ms", "p/bare",
+                "PCRE2 ms", "xPCRE2", "Perl ms", "xPerl", "B/rec");
     // Perl reads the text from a file, decoded once before its loop.
     char text_file[] = "/tmp/kestrune-search-bench-XXXXXX";
     const int fd = mkstemp(text_file);
@@ -241,13 +241,13 @@ bool bench_text(const char* name, const std::string& text, int runs) {
         if (pcre2 && pcre2->matches != matches) notes += "  PCRE2 counts " + std::to_string(pcre2->matches);
         if (perl && perl->matches != matches) notes += "  Perl counts " + std::to_string(perl->matches);
         if (spans_agree && counts_agree && !met) notes += "  target missed";
-        std::printf("%-28.*s %8zu %9s %8.1f %8.1f %8.1f %6.3f %8.1f %6.3f %8s %7s %8s %6s %6.1f%s\n",
-                    static_cast<int>(source.size()), source.data(), matches,
-                    std::string(search::layer_name(results.layer())).c_str(), ms, search_cpu * 1e3,
-                    plain_seconds * 1e3,
-                    search_seconds / plain_seconds, bare_seconds * 1e3, plain_ratio,
-                    figure(pcre2).c_str(), ratio_to(ms, pcre2).c_str(), figure(perl).c_str(),
-                    ratio_to(ms, perl).c_str(), per_record, notes.c_str());
+        std::printf(
+            "%-28.*s %8zu %9s %8.1f %8.1f %8.1f %6.3f %8.1f %6.3f %8s %7s %8s %6s %6.1f%s\n",
+            static_cast<int>(source.size()), source.data(), matches,
+            std::string(search::layer_name(results.layer())).c_str(), ms, search_cpu * 1e3,
+            plain_seconds * 1e3, search_seconds / plain_seconds, bare_seconds * 1e3, plain_ratio,
+            figure(pcre2).c_str(), ratio_to(ms, pcre2).c_str(), figure(perl).c_str(),
+            ratio_to(ms, perl).c_str(), per_record, notes.c_str());
         std::fflush(stdout);
     }
     if (fd >= 0) std::remove(text_file);

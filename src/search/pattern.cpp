@@ -161,8 +161,9 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
     try {
         const std::vector<UChar32> points = code_points_with_guard(source);
         const UChar32* begin = points.data();
-        auto made = std::make_unique<compiled>(compiled{
-            boost::make_u32regex(begin, begin + points.size() - 1, flags), nullptr, {}, {}, false, {}});
+        auto made = std::make_unique<compiled>(
+            compiled{boost::make_u32regex(begin, begin + points.size() - 1, flags), nullptr, {}, {},
+                     false, {}});
         auto names = std::make_shared<std::vector<std::string>>(made->regex.mark_count() + 1);
         for (std::size_t g = 1; g < names->size(); ++g) {
             const auto [open, close] = made->regex.subexpression(g - 1);
