@@ -155,9 +155,9 @@ bool bench_text(const char* name, const std::string& text, int runs) {
     std::printf("\n%s: %.1f MB, %.1f%% Chinese characters\n", name,
                 static_cast<double>(text.size()) / 1e6,
                 100.0 * kestrune::bench::chinese_share_of(text));
-    std::printf("%-28s %8s %6s %8s %8s %6s %8s %6s %8s %7s %8s %6s %6s\n", "pattern", "matches",
-                "layer", "ms", "plain ms", "xplain", "bare ms", "p/bare", "PCRE2 ms", "xPCRE2",
-                "Perl ms", "xPerl", "B/rec");
+    std::printf("%-28s %8s %9s %8s %8s %8s %6s %8s %6s %8s %7s %8s %6s %6s\n", "pattern",
+                "matches", "layer", "ms", "cpu ms", "plain ms", "xplain", "bare ms", "p/bare",
+                "PCRE2 ms", "xPCRE2", "Perl ms", "xPerl", "B/rec");
     // Perl reads the text from a file, decoded once before its loop.
     char text_file[] = "/tmp/kestrune-search-bench-XXXXXX";
     const int fd = mkstemp(text_file);
@@ -193,6 +193,7 @@ bool bench_text(const char* name, const std::string& text, int runs) {
         search::result_set plain;
         bare_result bare;
         double search_seconds = 1e300;
+        double search_cpu = 1e300;
         double plain_seconds = 1e300;
         double bare_seconds = 1e300;
         double plain_cpu = 1e300;
@@ -200,8 +201,8 @@ bool bench_text(const char* name, const std::string& text, int runs) {
         for (int run = 0; run < runs; ++run) {
             results = search::result_set{};  // the previous records are freed outside the timing
             plain = search::result_set{};
-            search_seconds = std::min(
-                search_seconds, seconds_of([&] { results = compiled.compiled->search_all(prepared); }));
+            time_both([&] { results = compiled.compiled->search_all(prepared); }, search_seconds,
+                      search_cpu);
             // The plain path's ratio to the bare loop is judged on processor time: wall times
             // swing with the load.
             time_both(
@@ -240,12 +241,13 @@ bool bench_text(const char* name, const std::string& text, int runs) {
         if (pcre2 && pcre2->matches != matches) notes += "  PCRE2 counts " + std::to_string(pcre2->matches);
         if (perl && perl->matches != matches) notes += "  Perl counts " + std::to_string(perl->matches);
         if (spans_agree && counts_agree && !met) notes += "  target missed";
-        std::printf("%-28.*s %8zu %6s %8.1f %8.1f %6.3f %8.1f %6.3f %8s %7s %8s %6s %6.1f%s\n",
-                    static_cast<int>(source.size()), source.data(), matches,
-                    std::string(search::layer_name(results.layer())).c_str(), ms, plain_seconds * 1e3,
-                    search_seconds / plain_seconds, bare_seconds * 1e3, plain_ratio,
-                    figure(pcre2).c_str(), ratio_to(ms, pcre2).c_str(), figure(perl).c_str(),
-                    ratio_to(ms, perl).c_str(), per_record, notes.c_str());
+        std::printf(
+            "%-28.*s %8zu %9s %8.1f %8.1f %8.1f %6.3f %8.1f %6.3f %8s %7s %8s %6s %6.1f%s\n",
+            static_cast<int>(source.size()), source.data(), matches,
+            std::string(search::layer_name(results.layer())).c_str(), ms, search_cpu * 1e3,
+            plain_seconds * 1e3, search_seconds / plain_seconds, bare_seconds * 1e3, plain_ratio,
+            figure(pcre2).c_str(), ratio_to(ms, pcre2).c_str(), figure(perl).c_str(),
+            ratio_to(ms, perl).c_str(), per_record, notes.c_str());
         std::fflush(stdout);
     }
     if (fd >= 0) std::remove(text_file);
@@ -270,6 +272,7 @@ int main(int argc, char** argv) {
                 runs);
     std::printf("xplain, xPCRE2, xPerl: the time of search all over theirs (below 1: faster)\n");
     std::printf("p/bare: processor time of the plain path over the bare loop's, best of the runs\n");
+    std::printf("cpu ms: processor time of search all, best of the runs\n");
     std::printf("targets: plain path over the bare loop (p/bare) <= %.2f, <= %.0f bytes per "
                 "record (whole match or group) from %zu records on, every layer's spans the "
                 "plain path's\n",

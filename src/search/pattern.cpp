@@ -6,6 +6,7 @@
 
 #include "ascii_bytes.h"
 #include "checked_text_iterator.h"
+#include "prefilter_iterator.h"
 #include "shape_matcher.h"
 
 #include <array>
@@ -31,11 +32,14 @@ struct pattern::compiled {
     /// Set when Boost skips a run with one jump over code points it can index (`.*`): over
     /// UTF-8 it steps through the run, and for other patterns the copy gains nothing.
     bool gains_from_utf32 = false;
+    /// Set when every match holds a literal the prefilter layer finds before Boost runs.
+    std::optional<detail::prefilter_plan> prefilter;
 };
 
 namespace {
 constexpr std::array all_layers = {matcher_layer::plain, matcher_layer::shape,
-                                   matcher_layer::ascii_bytes, matcher_layer::utf32};
+                                   matcher_layer::ascii_bytes, matcher_layer::utf32,
+                                   matcher_layer::prefilter};
 }  // namespace
 
 std::string_view layer_name(matcher_layer layer) {
@@ -44,6 +48,7 @@ std::string_view layer_name(matcher_layer layer) {
         case matcher_layer::shape: return "shape";
         case matcher_layer::ascii_bytes: return "bytes";
         case matcher_layer::utf32: return "utf32";
+        case matcher_layer::prefilter: return "prefilter";
     }
     return "?";
 }
@@ -157,7 +162,8 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
         const std::vector<UChar32> points = code_points_with_guard(source);
         const UChar32* begin = points.data();
         auto made = std::make_unique<compiled>(
-            compiled{boost::make_u32regex(begin, begin + points.size() - 1, flags), nullptr, {}, {}});
+            compiled{boost::make_u32regex(begin, begin + points.size() - 1, flags), nullptr, {}, {},
+                     false, {}});
         auto names = std::make_shared<std::vector<std::string>>(made->regex.mark_count() + 1);
         for (std::size_t g = 1; g < names->size(); ++g) {
             const auto [open, close] = made->regex.subexpression(g - 1);
@@ -169,6 +175,7 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
             made->shape.emplace(std::move(*found), made->regex);
         else
             made->ascii = detail::compile_for_ascii(source, case_sensitive);
+        if (!made->shape) made->prefilter = detail::plan_prefilter(source, case_sensitive);
         return {std::shared_ptr<const pattern>(new pattern(std::move(made))), {}, -1};
     } catch (const boost::regex_error& e) {
         const std::ptrdiff_t place = e.position() < 0 ? -1 : byte_offset(source, e.position());
@@ -251,6 +258,10 @@ result_set pattern::search_layers(const prepared_text& text, bool multi_line,
                 break;  // Boost says where the text goes wrong, with the matches before it
         }
     }
+    // A pattern that repeats '.' gains more from the UTF-32 copy, where Boost jumps over a run.
+    const bool utf32_first = layers.utf32 && m_compiled->gains_from_utf32;
+    if (layers.prefilter && m_compiled->prefilter && no_limit && text.is_utf8() && !utf32_first)
+        return search_boost(text, multi_line, control, matcher_layer::prefilter);
     if (layers.ascii_bytes && m_compiled->ascii && no_limit && detail::is_ascii(subject))
         return search_boost(text, multi_line, control, matcher_layer::ascii_bytes);
     if (layers.utf32 && (m_compiled->gains_from_utf32 || layers.wherever_it_applies) &&
@@ -309,7 +320,18 @@ result_set pattern::search_boost(const prepared_text& text, bool multi_line,
         const auto byte_offset = [first](const auto& at) {
             return static_cast<std::int32_t>(at.base() - first);
         };
-        if (layer == matcher_layer::ascii_bytes) {
+        if (layer == matcher_layer::prefilter) {
+            // Over an ASCII text through Boost over bytes where that applies.
+            if (m_compiled->ascii && detail::is_ascii(subject)) {
+                collect(detail::prefilter_iterator<text_iterator, detail::ascii_regex>(
+                            first, last, *m_compiled->ascii, flags, *m_compiled->prefilter),
+                        byte_offset);
+            } else {
+                collect(detail::prefilter_iterator<detail::checked_utf8_iterator, boost::u32regex>(
+                            first, last, m_compiled->regex, flags, *m_compiled->prefilter),
+                        byte_offset);
+            }
+        } else if (layer == matcher_layer::ascii_bytes) {
             collect(boost::regex_iterator<text_iterator, char, boost::cpp_regex_traits<char>>(
                         text_iterator(first), text_iterator(last), *m_compiled->ascii, flags),
                     byte_offset);

@@ -3,10 +3,12 @@
 
 // Differential libFuzzer target: every faster layer of search all against the plain Boost path.
 // The input chooses a pattern from a grammar biased to what the layers take (literals, sets,
-// ".", "+", "(?i)", Chinese, emoji, letters with foldings beyond ASCII, and the structure Boost
-// over bytes takes on ASCII), with near misses the recognisers must refuse, and a text of
-// ASCII-only or mixed pieces with line breaks and control characters, or raw bytes. Whenever a layer takes the pattern, its matches, records and outcome must be the plain
-// path's exactly, in both line modes.
+// ".", "+", "(?i)", Chinese, emoji, letters with foldings beyond ASCII, the structure Boost over
+// bytes takes on ASCII, and concatenations of sets, literals, groups and counts such as dates
+// and e-mail addresses, which the prefilter takes), with near misses the recognisers must
+// refuse, and a text of ASCII-only or mixed pieces with line breaks, control characters, '-',
+// '@' and digits of other scripts, or raw bytes. Whenever a layer takes the pattern, its
+// matches, records and outcome must be the plain path's exactly, in both line modes.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -58,23 +60,55 @@ constexpr auto near_misses = std::to_array<std::string_view>({
     "^",  "$",   "\\b", "\\B", "(?x)", "|",   "(",  ")",   "\\Q", "\\E",  "{2}",
     "*",  "?",   "+?",  "++",  "\\<",  "\\'", "(?-i)", "\\R", "\\X", "[[.a.]]", "\\1"});
 
+// Items of the concatenations the prefilter takes, and of some it must refuse.
+constexpr auto sequence_atoms = std::to_array<std::string_view>({
+    "\\d",   "\\w",   "[\\w.+-]", "[\\w-]", "\\.",   "-",     "@",    "a",     "k",
+    "中",    "٣",     ".",       "\\s",    "[^x]",  "[^@\\n]", "\\n", " ",     "[a-z]",
+    "\\D",   "\\-",   "-",       "@",      "(\\d{4})-(\\d{2})-(\\d{2})",
+    "[\\w.+-]+@[\\w-]+\\.[\\w.]+"});
+
+constexpr auto counts = std::to_array<std::string_view>({
+    "", "", "", "", "{4}", "{2}", "{1,3}", "{2,}", "{0}", "{0,2}", "+", "*", "?", "+?", "{2}?",
+    "++"});
+
 constexpr auto ascii_text = std::to_array<std::string_view>({
     "a", "A", "k", "K", "s", "S", "the ", "error", "ERROR", "1", "42", "\n", "\r\n", "\t", "\f",
-    "\v", "\x1c", "\x1f", "\x7f", "_", "-", ".", "@", "2026-12-16", "x@y.z", " ", "!", "~"});
+    "\v", "\x1c", "\x1f", "\x7f", "_", "-", ".", "@", "2026-12-16", "x@y.z", " ", "!", "~",
+    "-", "@", "12-3", "a.b+c@d-e.org", "1999-1-01", "\n-", "@\n"});
 
 constexpr auto mixed_text = std::to_array<std::string_view>({
     "é",  "É",  "中", "文",    "😀", "😃", "ſ", "\u212a", "ı",  "İ", "σ",
-    "Σ",  "ς",  "٣",  "\u3000", "\u00a0", "\u2028", "\u0085", "Ａ", "ｋ", "\U0001d400", "\u200b"});
+    "Σ",  "ς",  "٣",  "\u3000", "\u00a0", "\u2028", "\u0085", "Ａ", "ｋ", "\U0001d400", "\u200b",
+    "٣٣٣٣-١٢", "中@文.字", "٣-"});
 
 template <std::size_t n>
 std::string_view pick(FuzzedDataProvider& in, const std::array<std::string_view, n>& from) {
     return from[in.ConsumeIntegralInRange<std::size_t>(0, n - 1)];
 }
 
+// A concatenation of atoms and groups, each with a count, now and then a near miss among them.
+std::string make_sequence(FuzzedDataProvider& in, int depth) {
+    std::string sequence;
+    for (int i = in.ConsumeIntegralInRange(1, 5); i > 0; --i) {
+        const int kind = in.ConsumeIntegralInRange(0, 9);
+        if (kind == 0 && depth < 2) {
+            sequence += in.ConsumeBool() ? "(" : "(?:";
+            sequence += make_sequence(in, depth + 1);
+            sequence += ')';
+        } else if (kind == 1) {
+            sequence += pick(in, near_misses);
+        } else {
+            sequence += pick(in, sequence_atoms);
+        }
+        sequence += pick(in, counts);
+    }
+    return sequence;
+}
+
 std::string make_pattern(FuzzedDataProvider& in) {
     std::string pattern;
     if (in.ConsumeBool()) pattern += "(?i)";
-    switch (in.ConsumeIntegralInRange(0, 3)) {
+    switch (in.ConsumeIntegralInRange(0, 5)) {
         case 0:  // a literal
             for (int i = in.ConsumeIntegralInRange(1, 4); i > 0; --i)
                 pattern += pick(in, literal_pieces);
@@ -83,6 +117,10 @@ std::string make_pattern(FuzzedDataProvider& in) {
         case 2:
             pattern += pick(in, set_atoms);
             if (in.ConsumeBool()) pattern += '+';
+            break;
+        case 3:
+        case 4:
+            pattern += make_sequence(in, 0);
             break;
         default:  // pieces of every kind, near misses among them
             for (int i = in.ConsumeIntegralInRange(1, 6); i > 0; --i) {
@@ -209,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         for (const search::matcher_layer layer :
              {search::matcher_layer::shape, search::matcher_layer::ascii_bytes,
-              search::matcher_layer::utf32}) {
+              search::matcher_layer::utf32, search::matcher_layer::prefilter}) {
             const search::result_set layered = compiled.compiled->search_all(
                 text, multi_line, control, search::layer_choice::only(layer));
             if (layered.cancelled()) return 0;

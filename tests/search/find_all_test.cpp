@@ -62,6 +62,7 @@ const char* suffix(matcher_layer layer) {
         case matcher_layer::shape: return "_Shape";
         case matcher_layer::ascii_bytes: return "_AsciiBytes";
         case matcher_layer::utf32: return "_Utf32";
+        case matcher_layer::prefilter: return "_Prefilter";
     }
     return "";
 }
@@ -147,9 +148,28 @@ INSTANTIATE_TEST_SUITE_P(
         // sizes the guard by the text only for random-access iterators).
         find_all_case{"AsciiGuardAsOverUtf8", "(?i)[a-zA-Z0-9]+?.+?\t^",
                       std::string(95, 'e') + "\t~\x7f!.\n\x1f" "a1s\nKK\tx@y.z\x0b\n\n~..the .\x0c\tERRORERROR"
-                      "\x0b\n\n-.@errorerror", "", multi_line}),
+                      "\x0b\n\n-.@errorerror", "", multi_line},
+        // A literal every match holds, found before Boost runs: an attempt a fixed distance
+        // before it, or a search over its line.
+        find_all_case{"DatesWithOtherDigits", "(\\d{4})-(\\d{2})-(\\d{2})",
+                      "٣٣٣٣-12-01 2026-1-01 2026-12-16", "0:14,0:8,9:2,12:2;25:10,25:4,30:2,33:2"},
+        find_all_case{"LiteralAtTextStartAndEnd", "-\\d*", "-1 2-", "0:2;4:1"},
+        find_all_case{"LiteralTooNearTheTextStart", "\\d\\d-\\d", "1-2 34-5", "4:4"},
+        find_all_case{"FailedCandidateThenOneInside", "\\w-b", "a-a-b", "2:3"},
+        find_all_case{"MatchHoldsTheNextLiteral", "\\d-\\d-\\d", "1-2-3-4-5 6-7-8",
+                      "0:5;10:5"},
+        find_all_case{"FixedDistanceAcrossLines", "[^x]-\\d", "\n-1\nx-2", "0:3"},
+        find_all_case{"EmailBrokenByLine", "[\\w.+-]+@[\\w-]+\\.[\\w.]+",
+                      "a@b\n.c x@y.z 中@文.字", "7:5;13:11"},
+        find_all_case{"SetHoldingBreakBeforeLiteral", "[^x]+@\\w", "a\nb@c", "0:5"},
+        find_all_case{"LiteralInEarlierLineWithoutMatch", "\\w+@\\w+", "@ x\nab@cd@e", "4:5"},
+        find_all_case{"GroupsNotTakingPart", "(\\d+)?-(x)?(\\d)", "-1 2-x3",
+                      "0:2,-,-,1:1;3:4,3:1,5:1,6:1"},
+        find_all_case{"PunctuationLiteralIgnoringCase", "[a-z]+-k", "Ab-\u212a ab-K", "0:6;7:4",
+                      both, false}),
                      testing::Values(matcher_layer::plain, matcher_layer::shape,
-                                     matcher_layer::ascii_bytes, matcher_layer::utf32)),
+                                     matcher_layer::ascii_bytes, matcher_layer::utf32,
+                                     matcher_layer::prefilter)),
     [](const testing::TestParamInfo<FindAll::ParamType>& info) {
         return std::string(std::get<0>(info.param).name) + suffix(std::get<1>(info.param));
     });

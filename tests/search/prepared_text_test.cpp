@@ -68,7 +68,7 @@ TEST(PreparedText, UsedByDefaultForPatternsThatRepeatDot) {
              {"\\.+|x", matcher_layer::plain},
              {"[.]+|x", matcher_layer::plain},
              {"[].]+|x", matcher_layer::plain},
-             {"\\w+c", matcher_layer::plain}}) {
+             {"\\w+c", matcher_layer::prefilter}}) {
         const compile_result p = pattern::compile(source);
         ASSERT_TRUE(p) << source;
         EXPECT_EQ(p.compiled->search_all(text).layer(), layer) << source;

@@ -77,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(Table, StopRequest,
                              stop_case{"BetweenMatchesWithBoost", "(.)", 50u << 20, 'x', false},
                              stop_case{"BetweenLiteralMatches", "x", 50u << 20, 'x', false},
                              stop_case{"WhileScanningForALiteral", "xy", 200u << 20, 'x', false},
+                             // The prefilter: between its attempts, and between occurrences.
+                             stop_case{"BetweenPrefilterMatches", "(x)", 50u << 20, 'x', false},
+                             stop_case{"WhilePrefilterScans", "\\d-", 200u << 20, 'x', false},
                              // Inside one attempt that would backtrack for seconds.
                              stop_case{"InsideOneAttempt", "(a+)+b", 30000, 'a', false},
                              stop_case{"BeforeTheStart", "a", 3, 'a', true}),
@@ -86,8 +89,9 @@ INSTANTIATE_TEST_SUITE_P(Table, StopRequest,
 
 TEST(RunSearch, ProgressFollowsTheSearch) {
     // One match per byte: the bytes reported done can run ahead of the matches only by the
-    // stretch between two progress reports. "(.)" goes through Boost, "." does not.
-    for (const char* pattern : {".", "(.)"}) {
+    // stretch between two progress reports. "(.)" goes through Boost, "." does not, "(x)"
+    // through Boost after the prefilter.
+    for (const char* pattern : {".", "(.)", "(x)"}) {
         const search_request request = request_for(3, pattern, std::string(4u << 20, 'x'));
         search_progress progress;
         auto running = std::async(std::launch::async, [&] {

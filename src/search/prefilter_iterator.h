@@ -1,0 +1,128 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <boost/regex.hpp>
+#include <cstddef>
+
+#include "prefilter.h"
+
+namespace kestrune::search::detail {
+
+/// The first `c` in [at, last), or nullptr; tells the step guard of its thread where it has got
+/// every few tens of kilobytes, so that a stop request and a progress reader are answered.
+[[nodiscard]] const char* find_byte(const char* at, const char* last, char c);
+/// The last `c` in [first, at), or nullptr, likewise.
+[[nodiscard]] const char* find_byte_back(const char* first, const char* at, char c);
+/// The place `count` code points after `at` in the well-formed UTF-8 text ending at `last`, or
+/// nullptr when fewer remain.
+[[nodiscard]] const char* code_points_on(const char* at, const char* last, std::size_t count);
+/// The place `count` code points before `at`, which has at least that many before it.
+[[nodiscard]] const char* code_points_back(const char* at, std::size_t count);
+
+/// Every match of a regex in a well-formed UTF-8 text, as Boost's regex_iterator gives them
+/// (Perl's //g: each search starts where the last match ended and knows the text before it),
+/// with Boost only let loose where the prefilter plan says a match may be. Boost runs over
+/// `Iterator` (a checked iterator: its steps reach the step guard of the thread) with the text's
+/// start as its base, so anything that looks back sees the real text.
+///
+/// Boost's own guard allows each call a fixed number of states. Where the plain path's one
+/// search runs through a long stretch without the literal and gives up, the attempts here skip
+/// that stretch and may find matches beyond it; they never give up where the plain path goes on,
+/// since each attempt does part of what that search does.
+template <typename Iterator, typename Regex>
+class prefilter_iterator {
+public:
+    using value_type = boost::match_results<Iterator>;
+
+    /// The end.
+    prefilter_iterator() = default;
+    /// At the first match in [first, last) of `regex`, whose plan is `plan`.
+    prefilter_iterator(const char* first, const char* last, const Regex& regex,
+                       boost::match_flag_type flags, const prefilter_plan& plan)
+        : m_first(first),
+          m_last(last),
+          m_regex(&regex),
+          m_flags(flags),
+          m_plan(&plan),
+          m_at(first) {
+        advance();
+    }
+
+    const value_type& operator*() const { return m_match; }
+    prefilter_iterator& operator++() {
+        advance();
+        return *this;
+    }
+    /// Only the end is told apart.
+    friend bool operator==(const prefilter_iterator& a, const prefilter_iterator& b) {
+        return a.m_regex == b.m_regex && (!a.m_regex || a.m_at == b.m_at);
+    }
+
+private:
+    // Every match holds the literal, so none is empty: the next starts at or after this one's end.
+    void advance() {
+        const bool found = m_plan->how == prefilter_plan::restart::fixed_distance
+                               ? next_at_fixed_distance()
+                               : next_in_line();
+        if (found) {
+            m_at = m_match[0].second.base();
+        } else {
+            m_regex = nullptr;
+        }
+    }
+
+    // One anchored attempt `distance` code points before each occurrence of the literal that
+    // far from the current place: every match starting there has its literal at such a place,
+    // and the places are tried in order, so the first that matches is the leftmost match.
+    bool next_at_fixed_distance() {
+        const char* scan = code_points_on(m_at, m_last, m_plan->distance);
+        while (scan) {
+            const char* const literal = find_byte(scan, m_last, m_plan->literal);
+            if (!literal) return false;
+            if (search(code_points_back(literal, m_plan->distance), m_last,
+                       boost::match_continuous))
+                return true;
+            scan = literal + 1;
+        }
+        return false;
+    }
+
+    // A search over the line of each occurrence of the literal, from the current place or the
+    // line's start: no match holds a line break, so every match lies in one line, and one that
+    // looks at nothing beyond itself (the analyser takes no anchor or assertion) is the same
+    // whether the text ends at the line's end or goes on.
+    bool next_in_line() {
+        const char* from = m_at;
+        while (from < m_last) {
+            const char* const literal = find_byte(from, m_last, m_plan->literal);
+            if (!literal) return false;
+            if (literal >= m_line_end) {
+                const char* const line_break = find_byte(literal, m_last, '\n');
+                m_line_end = line_break ? line_break : m_last;
+            }
+            const char* const before = find_byte_back(from, literal, '\n');
+            if (search(before ? before + 1 : from, m_line_end, {})) return true;
+            from = m_line_end == m_last ? m_last : m_line_end + 1;
+        }
+        return false;
+    }
+
+    bool search(const char* start, const char* end, boost::match_flag_type extra) {
+        boost::match_flag_type flags = m_flags | extra;
+        if (start != m_first) flags |= boost::match_prev_avail;
+        return boost::regex_search(Iterator(start), Iterator(end), m_match, *m_regex, flags,
+                                   Iterator(m_first));
+    }
+
+    const char* m_first = nullptr;
+    const char* m_last = nullptr;
+    const Regex* m_regex = nullptr;  ///< nullptr at the end
+    boost::match_flag_type m_flags = boost::match_default;
+    const prefilter_plan* m_plan = nullptr;
+    const char* m_at = nullptr;        ///< where the next match may start
+    const char* m_line_end = nullptr;  ///< the end of the line last searched
+    value_type m_match;
+};
+
+}  // namespace kestrune::search::detail
