@@ -35,8 +35,8 @@ constexpr std::string_view usage_text =
     "The file is decoded as the tester decodes it: a byte order mark decides, UTF-8 is UTF-8,\n"
     "else the charset detector chooses (GB18030 when unsure); the encoding goes to stderr.\n"
     "With --format, prints the matches as the window exports or copies them instead.\n"
-    "With --layer plain|shape|bytes|utf32, searches with that layer only, wherever it applies\n"
-    "(for checking each layer), and first prints 'layer NAME' of the layer that ran.\n";
+    "With --layer plain|shape|bytes|utf32|prefilter, searches with that layer only, wherever\n"
+    "it applies (for checking each layer), and first prints 'layer NAME' of the layer that ran.\n";
 
 struct options {
     bool ignore_case = false;

@@ -193,7 +193,8 @@ void MainInteractionsTest::invalidPatternKeepsList() {
 void MainInteractionsTest::cutShortRunSaysSo() {
     Window w;
     w.textBox()->setPlainText(u"b ab "_s + QString(30, u'a'));
-    w.patternBox()->setPlainText(u"(a*)*b"_s);
+    // A set, not a literal: the prefilter would skip the run of "a" that has no "b" at all.
+    w.patternBox()->setPlainText(u"(a*)*[bc]"_s);
     QCOMPARE(w.shownLines(), (QStringList{u"b"_s, u"ab"_s}));
     const QString status = w.statusLine()->text();
     QCOMPARE(status, u"匹配过于复杂，已在第 2 处匹配后停止"_s);
