@@ -5,28 +5,22 @@
 #include <algorithm>
 #include <new>
 
+#include "fresh_pages.h"
 #include "pattern.h"
 #include "text_positions.h"
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23  // Linux 5.14; older kernels refuse it and pages fault as written
-#endif
-#endif
 
 namespace kestrune::search {
 
 namespace {
 
-// Room for `count` code points. On Linux its pages are faulted in at once: faulting tens of
-// megabytes of fresh pages one by one cost ten times the decoding here.
+// Room for `count` code points, its pages faulted in at once where the system can: one by one
+// they cost ten times the decoding here.
 std::unique_ptr<UChar32[], detail::utf32_release> allocate(std::size_t count) {
     const std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(UChar32);
 #if defined(__linux__)
     void* range = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (range == MAP_FAILED) throw std::bad_alloc();
-    madvise(range, bytes, MADV_POPULATE_WRITE);
+    detail::fault_in(range, bytes);
     return {static_cast<UChar32*>(range), {bytes}};
 #else
     return {new UChar32[bytes / sizeof(UChar32)], {bytes}};

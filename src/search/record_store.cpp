@@ -12,10 +12,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #define KESTRUNE_RESERVED_RANGES 1
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23  // Linux 5.14; older kernels refuse it and pages fault as written
 #endif
-#endif
+
+#include "fresh_pages.h"
 
 namespace kestrune::search {
 
@@ -94,7 +93,7 @@ void record_store::grow() {
         const std::size_t step = std::min(std::clamp(m_capacity, first_step_records, step_records),
                                           m_limit - m_capacity);
         // Fault the whole step in at once; where the kernel cannot, pages fault in as written.
-        madvise(m_data + m_capacity, step * record_size, MADV_POPULATE_WRITE);
+        detail::fault_in(m_data + m_capacity, step * record_size);
         m_capacity += step;
         return;
     }

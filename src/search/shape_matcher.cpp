@@ -118,6 +118,21 @@ struct literal_view {
     }
 };
 
+// Compares in full the starts from `at` whose bit is set in `mask` (bit i for at + i), in
+// order; records the first that matches and returns the end of that match, or else returns
+// at + width, where the scan goes on.
+std::size_t take_first_match(std::uint32_t mask, std::size_t at, std::size_t width,
+                             const char* first, const literal_view& lit, record_store& records) {
+    for (; mask; mask &= mask - 1) {
+        const std::size_t start = at + static_cast<std::size_t>(__builtin_ctz(mask));
+        if (lit.matches_at(first + start)) {
+            add(records, start, lit.length);
+            return start + lit.length;
+        }
+    }
+    return at + width;
+}
+
 #if defined(__SSE2__)
 // Finds the literal's matches among the starts [at, end), `lanes` starts at a time, as long as
 // a whole block of starts fits; returns the first start not looked at. A start must show the
@@ -134,19 +149,9 @@ std::size_t scan_sse2(const char* first, std::size_t at, std::size_t end, const 
         const auto* q = reinterpret_cast<const __m128i*>(first + at + lit.length - 1);
         const __m128i a = _mm_or_si128(_mm_loadu_si128(p), first_fold);
         const __m128i b = _mm_or_si128(_mm_loadu_si128(q), last_fold);
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+        const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(
             _mm_and_si128(_mm_cmpeq_epi8(a, first_want), _mm_cmpeq_epi8(b, last_want))));
-        std::size_t next = at + 16;
-        while (mask) {
-            const std::size_t start = at + static_cast<std::size_t>(__builtin_ctz(mask));
-            if (lit.matches_at(first + start)) {
-                add(records, start, lit.length);
-                next = start + lit.length;
-                break;
-            }
-            mask &= mask - 1;
-        }
-        at = next;
+        at = take_first_match(mask, at, 16, first, lit, records);
     }
     return at;
 }
@@ -166,19 +171,9 @@ std::size_t scan_sse2(const char* first, std::size_t at, std::size_t end, const 
         const auto* q = reinterpret_cast<const __m256i*>(first + at + lit.length - 1);
         const __m256i a = _mm256_or_si256(_mm256_loadu_si256(p), first_fold);
         const __m256i b = _mm256_or_si256(_mm256_loadu_si256(q), last_fold);
-        auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(
+        const auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(
             _mm256_cmpeq_epi8(a, first_want), _mm256_cmpeq_epi8(b, last_want))));
-        std::size_t next = at + 32;
-        while (mask) {
-            const std::size_t start = at + static_cast<std::size_t>(__builtin_ctz(mask));
-            if (lit.matches_at(first + start)) {
-                add(records, start, lit.length);
-                next = start + lit.length;
-                break;
-            }
-            mask &= mask - 1;
-        }
-        at = next;
+        at = take_first_match(mask, at, 32, first, lit, records);
     }
     return at;
 }
