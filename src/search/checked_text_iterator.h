@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "search_options.h"
+#include "utf8_steps.h"
 
 namespace kestrune::search::detail {
 
@@ -182,15 +183,9 @@ public:
     checked_utf8_iterator() = default;
     explicit checked_utf8_iterator(const char* at) : m_at(at) {}
 
-    [[gnu::always_inline]] UChar32 operator*() const {
-        const auto lead = static_cast<std::uint8_t>(m_at[0]);
-        if (lead < 0x80) [[likely]]
-            return lead;
-        return decode_multibyte(lead);
-    }
+    [[gnu::always_inline]] UChar32 operator*() const { return decode_utf8(m_at); }
     [[gnu::always_inline]] checked_utf8_iterator& operator++() {
-        const auto lead = static_cast<std::uint8_t>(m_at[0]);
-        m_at += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        m_at += utf8_length(*m_at);
         step_guard::step(m_at);
         return *this;
     }
@@ -202,7 +197,7 @@ public:
     [[gnu::always_inline]] checked_utf8_iterator& operator--() {
         do {
             --m_at;
-        } while ((static_cast<std::uint8_t>(*m_at) & 0xC0) == 0x80);
+        } while (is_utf8_continuation(*m_at));
         step_guard::step(m_at);
         return *this;
     }
@@ -217,15 +212,6 @@ public:
     [[nodiscard]] const char* base() const { return m_at; }
 
 private:
-    [[nodiscard, gnu::always_inline]] UChar32 decode_multibyte(std::uint8_t lead) const {
-        const auto next = [this](int i) { return static_cast<UChar32>(m_at[i] & 0x3F); };
-        if (lead < 0xE0) return (static_cast<UChar32>(lead & 0x1F) << 6) | next(1);
-        if (lead < 0xF0)
-            return (static_cast<UChar32>(lead & 0x0F) << 12) | (next(1) << 6) | next(2);
-        return (static_cast<UChar32>(lead & 0x07) << 18) | (next(1) << 12) | (next(2) << 6) |
-               next(3);
-    }
-
     const char* m_at = nullptr;
 };
 

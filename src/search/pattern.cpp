@@ -262,7 +262,7 @@ result_set pattern::search_layers(const prepared_text& text, bool multi_line,
     const bool utf32_first = layers.utf32 && m_compiled->gains_from_utf32;
     if (layers.prefilter && m_compiled->prefilter && no_limit && text.is_utf8() && !utf32_first)
         return search_boost(text, multi_line, control, matcher_layer::prefilter);
-    if (layers.ascii_bytes && m_compiled->ascii && no_limit && detail::is_ascii(subject))
+    if (layers.ascii_bytes && m_compiled->ascii && no_limit && text.is_ascii())
         return search_boost(text, multi_line, control, matcher_layer::ascii_bytes);
     if (layers.utf32 && (m_compiled->gains_from_utf32 || layers.wherever_it_applies) &&
         no_limit && text.utf32())
@@ -322,7 +322,7 @@ result_set pattern::search_boost(const prepared_text& text, bool multi_line,
         };
         if (layer == matcher_layer::prefilter) {
             // Over an ASCII text through Boost over bytes where that applies.
-            if (m_compiled->ascii && detail::is_ascii(subject)) {
+            if (m_compiled->ascii && text.is_ascii()) {
                 collect(detail::prefilter_iterator<text_iterator, detail::ascii_regex>(
                             first, last, *m_compiled->ascii, flags, *m_compiled->prefilter),
                         byte_offset);

@@ -7,16 +7,13 @@
 #include <cstring>
 
 #include "checked_text_iterator.h"
+#include "utf8_steps.h"
 
 namespace kestrune::search::detail {
 namespace {
 
 // Bytes looked through between two calls on the step guard.
 constexpr std::size_t chunk_bytes = 64 * 1024;
-
-bool is_continuation(char c) {
-    return (static_cast<std::uint8_t>(c) & 0xC0) == 0x80;
-}
 
 }  // namespace
 
@@ -47,7 +44,7 @@ const char* code_points_on(const char* at, const char* last, std::size_t count) 
         if (at == last) return nullptr;
         do {
             ++at;
-        } while (at < last && is_continuation(*at));
+        } while (at < last && is_utf8_continuation(*at));
     }
     return at;
 }
@@ -56,7 +53,7 @@ const char* code_points_back(const char* at, std::size_t count) {
     for (; count > 0; --count) {
         do {
             --at;
-        } while (is_continuation(*at));
+        } while (is_utf8_continuation(*at));
     }
     return at;
 }

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <new>
 
+#include "ascii_bytes.h"
 #include "fresh_pages.h"
 #include "pattern.h"
 #include "text_positions.h"
+#include "utf8_steps.h"
 
 namespace kestrune::search {
 
@@ -38,10 +40,9 @@ void detail::utf32_release::operator()(UChar32* points) const {
 }
 
 utf32_copy::utf32_copy(std::string_view text) : m_text(text) {
-    const auto* const bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const std::size_t size = text.size();
     std::size_t points = 0;
-    for (std::size_t i = 0; i < size; ++i) points += (bytes[i] & 0xC0) != 0x80;
+    for (std::size_t i = 0; i < size; ++i) points += !detail::is_utf8_continuation(text[i]);
     m_points = allocate(points);
     m_size = points;
     m_byte_at.reserve(points / stride + 2);
@@ -50,23 +51,8 @@ utf32_copy::utf32_copy(std::string_view text) : m_text(text) {
     std::size_t count = 0;
     while (at < size) {
         if (count % stride == 0) m_byte_at.push_back(static_cast<std::int32_t>(at));
-        const std::uint8_t lead = bytes[at];
-        UChar32 c;
-        if (lead < 0x80) {
-            c = lead;
-            at += 1;
-        } else if (lead < 0xE0) {
-            c = ((lead & 0x1F) << 6) | (bytes[at + 1] & 0x3F);
-            at += 2;
-        } else if (lead < 0xF0) {
-            c = ((lead & 0x0F) << 12) | ((bytes[at + 1] & 0x3F) << 6) | (bytes[at + 2] & 0x3F);
-            at += 3;
-        } else {
-            c = ((lead & 0x07) << 18) | ((bytes[at + 1] & 0x3F) << 12) |
-                ((bytes[at + 2] & 0x3F) << 6) | (bytes[at + 3] & 0x3F);
-            at += 4;
-        }
-        out[count++] = c;
+        out[count++] = detail::decode_utf8(text.data() + at);
+        at += detail::utf8_length(text[at]);
     }
     if (count % stride == 0) m_byte_at.push_back(static_cast<std::int32_t>(size));
 }
@@ -80,11 +66,8 @@ std::int32_t utf32_copy::offsets::of(std::size_t index) {
         m_index = index - index % stride;
         m_byte = m_copy->m_byte_at[index / stride];
     }
-    const auto* const bytes = reinterpret_cast<const std::uint8_t*>(m_copy->m_text.data());
-    for (; m_index < index; ++m_index) {
-        const std::uint8_t lead = bytes[m_byte];
-        m_byte += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    }
+    for (; m_index < index; ++m_index)
+        m_byte += static_cast<std::int32_t>(detail::utf8_length(m_copy->m_text[m_byte]));
     return m_byte;
 }
 
@@ -97,6 +80,11 @@ prepared_text::prepared_text(std::string_view text) : m_subject(until_nul(text))
 bool prepared_text::is_utf8() const {
     if (!m_utf8) m_utf8 = is_valid_utf8(m_subject);
     return *m_utf8;
+}
+
+bool prepared_text::is_ascii() const {
+    if (!m_ascii) m_ascii = detail::is_ascii(m_subject);
+    return *m_ascii;
 }
 
 const utf32_copy* prepared_text::utf32() const {

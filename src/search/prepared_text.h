@@ -13,8 +13,6 @@
 
 namespace kestrune::search {
 
-/// A well-formed UTF-8 text as UTF-32 code points, with the way back from a code point's index
-/// to its byte offset: the matcher searches the code points and reports bytes.
 namespace detail {
 /// Gives a UTF-32 copy's memory back.
 struct utf32_release {
@@ -23,6 +21,8 @@ struct utf32_release {
 };
 }  // namespace detail
 
+/// A well-formed UTF-8 text as UTF-32 code points, with the way back from a code point's index
+/// to its byte offset: the matcher searches the code points and reports bytes.
 class utf32_copy {
 public:
     /// Code points between two kept byte offsets.
@@ -60,9 +60,10 @@ private:
 
 /// A text to search, with what is worked out once per text and then used by every search of it:
 /// whether it is well-formed UTF-8 (the matcher then reads it without checking each byte again),
-/// and, for a text of at most `utf32_limit` bytes, a UTF-32 copy the matcher steps through
-/// faster than through UTF-8. Whoever searches one text over and over (typing a pattern) keeps
-/// one of these for it. Used by one thread at a time.
+/// whether it is all ASCII (Boost may then read bytes), and, for a text of at most `utf32_limit`
+/// bytes, a UTF-32 copy the matcher steps through faster than through UTF-8. Whoever searches
+/// one text over and over (typing a pattern) keeps one of these for it. Used by one thread at a
+/// time.
 class prepared_text {
 public:
     /// Texts above this many bytes get no UTF-32 copy (it takes up to four times the text).
@@ -75,6 +76,8 @@ public:
     [[nodiscard]] std::string_view subject() const { return m_subject; }
     /// Whether the subject is well-formed UTF-8; checked the first time it is asked.
     [[nodiscard]] bool is_utf8() const;
+    /// Whether the subject is all ASCII; checked the first time it is asked.
+    [[nodiscard]] bool is_ascii() const;
     /// The subject as UTF-32, made the first time it is asked; none for a text above the limit
     /// or not well-formed.
     [[nodiscard]] const utf32_copy* utf32() const;
@@ -82,6 +85,7 @@ public:
 private:
     std::string_view m_subject;
     mutable std::optional<bool> m_utf8;
+    mutable std::optional<bool> m_ascii;
     mutable std::optional<std::unique_ptr<const utf32_copy>> m_utf32;
 };
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "utf8_steps.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -163,9 +165,7 @@ namespace {
 
 constexpr std::size_t checkpoint_step = 4096;
 
-bool continuation(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
+using detail::is_utf8_continuation;
 
 // UTF-16 units of the lead byte `byte`; continuation bytes count none. A four-byte character
 // (lead 0xF0..0xF4) is a surrogate pair. Malformed bytes count as the decoder in count_units
@@ -216,7 +216,7 @@ line_column line_walker::advance_to(std::size_t byte_offset) {
         if (s[i] == '\n') {
             ++m_at.line;
             m_at.column = 1;
-        } else if (!continuation(s[i])) {
+        } else if (!is_utf8_continuation(s[i])) {
             ++m_at.column;
         }
     }
@@ -231,7 +231,7 @@ text_index::text_index(std::string_view text) : m_text(text) {
     const char* s = text.data();
     while (at.byte + checkpoint_step < text.size()) {
         std::size_t next = at.byte + checkpoint_step;
-        while (next > at.byte && continuation(s[next])) --next;
+        while (next > at.byte && is_utf8_continuation(s[next])) --next;
         count_units_and_lines(s, at.byte, next, at.unit, at.line);
         at.byte = next;
         m_points.push_back(at);
@@ -260,7 +260,7 @@ std::size_t text_index::byte_offset(std::size_t position) const {
     std::size_t unit = (after - 1)->unit;
     const char* s = m_text.data();
     while (byte < m_text.size()) {
-        if (!continuation(s[byte])) {
+        if (!is_utf8_continuation(s[byte])) {
             const std::size_t units = units_of_lead(s[byte]);
             if (unit + units > position) break;
             unit += units;
@@ -280,7 +280,7 @@ line_column text_index::line_column_of(std::size_t byte_offset) const {
     const std::size_t line_start = m_text.rfind('\n', byte_offset == 0 ? 0 : byte_offset - 1);
     const std::size_t first =
         (line_start == std::string_view::npos || byte_offset == 0) ? 0 : line_start + 1;
-    for (std::size_t i = first; i < byte_offset; ++i) at.column += continuation(m_text[i]) ? 0 : 1;
+    for (std::size_t i = first; i < byte_offset; ++i) at.column += is_utf8_continuation(m_text[i]) ? 0 : 1;
     return at;
 }
 
