@@ -180,6 +180,7 @@ decoded_text decode(std::string_view bytes, std::string* owned) {
     if (result.encoding.empty()) {
         if (valid_utf8.value_or(false)) {
             result.encoding = "UTF-8";
+            result.well_formed = true;
         } else {
             result.encoding = detect(kept, false);
             result.detected = !result.encoding.empty();
@@ -198,6 +199,7 @@ decoded_text decode(std::string_view bytes, std::string* owned) {
     } else {
         result.text = to_utf8(kept, result.encoding.c_str(), result.error);
         if (!result.error.empty()) return result;
+        result.well_formed = true;
     }
     if (stop != std::string_view::npos)
         result.cut = cut_at(bytes, skip + stop, result.text, layout);

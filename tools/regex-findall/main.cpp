@@ -167,8 +167,10 @@ int main(int argc, char** argv) {
     }
     const std::string* const text = &decoded.text;
 
+    // The decoder has checked the text already: the search does not check it again.
+    const search::prepared_text prepared(*text, decoded.well_formed);
     const search::result_set results = compiled.compiled->search_all(
-        *text, !opts->single_line, {},
+        prepared, !opts->single_line, {},
         opts->layer ? search::layer_choice::only(*opts->layer) : search::layer_choice{});
     if (opts->layer) {
         const std::string line = "layer " + std::string(search::layer_name(results.layer())) + "\n";
