@@ -80,8 +80,9 @@ std::string differential_run::step(unsigned choice, std::size_t a, std::size_t b
             m_typing = false;
             break;
         }
-        case 3: {  // type at a place: merges with the typing just before when it continues it
-            const std::size_t offset = boundary(now, a % (now.size() + 1));
+        case 3: {  // type: merges with the typing just before when it goes on from there
+            const std::size_t offset =
+                m_typing && a % 4 != 0 ? m_typing_end : boundary(now, a % (now.size() + 1));
             m_doc.replace(offset, 0, text, true);
             next.insert(offset, text);
             if (m_typing && m_typing_end == offset) {

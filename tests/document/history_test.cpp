@@ -4,7 +4,9 @@
 #include <document/text_document.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace kestrune::document {
 namespace {
@@ -90,6 +92,33 @@ TEST(History, ALargePasteUndoesToTheSameStateNotACopy) {
     doc.replace(6, 1, std::string(200000, 'q'));
     EXPECT_EQ(doc.snapshot().text(6, 3), "qqq");
     EXPECT_EQ(doc.snapshot().text(200006, 10), "after");
+}
+
+TEST(Snapshots, KeepTheirTextWhateverTheDocumentDoesAfterwards) {
+    text_document doc;
+    std::vector<std::pair<text_snapshot, std::string>> taken;
+    const auto take = [&] { taken.emplace_back(doc.snapshot(), doc.snapshot().text()); };
+    take();
+    for (const char* key : {"a", "b", "\n", "中"}) {  // typing at the end, one step
+        doc.replace(doc.size(), 0, key, true);
+        take();
+    }
+    for (const char* key : {"x", "y"}) {  // typing in the middle
+        doc.replace(1, 0, key, true);
+        take();
+    }
+    doc.replace(0, 2, text_snapshot::from_text(std::string("pasted\n")));
+    take();
+    doc.undo();
+    take();
+    doc.replace(doc.size(), 0, "z", true);
+    take();
+    for (const auto& [snapshot, text] : taken) {
+        EXPECT_EQ(snapshot.text(), text);
+        EXPECT_EQ(snapshot.size(), text.size());
+        EXPECT_EQ(snapshot.line_count(),
+                  1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    }
 }
 
 TEST(History, AssignReplacesTheTextAndMayForgetTheHistory) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct positions_case {
     std::vector<std::size_t> line_starts;
     /// (byte offset, UTF-16 units before it) at every character boundary that matters
     std::vector<std::pair<std::size_t, std::size_t>> units;
+
+    friend void PrintTo(const positions_case& c, std::ostream* out) { *out << c.name; }
 };
 
 const std::vector<positions_case> cases = {
@@ -43,14 +46,18 @@ std::vector<text_snapshot> ways_to_make(const std::string& text) {
         i += length;
     }
     ways.push_back(typed.snapshot());
-    // Back half first, then the front half in front of it, then a stray edit undone.
+    // Back half first, then the front half in front of it.
     text_document pasted;
     const std::size_t half =
         text_snapshot::from_text(text).byte_offset(text_snapshot::from_text(text).utf16_size() / 2);
     pasted.replace(0, 0, text.substr(half));
     pasted.replace(0, 0, text_snapshot::from_text(text.substr(0, half)));
-    pasted.replace(half, 0, "x\ny");
-    pasted.undo();
+    // A stray edit taken out again at every character: the pieces stay split there.
+    for (std::size_t units = 0; units <= pasted.snapshot().utf16_size(); ++units) {
+        const std::size_t at = pasted.snapshot().byte_offset(units);
+        pasted.replace(at, 0, "x\ny");
+        pasted.replace(at, 3, "");
+    }
     ways.push_back(pasted.snapshot());
     return ways;
 }

@@ -50,13 +50,18 @@ TEST(Threads, AWorkerReadsSnapshotsWhileTheDocumentIsEdited) {
         }
     });
 
-    for (int i = 0; i < 400; ++i) {
-        const std::size_t at = (static_cast<std::size_t>(i) * 7919) % (doc.size() + 1);
+    std::size_t caret = 1000;
+    for (int i = 0; i < 600; ++i) {
         if (i % 50 == 49) {
             doc.undo();
-        } else {
-            doc.replace(doc.size() / 2, 0, i % 2 ? "键" : "a\n", true);
-            doc.replace(at, i % 3, "b");
+            caret = 1000;
+        } else if (i % 10 == 9) {  // a paste elsewhere, then typing goes on at a new place
+            doc.replace((static_cast<std::size_t>(i) * 7919) % (doc.size() + 1), i % 3, "b");
+            caret = doc.snapshot().line_start(1) + 1;
+        } else {  // typing in the middle of the text, key after key
+            const char* key = i % 2 ? "键" : "a\n";
+            doc.replace(caret, 0, key, true);
+            caret += std::char_traits<char>::length(key);
         }
         const std::lock_guard lock(mutex);
         if (written) doc.adopt(std::exchange(written, nullptr), written_version);
