@@ -92,13 +92,22 @@ int main(int argc, char** argv) {
     std::printf("  type a key in the middle                   %10.2f us\n", type_us);
     const double delete_us = median_us(1001, [&] { doc.replace(middle + 3, 1, ""); });
     std::printf("  delete a byte in the middle                %10.2f us\n", delete_us);
-    std::size_t line = 0;
-    const double line_us =
-        median_us(1001, [&] { line += doc.snapshot().line_start(line % 1000 * 997) & 1; });
-    std::printf("  line_start / line_of / utf16_offset         %10.2f / ", line_us);
+    // Lines and places all over the text, so each query descends the tree anew.
+    const text_snapshot now = doc.snapshot();
+    std::uint64_t pick = 1;
+    const auto next = [&pick](std::size_t below) {
+        pick = pick * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<std::size_t>(pick >> 33) % below;
+    };
     std::size_t sum = 0;
-    std::printf("%.2f / ", median_us(1001, [&] { sum += doc.snapshot().line_of(sum + middle); }));
-    std::printf("%.2f us\n", median_us(1001, [&] { sum += doc.snapshot().utf16_offset(middle); }));
+    const double line_us = median_us(1001, [&] { sum += now.line_start(next(now.line_count())); });
+    const double line_of_us = median_us(1001, [&] { sum += now.line_of(next(now.size())); });
+    const double units_us = median_us(1001, [&] { sum += now.utf16_offset(next(now.size())); });
+    const double bytes_us =
+        median_us(1001, [&] { sum += now.byte_offset(next(now.utf16_size())); });
+    std::printf(
+        "  line_start / line_of / utf16_offset / byte_offset  %.2f / %.2f / %.2f / %.2f us\n",
+        line_us, line_of_us, units_us, bytes_us);
 
     text_snapshot copy;
     const double snapshot_us = median_us(1001, [&] { copy = doc.snapshot(); });

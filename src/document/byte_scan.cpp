@@ -108,7 +108,25 @@ std::size_t find_line_break(const char* data, std::size_t size, std::size_t nth)
 
 std::size_t offset_of_units(const char* data, std::size_t size, std::size_t units) {
     std::size_t seen = 0;
-    for (std::size_t i = 0; i < size; ++i) {
+    std::size_t i = 0;
+#ifdef KESTRUNE_DOCUMENT_SSE2
+    // Whole blocks while the place lies beyond them; the counts add up over any cut.
+    const __m128i above_continuation = _mm_set1_epi8(-65);
+    const __m128i above_three_byte_lead = _mm_set1_epi8(-17);
+    const __m128i zero = _mm_setzero_si128();
+    for (; size - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const auto leads =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, above_continuation)));
+        const auto four_byte_leads = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpgt_epi8(v, above_three_byte_lead), _mm_cmplt_epi8(v, zero))));
+        const auto here =
+            static_cast<std::size_t>(std::popcount(leads) + std::popcount(four_byte_leads));
+        if (seen + here > units) break;
+        seen += here;
+    }
+#endif
+    for (; i < size; ++i) {
         const std::size_t width = units_of_byte(data[i]);
         if (width == 0) continue;
         if (seen + width > units) return i;
