@@ -105,19 +105,19 @@ std::string differential_run::step(unsigned choice, std::size_t a, std::size_t b
             m_typing = false;
             break;
         }
-        case 5:
+        case 5:  // an undo ends the typing; pressed with nothing to undo, it does nothing
             if (m_doc.undo()) {
                 m_undone.push_back(m_done.back());
                 m_done.pop_back();
+                m_typing = false;
             }
-            m_typing = false;
             break;
         case 6:
             if (m_doc.redo()) {
                 m_done.push_back(m_undone.back());
                 m_undone.pop_back();
+                m_typing = false;
             }
-            m_typing = false;
             break;
         case 7:  // a search writes the text out and the document adopts it
         {
