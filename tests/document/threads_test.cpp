@@ -57,8 +57,9 @@ TEST(Threads, AWorkerReadsSnapshotsWhileTheDocumentIsEdited) {
             caret = 1000;
         } else if (i % 10 == 9) {  // a paste elsewhere, then typing goes on at a new place
             doc.replace((static_cast<std::size_t>(i) * 7919) % (doc.size() + 1), i % 3, "b");
-            caret = doc.snapshot().line_start(1) + 1;
-        } else {  // typing in the middle of the text, key after key
+            // In the middle, then at the end.
+            caret = i % 20 == 9 ? doc.snapshot().line_start(1) + 1 : doc.size();
+        } else {  // typing, key after key
             const char* key = i % 2 ? "键" : "a\n";
             doc.replace(caret, 0, key, true);
             caret += std::char_traits<char>::length(key);
