@@ -51,7 +51,11 @@ private:
 
 search::search_request requestFor(std::uint64_t generation, std::string pattern,
                                   std::shared_ptr<const std::string> text) {
-    return {generation, std::move(pattern), {}, std::move(text), {}};
+    return {generation,
+            std::move(pattern),
+            {},
+            document::text_snapshot::from_text(std::move(text)),
+            {}};
 }
 
 /// Times, `trials` times, a tiny request that supersedes `slow` once the worker has been inside

@@ -1,119 +1,42 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A plain stand-in for the piece table: every state is one written-out string with its line
-// starts. Correct, but each edit costs the whole text. To be replaced by the piece table.
+// The editable text: each edit makes a new tree of pieces from the old one (copying only the
+// changed path), and the undo history keeps the roots before and after each step.
 #include "text_document.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "piece_tree.h"
 
 namespace kestrune::document {
 
-namespace detail {
-struct tree {
-    std::shared_ptr<const std::string> text;
-    std::vector<std::size_t> line_starts;  // starts of every line; [0] == 0
+using detail::piece;
+using detail::tree_ptr;
+
+/// Typed and small pasted text, appended to fixed-size chunks that never move: bytes written
+/// once are never written again, so snapshots read them from any thread while typing goes on
+/// past them.
+struct text_document::add_buffer {
+    static constexpr std::size_t chunk_size = 64 * 1024;
+    struct chunk {
+        std::unique_ptr<char[]> bytes = std::make_unique<char[]>(chunk_size);
+    };
+    std::shared_ptr<chunk> current;
+    std::size_t used = chunk_size;
+
+    /// `text` (at most chunk_size bytes) copied in, as a piece.
+    piece append(std::string_view text) {
+        if (chunk_size - used < text.size()) {
+            current = std::make_shared<chunk>();
+            used = 0;
+        }
+        char* at = current->bytes.get() + used;
+        std::copy(text.begin(), text.end(), at);
+        used += text.size();
+        return detail::make_piece(current, at, text.size(), nullptr);
+    }
 };
-}  // namespace detail
-
-namespace {
-
-std::shared_ptr<const detail::tree> make_tree(std::shared_ptr<const std::string> text) {
-    auto t = std::make_shared<detail::tree>();
-    t->line_starts.push_back(0);
-    for (std::size_t i = 0; i < text->size(); ++i)
-        if ((*text)[i] == '\n') t->line_starts.push_back(i + 1);
-    t->text = std::move(text);
-    return t;
-}
-
-const std::shared_ptr<const detail::tree>& empty_tree() {
-    static const auto empty = make_tree(std::make_shared<const std::string>());
-    return empty;
-}
-
-bool is_continuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-std::size_t units_of(std::string_view s) {
-    std::size_t units = 0;
-    for (char c : s) {
-        auto b = static_cast<unsigned char>(c);
-        if (is_continuation(c)) continue;
-        units += b >= 0xF0 ? 2 : 1;
-    }
-    return units;
-}
-
-std::size_t count_lf(std::string_view s) {
-    return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
-}
-
-}  // namespace
-
-text_snapshot::text_snapshot() : m_tree(empty_tree()) {}
-
-text_snapshot text_snapshot::from_text(std::shared_ptr<const std::string> text) {
-    text_snapshot s;
-    s.m_tree = make_tree(std::move(text));
-    return s;
-}
-
-text_snapshot text_snapshot::from_text(std::string text) {
-    return from_text(std::make_shared<const std::string>(std::move(text)));
-}
-
-std::size_t text_snapshot::size() const {
-    return m_tree->text->size();
-}
-std::size_t text_snapshot::line_count() const {
-    return m_tree->line_starts.size();
-}
-std::size_t text_snapshot::line_start(std::size_t line) const {
-    return m_tree->line_starts.at(line);
-}
-std::size_t text_snapshot::line_end(std::size_t line) const {
-    return line + 1 < line_count() ? m_tree->line_starts[line + 1] - 1 : size();
-}
-std::size_t text_snapshot::line_of(std::size_t offset) const {
-    const auto& s = m_tree->line_starts;
-    return static_cast<std::size_t>(std::upper_bound(s.begin(), s.end(), offset) - s.begin()) - 1;
-}
-std::size_t text_snapshot::utf16_size() const {
-    return units_of(*m_tree->text);
-}
-std::size_t text_snapshot::utf16_offset(std::size_t offset) const {
-    return units_of(std::string_view(*m_tree->text).substr(0, offset));
-}
-std::size_t text_snapshot::byte_offset(std::size_t units) const {
-    const std::string& t = *m_tree->text;
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        if (is_continuation(t[i])) continue;
-        const std::size_t width = static_cast<unsigned char>(t[i]) >= 0xF0 ? 2 : 1;
-        if (seen + width > units) return i;
-        seen += width;
-    }
-    return t.size();
-}
-std::string text_snapshot::text(std::size_t offset, std::size_t length) const {
-    const std::string& t = *m_tree->text;
-    offset = std::min(offset, t.size());
-    return t.substr(offset, std::min(length, t.size() - offset));
-}
-char text_snapshot::at(std::size_t offset) const {
-    return (*m_tree->text)[offset];
-}
-void text_snapshot::for_each_piece(std::size_t offset, std::size_t length,
-                                   const std::function<bool(std::string_view)>& visit) const {
-    const std::string& t = *m_tree->text;
-    offset = std::min(offset, t.size());
-    length = std::min(length, t.size() - offset);
-    if (length > 0) visit(std::string_view(t).substr(offset, length));
-}
-std::shared_ptr<const std::string> text_snapshot::contiguous() const {
-    return m_tree->text;
-}
 
 struct text_document::history {
     struct step {
@@ -125,31 +48,60 @@ struct text_document::history {
     bool closed = true;
 };
 
-text_document::text_document() : m_history(std::make_unique<history>()) {}
+text_document::text_document()
+    : m_history(std::make_unique<history>()), m_added(std::make_unique<add_buffer>()) {}
 text_document::~text_document() = default;
 
-text_change text_document::replace(std::size_t offset, std::size_t removed, std::string_view added,
-                                   bool merge) {
-    const std::string& t = *m_current.m_tree->text;
-    offset = std::min(offset, t.size());
-    removed = std::min(removed, t.size() - offset);
-    std::string next = t.substr(0, offset);
-    next.append(added);
-    next.append(t, offset + removed);
-    text_change change{offset,          removed,
-                       added.size(),    count_lf(std::string_view(t).substr(offset, removed)),
-                       count_lf(added), m_current.version(),
-                       m_next_version};
+namespace {
+
+/// `left` then `p`, with `p` grown onto the last piece of `left` when it continues it in
+/// the same buffer (typing), so a typed word is one piece, not one per key.
+tree_ptr append_piece(const tree_ptr& left, const piece& p, const tree_ptr& right) {
+    if (left) {
+        const detail::tree* last = left.get();
+        while (last->right) last = last->right.get();
+        const piece& q = last->value;
+        if (!q.whole && q.owner == p.owner && q.data + q.size == p.data &&
+            q.size + p.size <= detail::largest_piece) {
+            auto [rest, grown] = detail::pop_last(left);
+            grown.size += p.size;
+            grown.lines += p.lines;
+            grown.units += p.units;
+            return detail::join(rest, grown, right);
+        }
+    }
+    return detail::join(left, p, right);
+}
+
+}  // namespace
+
+text_change text_document::edit(std::size_t offset, std::size_t removed,
+                                const insert_function& insert, bool merge) {
+    const tree_ptr& root = m_current.m_tree;
+    const std::size_t total = detail::bytes_of(root);
+    offset = std::min(offset, total);
+    removed = std::min(removed, total - offset);
+    const std::size_t removed_lines = detail::counts_before(root, offset + removed).lines -
+                                      detail::counts_before(root, offset).lines;
+    auto [left, rest] = detail::split(root, offset);
+    auto [gone, right] = detail::split(rest, removed);
+    std::size_t added_lines = 0;
+    tree_ptr next = insert(left, right, added_lines);
+    const std::size_t added =
+        detail::bytes_of(next) - detail::bytes_of(left) - detail::bytes_of(right);
+
+    text_change change{
+        offset, removed, added, removed_lines, added_lines, m_current.version(), m_next_version};
     text_snapshot before = m_current;
-    m_current = text_snapshot::from_text(std::move(next));
+    m_current.m_tree = std::move(next);
     m_current.m_version = m_next_version++;
     auto& h = *m_history;
     h.undone.clear();
     if (merge && !h.closed && !h.done.empty() && h.done.back().mergeable &&
         h.done.back().change.offset + h.done.back().change.added == offset && removed == 0) {
         h.done.back().after = m_current;
-        h.done.back().change.added += added.size();
-        h.done.back().change.added_lines += change.added_lines;
+        h.done.back().change.added += added;
+        h.done.back().change.added_lines += added_lines;
         h.done.back().change.after = change.after;
     } else {
         h.done.push_back({before, m_current, change, merge});
@@ -158,9 +110,35 @@ text_change text_document::replace(std::size_t offset, std::size_t removed, std:
     return change;
 }
 
+text_change text_document::replace(std::size_t offset, std::size_t removed, std::string_view added,
+                                   bool merge) {
+    return edit(
+        offset, removed,
+        [&](const tree_ptr& left, const tree_ptr& right, std::size_t& lines) -> tree_ptr {
+            if (added.empty()) return detail::concat(left, right);
+            if (added.size() > add_buffer::chunk_size) {
+                // A large paste gets a buffer of its own, cut into pieces.
+                const tree_ptr middle =
+                    detail::build(detail::cut_buffer(std::make_shared<const std::string>(added)));
+                lines = detail::lines_of(middle);
+                return detail::concat(detail::concat(left, middle), right);
+            }
+            const piece p = m_added->append(added);
+            lines = p.lines;
+            return append_piece(left, p, right);
+        },
+        merge);
+}
+
 text_change text_document::replace(std::size_t offset, std::size_t removed,
                                    const text_snapshot& added) {
-    return replace(offset, removed, *added.contiguous());
+    return edit(
+        offset, removed,
+        [&](const tree_ptr& left, const tree_ptr& right, std::size_t& lines) {
+            lines = detail::lines_of(added.m_tree);
+            return detail::concat(detail::concat(left, added.m_tree), right);
+        },
+        false);
 }
 
 text_change text_document::assign(const text_snapshot& text, bool keep_history) {
@@ -172,7 +150,7 @@ text_change text_document::assign(const text_snapshot& text, bool keep_history) 
                        m_current.version(),
                        m_next_version};
     text_snapshot before = m_current;
-    m_current = text;
+    m_current.m_tree = text.m_tree;
     m_current.m_version = m_next_version++;
     if (keep_history) {
         m_history->undone.clear();
@@ -185,8 +163,27 @@ text_change text_document::assign(const text_snapshot& text, bool keep_history) 
 }
 
 void text_document::adopt(std::shared_ptr<const std::string> text, std::uint64_t version) {
-    (void)text;
-    (void)version;  // every state is written out already
+    const tree_ptr& root = m_current.m_tree;
+    if (!text || !root || version != m_current.version() || text->size() != root->bytes ||
+        detail::single_buffer(root))
+        return;
+    // The same cuts over the written-out buffer, with the counts already known: no byte is
+    // read again. Neighbours are joined up to the largest piece.
+    std::vector<piece> pieces;
+    pieces.reserve(root->pieces);
+    std::size_t offset = 0;
+    detail::for_each(root, [&](const piece& p) {
+        if (!pieces.empty() && pieces.back().size + p.size <= detail::largest_piece) {
+            piece& last = pieces.back();
+            last.size += p.size;
+            last.lines += p.lines;
+            last.units += p.units;
+        } else {
+            pieces.push_back({text, text->data() + offset, p.size, p.lines, p.units, text.get()});
+        }
+        offset += p.size;
+    });
+    m_current.m_tree = detail::build(pieces);
 }
 
 bool text_document::can_undo() const {
@@ -199,15 +196,15 @@ bool text_document::can_redo() const {
 std::optional<undo_step> text_document::undo() {
     auto& h = *m_history;
     if (h.done.empty()) return std::nullopt;
-    auto step = h.done.back();
+    auto step = std::move(h.done.back());
     h.done.pop_back();
     m_current = step.before;
     m_current.m_version = m_next_version++;
-    text_change c{step.change.offset,      step.change.added,         step.change.removed,
-                  step.change.added_lines, step.change.removed_lines, step.after.version(),
-                  m_current.version()};
+    const text_change c{step.change.offset,      step.change.added,         step.change.removed,
+                        step.change.added_lines, step.change.removed_lines, step.after.version(),
+                        m_current.version()};
     step.before = m_current;
-    h.undone.push_back(step);
+    h.undone.push_back(std::move(step));
     h.closed = true;
     return undo_step{c, c.offset, c.offset + c.added};
 }
@@ -215,7 +212,7 @@ std::optional<undo_step> text_document::undo() {
 std::optional<undo_step> text_document::redo() {
     auto& h = *m_history;
     if (h.undone.empty()) return std::nullopt;
-    auto step = h.undone.back();
+    auto step = std::move(h.undone.back());
     h.undone.pop_back();
     const std::uint64_t from = m_current.version();
     m_current = step.after;
@@ -224,7 +221,7 @@ std::optional<undo_step> text_document::redo() {
     c.before = from;
     c.after = m_current.version();
     step.after = m_current;
-    h.done.push_back(step);
+    h.done.push_back(std::move(step));
     h.closed = true;
     return undo_step{c, c.offset, c.offset + c.added};
 }

@@ -65,6 +65,9 @@ public:
     /// The whole text in one buffer: the stored buffer itself when the text is one stretch of
     /// it (e.g. a loaded file, unedited), else written out here. Call it on a worker.
     [[nodiscard]] std::shared_ptr<const std::string> contiguous() const;
+    /// True when the text is exactly `buffer`, read in place: what contiguous() hands out
+    /// without a copy (a loaded text, or one adopted after a search). O(pieces), no byte read.
+    [[nodiscard]] bool reads_from(const std::string& buffer) const;
 
     /// The document version this state is (0 for a snapshot made from a text).
     [[nodiscard]] std::uint64_t version() const { return m_version; }
@@ -141,9 +144,19 @@ public:
 
 private:
     struct history;
+    struct add_buffer;
+    using tree_ptr = std::shared_ptr<const detail::tree>;
+    /// Builds the text between `left` and `right` (the text before and after the removed
+    /// bytes) and sets the line breaks it added.
+    using insert_function =
+        std::function<tree_ptr(const tree_ptr& left, const tree_ptr& right, std::size_t& lines)>;
+    text_change edit(std::size_t offset, std::size_t removed, const insert_function& insert,
+                     bool merge);
+
     text_snapshot m_current;
     std::uint64_t m_next_version = 1;
     std::unique_ptr<history> m_history;
+    std::unique_ptr<add_buffer> m_added;  ///< where typed text is kept
 };
 
 }  // namespace kestrune::document

@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include <search/fresh_pages.h>
+
 namespace kestrune::files {
 namespace {
 
@@ -32,6 +34,23 @@ int descriptor_of(std::FILE* file) {
     return _fileno(file);
 #else
     return fileno(file);
+#endif
+}
+
+/// Faults in the pages of a fresh buffer at once, in huge pages where the system gives them:
+/// taken one 4 KiB page at a time, the faults cost more than reading the file.
+void fault_in(char* buffer, std::size_t size) {
+#if defined(__linux__)
+    constexpr std::uintptr_t page = 4096;
+    const auto first = (reinterpret_cast<std::uintptr_t>(buffer) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(buffer) + size) & ~(page - 1);
+    if (end <= first) return;
+    void* const range = reinterpret_cast<void*>(first);
+    madvise(range, end - first, MADV_HUGEPAGE);
+    search::detail::fault_in(range, end - first);
+#else
+    (void)buffer;
+    (void)size;
 #endif
 }
 
@@ -65,7 +84,10 @@ file_bytes read_file_bytes(const std::filesystem::path& path, std::stop_token st
     }
     if (progress) progress->file_size.store(size_error ? 0 : size, std::memory_order_relaxed);
     try {
-        if (!size_error) result.bytes.reserve(size);
+        if (!size_error) {
+            result.bytes.reserve(size);
+            fault_in(result.bytes.data(), size);
+        }
         // Read until the end rather than trusting the size: the file may change meanwhile.
         std::vector<char> chunk(std::size_t{1} << 20);
         std::size_t got = 0;

@@ -11,6 +11,8 @@
 
 #include <search/text_positions.h>
 
+#include "text_scan.h"
+
 namespace kestrune::files {
 namespace {
 
@@ -80,7 +82,7 @@ unit_layout layout_of(std::string_view encoding) {
 
 /// The offset of the first NUL or SUB code unit in `bytes`, or npos.
 std::size_t find_stop_unit(std::string_view bytes, unit_layout layout) {
-    if (layout.size == 1) return bytes.find_first_of(std::string_view("\0\x1A", 2));
+    if (layout.size == 1) return detail::find_stop_byte(bytes);
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         const auto high = static_cast<unsigned char>(bytes[layout.big_endian ? i : i + 1]);
         const auto low = static_cast<unsigned char>(bytes[layout.big_endian ? i + 1 : i]);
@@ -130,12 +132,7 @@ text_cut cut_at(std::string_view bytes, std::size_t offset, std::string_view kep
                 unit_layout layout) {
     text_cut cut;
     cut.byte_offset = offset;
-    // Line breaks as a text box counts them: CR LF, lone CR and LF.
-    for (std::size_t i = 0; i < kept_text.size(); ++i) {
-        if (kept_text[i] == '\n' || (kept_text[i] == '\r' && (i + 1 == kept_text.size() ||
-                                                             kept_text[i + 1] != '\n')))
-            ++cut.line;
-    }
+    cut.line += detail::count_line_breaks(kept_text);
     cut.bytes_left_out = bytes.size() - offset;
     const std::size_t low = layout.size == 2 && layout.big_endian ? offset + 1 : offset;
     cut.character = bytes[low];
@@ -168,12 +165,22 @@ decoded_text decode(std::string_view bytes, std::string* owned) {
     const unit_layout layout = layout_of(result.encoding);
     if (layout.size == 1) result.looks_binary = looks_binary(body);
 
-    const std::size_t stop = find_stop_unit(body, layout);
+    // Bytes of no known encoding yet are searched for the stop and checked for UTF-8 together.
+    std::optional<bool> valid_utf8;
+    std::size_t stop = std::string_view::npos;
+    if (result.encoding.empty() && layout.size == 1) {
+        const detail::stop_and_validity scanned = detail::scan_text(body);
+        stop = scanned.stop;
+        valid_utf8 = scanned.valid_utf8;
+    } else {
+        stop = find_stop_unit(body, layout);
+    }
     const std::string_view kept = stop == std::string_view::npos ? body : body.substr(0, stop);
 
     if (result.encoding.empty()) {
-        if (search::is_valid_utf8(kept)) {
+        if (valid_utf8.value_or(false)) {
             result.encoding = "UTF-8";
+            result.well_formed = true;
         } else {
             result.encoding = detect(kept, false);
             result.detected = !result.encoding.empty();
@@ -192,6 +199,7 @@ decoded_text decode(std::string_view bytes, std::string* owned) {
     } else {
         result.text = to_utf8(kept, result.encoding.c_str(), result.error);
         if (!result.error.empty()) return result;
+        result.well_formed = true;
     }
     if (stop != std::string_view::npos)
         result.cut = cut_at(bytes, skip + stop, result.text, layout);

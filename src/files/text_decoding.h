@@ -28,6 +28,9 @@ struct decoded_text {
     bool detected = false;       ///< chosen by the charset detector, not by a BOM or UTF-8 check
     std::optional<text_cut> cut;
     bool looks_binary = false;   ///< its first block holds many NUL or control bytes
+    /// The text is known to be well-formed UTF-8: checked here, or converted from another
+    /// encoding. (A text whose byte order mark says UTF-8 is taken unchecked.)
+    bool well_formed = false;
     std::string error;           ///< why it could not be decoded; the text is then empty
 
     explicit operator bool() const { return error.empty(); }

@@ -4,23 +4,30 @@
 
 #include <cstring>
 
+#include "text_scan.h"
+
 namespace kestrune::files {
 
 void to_text_box_line_breaks(std::string& text) {
-    // Most texts have nothing to change: find the first place before writing anything.
-    std::size_t in = 0;
     const std::size_t size = text.size();
     const auto breaks_here = [&](std::size_t i) {
         const char c = text[i];
         if (c == '\r') return true;
-        if (c != '\xE2' && c != '\xEF') return false;
         if (i + 2 >= size) return false;
         return (c == '\xE2' && text[i + 1] == '\x80' && text[i + 2] == '\xA9') ||
-               (c == '\xEF' && text[i + 1] == '\xB7' && (text[i + 2] == '\x90' || text[i + 2] == '\x91'));
+               (c == '\xEF' && text[i + 1] == '\xB7' &&
+                (text[i + 2] == '\x90' || text[i + 2] == '\x91'));
     };
-    while (in < size && !breaks_here(in)) ++in;
-    std::size_t out = in;
+    // Jump from one possible break to the next (most texts have none, or few), moving the
+    // stretches between them down over what the breaks took.
+    std::size_t in = 0;
+    std::size_t out = 0;
     while (in < size) {
+        const std::size_t candidate = detail::find_break_candidate(text, in);
+        if (out != in) std::memmove(text.data() + out, text.data() + in, candidate - in);
+        out += candidate - in;
+        in = candidate;
+        if (in == size) break;
         if (!breaks_here(in)) {
             text[out++] = text[in++];
             continue;

@@ -8,8 +8,8 @@
 
 namespace kestrune::presenter {
 
-std::optional<search::search_request> search_state::request_run(
-    std::string pattern_text, search::text_snapshot text) {
+std::optional<search::search_request> search_state::request_run(std::string pattern_text,
+                                                                document::text_snapshot text) {
     ++m_generation;
     m_running = false;
     if (pattern_text.empty() || text.empty()) {

@@ -32,8 +32,8 @@ public:
     /// empties and the status line says which box is empty, since a list of matches in a text
     /// that is gone would be wrong. Either way, outcomes of earlier requests are stale from now
     /// on.
-    [[nodiscard]] std::optional<search::search_request> request_run(
-        std::string pattern_text, search::text_snapshot text);
+    [[nodiscard]] std::optional<search::search_request> request_run(std::string pattern_text,
+                                                                    document::text_snapshot text);
 
     /// Shows `outcome` when it answers the newest request: the lines (unless the pattern did not
     /// compile, which keeps the list) and the status. Returns false for a stale or stopped one.

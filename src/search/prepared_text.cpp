@@ -77,6 +77,11 @@ std::size_t utf32_copy::memory_bytes() const {
 
 prepared_text::prepared_text(std::string_view text) : m_subject(until_nul(text)) {}
 
+prepared_text::prepared_text(std::string_view text, bool well_formed) : prepared_text(text) {
+    // A well-formed text cut at its first NUL is still well-formed: a NUL is a whole character.
+    if (well_formed) m_utf8 = true;
+}
+
 bool prepared_text::is_utf8() const {
     if (!m_utf8) m_utf8 = is_valid_utf8(m_subject);
     return *m_utf8;

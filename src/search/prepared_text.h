@@ -71,6 +71,9 @@ public:
 
     /// Over `text`, which the caller keeps alive and unchanged for as long as this is used.
     explicit prepared_text(std::string_view text);
+    /// The same over a text the caller has found well-formed UTF-8 already (`well_formed`
+    /// true: a decoded file's text), so it is not checked again.
+    prepared_text(std::string_view text, bool well_formed);
 
     /// The text a search sees: up to its first NUL byte.
     [[nodiscard]] std::string_view subject() const { return m_subject; }

@@ -54,8 +54,7 @@ void request_runner::work(std::stop_token thread_stop) {
         }
         m_progress.bytes_done.store(0, std::memory_order_relaxed);
         m_progress.matches.store(0, std::memory_order_relaxed);
-        m_progress_text_bytes.store(request.text.base_size(),
-                                    std::memory_order_relaxed);
+        m_progress_text_bytes.store(request.text.size(), std::memory_order_relaxed);
         m_progress_generation.store(request.generation, std::memory_order_release);
 
         search_outcome outcome = run_search(request, {stop, &m_progress, {}}, &m_cache);

@@ -50,7 +50,8 @@ search_outcome compute(const search_request& request, const search_control& cont
         return outcome;
     }
 
-    std::shared_ptr<const std::string> text = request.text.write_out();
+    std::shared_ptr<const std::string> text = request.text.contiguous();
+    outcome.text = text;
     search_control limited = control;
     limited.limits = request.limits;
     std::optional<prepared_text> fresh_text;

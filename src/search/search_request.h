@@ -10,21 +10,22 @@
 #include <stop_token>
 #include <string>
 
+#include <document/text_document.h>
+
 #include "match_lines.h"
 #include "pattern.h"
 #include "search_options.h"
-#include "text_mirror.h"
 
 namespace kestrune::search {
 
 /// One run to compute: a snapshot of the pattern box, the options and the text, taken on the
 /// window's thread. The text snapshot never changes, so a worker can write it out and search it
-/// while the window goes on editing.
+/// while the window goes on editing the document.
 struct search_request {
     std::uint64_t generation = 0;  ///< the run this is; a later run has a larger number
     std::string pattern_text;
     search_options options;
-    text_snapshot text;
+    document::text_snapshot text;
     search_limits limits;
 };
 
@@ -51,6 +52,10 @@ struct search_outcome {
     /// The version of the text searched (`text_snapshot::version`); the lines hold that text
     /// written out, unless the pattern did not compile.
     std::uint64_t text_version = 0;
+    /// The text searched, written out in one buffer (nullptr when the pattern did not
+    /// compile): the document adopts it, so later runs over the same text do not write it out
+    /// again.
+    std::shared_ptr<const std::string> text;
     /// How long the worker took: writing the text out, compiling and searching.
     std::chrono::nanoseconds run_time{0};
 
@@ -74,7 +79,7 @@ private:
     bool m_case_sensitive = true;
     bool m_filled = false;
     compile_result m_result;
-    // Not kept alive here: a text nobody holds goes back to the mirror's spare buffers.
+    // Not kept alive here: a text nobody holds any more is freed.
     std::weak_ptr<const std::string> m_prepared_text;
     std::optional<prepared_text> m_prepared;
 };

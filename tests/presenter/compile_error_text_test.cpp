@@ -30,7 +30,7 @@ TEST_P(CompileErrorText, NamesTheErrorAndItsPlaceInChinese) {
     const error_row& row = GetParam();
     search::search_request request;
     request.pattern_text = row.pattern;
-    request.text = std::make_shared<const std::string>("abc");
+    request.text = document::text_snapshot::from_text(std::string("abc"));
     const search::run_status status = search::run_search(request).status;
 
     ASSERT_EQ(status.what, search::run_status::kind::compile_error);

@@ -42,8 +42,8 @@ public:
 
 using lines = std::vector<std::string>;
 
-std::shared_ptr<const std::string> shared(std::string text) {
-    return std::make_shared<const std::string>(std::move(text));
+document::text_snapshot shared(std::string text) {
+    return document::text_snapshot::from_text(std::move(text));
 }
 
 // Runs computed at once on the test's thread, with one pattern cache across runs as the

@@ -23,7 +23,7 @@ search_request request_for(std::uint64_t generation, std::string pattern, std::s
     return {generation,
             std::move(pattern),
             {},
-            std::make_shared<const std::string>(std::move(text)),
+            document::text_snapshot::from_text(std::move(text)),
             {}};
 }
 
@@ -137,7 +137,7 @@ TEST(RunSearch, CacheCompilesAgainOnlyWhenPatternOrCaseChange) {
 }
 
 // The text's preparation is reused only for the same text while it lives, and never keeps it
-// alive: a text nobody holds goes back to the mirror's spare buffers.
+// alive: a text nobody holds any more is freed.
 TEST(RunSearch, CachePreparesEachTextOnceWithoutHoldingIt) {
     search_cache cache;
     const auto well_formed = std::make_shared<const std::string>("aé");

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <export/match_table.h>
 #include <files/file_reading.h>
@@ -135,7 +136,7 @@ int main(int argc, char** argv) {
         return exit_bad_pattern;
     }
 
-    const kestrune::files::file_bytes file = kestrune::files::read_file_bytes(opts->file);
+    kestrune::files::file_bytes file = kestrune::files::read_file_bytes(opts->file);
     if (!file) {
         std::fprintf(stderr, "regex-findall: cannot read %s: %s\n", opts->file,
                      file.error.message().c_str());
@@ -143,7 +144,9 @@ int main(int argc, char** argv) {
     }
     // Decoded as the window decodes it; offsets count bytes of the decoded UTF-8 text, which
     // for a UTF-8 file without a byte order mark are the file's own bytes.
-    const kestrune::files::decoded_text decoded = kestrune::files::decode_text(file.bytes);
+    // The bytes are handed over: a UTF-8 file becomes the text without a copy.
+    const kestrune::files::decoded_text decoded =
+        kestrune::files::decode_owned_bytes(std::move(file.bytes));
     if (!decoded) {
         std::fprintf(stderr, "regex-findall: cannot decode %s: %s\n", opts->file,
                      decoded.error.c_str());
@@ -164,8 +167,10 @@ int main(int argc, char** argv) {
     }
     const std::string* const text = &decoded.text;
 
+    // The decoder has checked the text already: the search does not check it again.
+    const search::prepared_text prepared(*text, decoded.well_formed);
     const search::result_set results = compiled.compiled->search_all(
-        *text, !opts->single_line, {},
+        prepared, !opts->single_line, {},
         opts->layer ? search::layer_choice::only(*opts->layer) : search::layer_choice{});
     if (opts->layer) {
         const std::string line = "layer " + std::string(search::layer_name(results.layer())) + "\n";

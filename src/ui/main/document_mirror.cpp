@@ -38,7 +38,8 @@ qsizetype DocumentMirror::documentLength() const {
 void DocumentMirror::patch(int position, int charsAdded) {
     if (!m_following) return;
     const qsizetype length = documentLength();
-    const qsizetype before = static_cast<qsizetype>(m_mirror.utf16_size());
+    const document::text_snapshot& now = m_text.snapshot();
+    const qsizetype before = static_cast<qsizetype>(now.utf16_size());
     if (position < 0 || position > length) return rebuild();
     const qsizetype added = std::clamp<qsizetype>(charsAdded, 0, length - position);
     const qsizetype removed = before - (length - added);
@@ -48,33 +49,38 @@ void DocumentMirror::patch(int position, int charsAdded) {
     QTextCursor cursor(m_document);
     cursor.setPosition(position);
     cursor.setPosition(static_cast<int>(position + added), QTextCursor::KeepAnchor);
-    m_mirror.replace(static_cast<std::size_t>(position), static_cast<std::size_t>(removed),
-                     mirrorBytes(cursor.selectedText()));
+    const std::size_t start = now.byte_offset(static_cast<std::size_t>(position));
+    const std::size_t end = now.byte_offset(static_cast<std::size_t>(position + removed));
+    m_text.replace(start, end - start, mirrorBytes(cursor.selectedText()));
+    m_text.clear_history();
 }
 
 void DocumentMirror::resume(std::string text, std::size_t utf16Units) {
-    m_mirror.assign(std::move(text), utf16Units);
+    m_text.assign(document::text_snapshot::from_text(std::move(text)), false);
+    if (m_text.snapshot().utf16_size() != utf16Units) rebuild();
     m_following = true;
 }
 
 void DocumentMirror::rebuild() {
-    m_mirror.assign(editText(m_document));
+    m_text.assign(document::text_snapshot::from_text(editText(m_document)), false);
 }
 
-search::text_snapshot DocumentMirror::snapshot() {
+document::text_snapshot DocumentMirror::snapshot() {
     // A change the document reported in a way the patch did not follow shows in the length.
-    if (static_cast<qsizetype>(m_mirror.utf16_size()) != documentLength()) rebuild();
-    return m_mirror.snapshot();
+    if (static_cast<qsizetype>(m_text.snapshot().utf16_size()) != documentLength()) rebuild();
+    return m_text.snapshot();
 }
 
 std::shared_ptr<const std::string> DocumentMirror::text() {
-    if (static_cast<qsizetype>(m_mirror.utf16_size()) != documentLength()) rebuild();
-    return m_mirror.text();
+    const document::text_snapshot now = snapshot();
+    auto text = now.contiguous();
+    m_text.adopt(text, now.version());
+    return text;
 }
 
 bool DocumentMirror::holds(const std::string& text) {
-    if (static_cast<qsizetype>(m_mirror.utf16_size()) != documentLength()) rebuild();
-    return m_mirror.is_current(text);
+    if (static_cast<qsizetype>(m_text.snapshot().utf16_size()) != documentLength()) rebuild();
+    return m_text.snapshot().reads_from(text);
 }
 
 }  // namespace kestrune::ui

@@ -192,8 +192,8 @@ void MainWindow::toggleOption(presenter::option_button button) {
 void MainWindow::applyOutcome(const search::search_outcome& outcome) {
     // The worker wrote the text out for its search: later snapshots go on from that copy, and
     // the lines shown next know it as the text box's text. (A late outcome's copy is still the
-    // text as it was; the mirror takes it only when newer than its own.)
-    if (!outcome.keeps_list()) m_textMirror->adopt(outcome.lines.shared_text(), outcome.text_version);
+    // text as it was; the document takes it only while it still holds that version.)
+    if (outcome.text) m_textMirror->adopt(outcome.text, outcome.text_version);
     if (!m_state.apply(outcome)) return;
     m_progressTimer->stop();
     afterOutcome(outcome);

@@ -4,8 +4,8 @@
 
 // A run flows one way. A keystroke in either box (textChanged), Execute or an option button →
 // MainWindow::runSearch() takes a request from presenter::search_state::request_run(): the
-// pattern box's text, the options and a snapshot of the text box from DocumentMirror (the text
-// as last written out plus the edits made since: a keystroke never copies the text) →
+// pattern box's text, the options and a snapshot of the text box's document from DocumentMirror
+// (a piece table: a snapshot is O(1), a keystroke never copies the text) →
 // SearchRunner hands it to search::request_runner, whose worker writes the text out, compiles
 // and searches (search::run_search), builds the text's position index, and stops at once when a
 // newer request comes → the outcome is queued back to this window → the mirror adopts the
