@@ -22,8 +22,8 @@ namespace {
 /// Space between the frame and the text, as a plain text edit leaves it.
 constexpr int margin = 4;
 /// A text this small has its rows counted exactly for the scroll bar.
-constexpr std::size_t exact_lines = 200;
-constexpr std::size_t exact_bytes = 64 * 1024;
+constexpr std::size_t exact_lines = 100;
+constexpr std::size_t exact_bytes = 16 * 1024;
 
 std::size_t shifted(std::size_t position, const document::text_change& change) {
     if (position <= change.offset) return position;
