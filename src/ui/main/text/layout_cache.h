@@ -47,6 +47,9 @@ struct RowRef {
 class LayoutCache {
 public:
     void setText(const document::text_snapshot& text);
+    /// Takes `text`, made from the cache's text by `change`: the segments that end well before
+    /// the change are kept (their bytes and boundaries are the same), the rest laid out anew.
+    void textChanged(const document::text_snapshot& text, const document::text_change& change);
     void setFont(const QFont& font);
     void setWidth(qreal width);
     /// The input method's preedit text at byte `position`; empty for none.

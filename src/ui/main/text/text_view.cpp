@@ -154,7 +154,7 @@ void TextView::documentChanged(const document::text_change& change) {
     m_caret = shifted(m_caret, change);
     m_anchor = shifted(m_anchor, change);
     m_top = shifted(m_top, change);
-    m_cache.setText(m_document->snapshot());
+    m_cache.textChanged(m_document->snapshot(), change);
     m_top = m_cache.rowStart(m_cache.rowOf(m_top));
     if (change.offset == 0 && change.added == m_cache.text().size())
         m_top = 0;  // a whole new text starts at its top

@@ -69,6 +69,7 @@ private slots:
     void longLineLaysOutOnlyWhatIsInSight();
     void scrollBarFollowsThePointer();
     void wrapsAtTheWidth();
+    void editsKeepTheLayoutBeforeThem();
     void positionsAndRectsAgree();
 };
 
@@ -454,6 +455,50 @@ void TextViewTest::wrapsAtTheWidth() {
     QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
     QVERIFY(view->cursorRect().isValid());
     QVERIFY(view->viewport()->rect().contains(view->cursorRect().center()));
+}
+
+// An edit lays out again only the segments it may have changed, and what is kept agrees with
+// a view that lays the same text out afresh.
+void TextViewTest::editsKeepTheLayoutBeforeThem() {
+    QString text;
+    for (int i = 0; i < 80; ++i) text += u"line %1\n"_s.arg(i);
+    auto view = shownView(text);
+    QVERIFY(view);
+    view->setCaret(view->snapshot().size());
+    (void)view->countRows();
+    const std::size_t before = view->layoutsBuilt();
+    QTest::keyClicks(view.get(), u"x"_s);
+    QVERIFY2(view->layoutsBuilt() - before < 5,
+             qPrintable(QString::number(view->layoutsBuilt() - before)));
+
+    // A long line of words, edited near a segment boundary and at its start.
+    QString words;
+    while (words.size() < 20000) words += u"words "_s;
+    view->setPlainText(words + u"中文\nend"_s);
+    (void)view->countRows();
+    const auto agreesWithAFreshView = [&view] {
+        auto fresh = shownView(view->toPlainText());
+        QVERIFY(fresh);
+        const std::size_t end = view->snapshot().size();
+        for (const std::size_t position : {std::size_t{0}, std::size_t{4096}, end}) {
+            view->ensureVisible(position, position);
+            fresh->ensureVisible(position, position);
+            QCOMPARE(view->visibleRange(), fresh->visibleRange());
+        }
+        for (std::size_t position = 8150; position < 8250; ++position) {
+            view->ensureVisible(position, position);
+            fresh->ensureVisible(position, position);
+            QCOMPARE(view->cursorRect(position), fresh->cursorRect(position));
+        }
+        QCOMPARE(view->countRows(), fresh->countRows());
+    };
+    // The boundary near 8192 follows the space at 8189; a space typed at 8191 moves it.
+    view->setCaret(8191);
+    QTest::keyClicks(view.get(), u" a"_s);
+    agreesWithAFreshView();
+    view->setCaret(2);
+    QTest::keyClick(view.get(), Qt::Key_Delete);
+    agreesWithAFreshView();
 }
 
 void TextViewTest::positionsAndRectsAgree() {
