@@ -13,6 +13,15 @@
 //   open 2 M short lines (4 MB): 43-47 s to load; select all 53 s, Delete 14.5 s, undo 43 s
 //   open a 30 MB single line: 37 minutes to load, blocks of 11-17.5 s
 //   open 100 MB: 668 MB resident (6.7x the text); restore a 100 MB session: 39.7 s
+//
+// With the TextView over the stand-in document (every edit copies the whole text, so typing,
+// paste and delete on the large texts are the document's cost, not the view's), offscreen:
+//   text              load  paste selall delete undo type@0 @mid @end scr-mid scr-end PgDn50 RSS
+//   10 MB ordinary      50     81     8     11   14     52   97  102      5       5      6  1.44x
+//   1 M short lines     13    205     7      9    5     57   62   39      5       5      6  3.16x
+//   30 MB one line      43    125     5     12   10    234  271  307      6       5      7  1.01x
+//   100 MB ordinary     16    545     5     48   12    629  833 1139      5       5      5  1.00x
+// (longest stall in ms; load of 100 MB until shown and searchable 2.06 s on 2 busy cores)
 #include <malloc.h>
 #include <presenter/search_state.h>
 #include <unistd.h>
