@@ -3,6 +3,8 @@
 // Drives the real main window offscreen: the time from the Execute click to the listed lines
 // beside the core's own search all, the memory per listed line, and keystroke latency.
 #include <malloc.h>
+#include <presenter/search_state.h>
+#include <search/pattern.h>
 #include <unistd.h>
 
 #include <QAbstractItemModel>
@@ -19,12 +21,10 @@
 #include <string>
 #include <vector>
 
-#include <presenter/search_state.h>
-#include <search/pattern.h>
-
 #include "main_layout.h"
 #include "main_window.h"
 #include "sample_text.h"
+#include "text_view.h"
 
 using namespace Qt::StringLiterals;
 using clock_type = std::chrono::steady_clock;
@@ -34,7 +34,7 @@ namespace {
 
 struct Controls {
     QPlainTextEdit* patternBox;
-    QPlainTextEdit* textBox;
+    kestrune::ui::TextView* textBox;
     QListView* list;
     QPushButton* execute;
     QPushButton* instantRun;
@@ -72,7 +72,7 @@ Controls controlsOf(const QWidget& window) {
     using kestrune::ui::control;
     using kestrune::ui::findControl;
     return {findControl<QPlainTextEdit>(window, control::pattern_box),
-            findControl<QPlainTextEdit>(window, control::text_box),
+            findControl<kestrune::ui::TextView>(window, control::text_box),
             findControl<QListView>(window, control::match_list),
             findControl<QPushButton>(window, control::execute_button),
             findControl<QPushButton>(window, control::instant_run_button)};
@@ -83,7 +83,7 @@ void executeRuns(kestrune::presenter::search_state& state, const Controls& c) {
     c.instantRun->click();  // instant run off: only Execute runs
     c.textBox->setPlainText(QString::fromStdString(text));
     std::printf("text: %.1f MB, %lld characters\n\n", text.size() / 1048576.0,
-                static_cast<long long>(c.textBox->document()->characterCount() - 1));
+                static_cast<long long>(c.textBox->snapshot().utf16_size()));
     std::printf("%-28s %10s %12s %12s %7s %14s %16s\n", "pattern", "lines", "window ms", "core ms",
                 "ratio", "bytes/line", "beyond results");
 

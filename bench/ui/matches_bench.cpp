@@ -5,6 +5,8 @@
 // window's export of every match to CSV (rows formatted while a writer thread writes the pieces
 // before them through QSaveFile), beside the same on one thread and writing the same bytes with a
 // plain buffered writer, with and without a sync, and the memory the export takes.
+#include <export/match_table.h>
+#include <presenter/search_state.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -24,12 +26,10 @@
 #include <string>
 #include <vector>
 
-#include <export/match_table.h>
-#include <presenter/search_state.h>
-
 #include "export_file.h"
 #include "main_window.h"
 #include "sample_text.h"
+#include "text_view.h"
 
 using namespace Qt::StringLiterals;
 using clock_type = std::chrono::steady_clock;
@@ -68,12 +68,12 @@ long statusKilobytes(const char* field) {
 }
 
 struct Figures {
-    double repaintMs = 0;     ///< mean of one repaint of the text box
-    double stepMeanMs = 0;    ///< mean of one scroll step and its repaint
-    double stepWorstMs = 0;   ///< the slowest scroll step
+    double repaintMs = 0;    ///< mean of one repaint of the text box
+    double stepMeanMs = 0;   ///< mean of one scroll step and its repaint
+    double stepWorstMs = 0;  ///< the slowest scroll step
 };
 
-Figures paintFigures(QPlainTextEdit* textBox) {
+Figures paintFigures(kestrune::ui::TextView* textBox) {
     QScrollBar* bar = textBox->verticalScrollBar();
     Figures figures;
     bar->setValue(bar->maximum() / 2);
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
     auto* patternBox = window.findChild<QPlainTextEdit*>(u"正则表达式"_s);
-    auto* textBox = window.findChild<QPlainTextEdit*>(u"文本内容"_s);
+    auto* textBox = window.findChild<kestrune::ui::TextView*>(u"文本内容"_s);
     auto* instantRun = window.findChild<QPushButton*>(u"即时执行按钮"_s);
     auto* execute = window.findChild<QPushButton*>(u"执行按钮"_s);
 
@@ -129,10 +129,10 @@ int main(int argc, char** argv) {
 
     run(u"\\x{1}"_s);  // nothing to mark
     const Figures without = paintFigures(textBox);
-    std::printf("text %.1f MB; the text box without marks: repaint %.2f ms, scroll step mean "
-                "%.2f ms, slowest %.2f ms\n\n",
-                text.size() / 1048576.0, without.repaintMs, without.stepMeanMs,
-                without.stepWorstMs);
+    std::printf(
+        "text %.1f MB; the text box without marks: repaint %.2f ms, scroll step mean "
+        "%.2f ms, slowest %.2f ms\n\n",
+        text.size() / 1048576.0, without.repaintMs, without.stepMeanMs, without.stepWorstMs);
     std::printf("%-14s %9s %14s %14s %16s %16s\n", "with marks of", "matches", "repaint ms",
                 "extra ms", "step mean ms", "step slowest ms");
     // The first leaves gaps at spaces and punctuation, so every match is a mark of its own; "."

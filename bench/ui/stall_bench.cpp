@@ -8,6 +8,10 @@
 // usage: main-window-stall-bench [--no-100mb] [--trace]
 //   --no-100mb leaves out the scenarios over 100 MB (most of the run's 3 to 4 minutes);
 //   --trace prints each event on the window's thread that takes 20 ms or more.
+#include <document/text_document.h>
+#include <presenter/search_state.h>
+#include <search/pattern.h>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QPlainTextEdit>
@@ -17,15 +21,13 @@
 #include <cstring>
 #include <string>
 
-#include <presenter/search_state.h>
-#include <search/pattern.h>
-
 #include "cancel_latency.h"
 #include "event_trace.h"
 #include "main_layout.h"
 #include "main_window.h"
 #include "sample_text.h"
 #include "stall_meter.h"
+#include "text_view.h"
 
 using namespace Qt::StringLiterals;
 
@@ -55,8 +57,10 @@ class Bench {
 public:
     Bench(kestrune::bench::WatchedApplication& app, kestrune::ui::MainWindow& window)
         : m_state(window.searchState()),
-          m_patternBox(kestrune::ui::findControl<QPlainTextEdit>(window, kestrune::ui::control::pattern_box)),
-          m_textBox(kestrune::ui::findControl<QPlainTextEdit>(window, kestrune::ui::control::text_box)) {
+          m_patternBox(kestrune::ui::findControl<QPlainTextEdit>(
+              window, kestrune::ui::control::pattern_box)),
+          m_textBox(kestrune::ui::findControl<kestrune::ui::TextView>(
+              window, kestrune::ui::control::text_box)) {
         // The result is shown when the event that applied the outcome ends, before any event
         // queued behind it (the list's delayed layout, a stall of its own) runs.
         app.setWatcher([this] {
@@ -73,7 +77,7 @@ public:
     void load(const std::string& text) {
         m_patternBox->clear();
         settle();
-        m_textBox->setPlainText(QString::fromStdString(text));
+        m_textBox->assign(kestrune::document::text_snapshot::from_text(text), false);
         settle();
     }
 
@@ -89,9 +93,7 @@ public:
                   int intervalMs) {
         m_patternBox->setPlainText(QString::fromStdString(pattern));
         settle();
-        QTextCursor cursor = m_textBox->textCursor();
-        cursor.setPosition(m_textBox->document()->characterCount() / 2);
-        m_textBox->setTextCursor(cursor);
+        m_textBox->setCaret(m_textBox->snapshot().size() / 2);
         type(m_textBox, name, keys, intervalMs, pattern);
     }
 
@@ -106,7 +108,7 @@ private:
         spinFor(100);  // the list's delayed layout and anything else queued
     }
 
-    void type(QPlainTextEdit* box, const char* name, const std::string& keys, int intervalMs,
+    void type(QWidget* box, const char* name, const std::string& keys, int intervalMs,
               const std::string& finalPattern) {
         m_meter.reset();
         Clock::time_point lastKey;
@@ -147,7 +149,7 @@ private:
 
     const kestrune::presenter::search_state& m_state;
     QPlainTextEdit* m_patternBox;
-    QPlainTextEdit* m_textBox;
+    kestrune::ui::TextView* m_textBox;
     StallMeter m_meter;
     bool m_awaitingResult = false;
     Clock::time_point m_resultShown;

@@ -5,16 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QMetaObject>
-#include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include <search/text_positions.h>
+#include "text_view.h"
 
 namespace kestrune::ui {
 
@@ -22,8 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// Text put into the text box in one go: small enough that the window keeps answering.
-constexpr std::size_t slice_bytes = 256 * 1024;
 constexpr int progress_interval_ms = 100;
 constexpr qint64 progress_delay_ms = 200;
 
@@ -44,21 +39,9 @@ QString reasonText(std::error_code error) {
     return QString::fromStdString(error.message());
 }
 
-/// The end of the slice that starts at `from`: never inside a UTF-8 character.
-std::size_t sliceEnd(const std::string& text, std::size_t from) {
-    std::size_t end = std::min(text.size(), from + slice_bytes);
-    while (end < text.size() && end > from && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return end;
-}
-
 }  // namespace
 
-FileLoader::FileLoader(QPlainTextEdit* textBox, QObject* parent)
-    : QObject(parent), m_textBox(textBox) {
-    m_sliceTimer = new QTimer(this);
-    m_sliceTimer->setInterval(0);
-    connect(m_sliceTimer, &QTimer::timeout, this, &FileLoader::insertSlice);
+FileLoader::FileLoader(TextView* textBox, QObject* parent) : QObject(parent), m_textBox(textBox) {
     m_progressTimer = new QTimer(this);
     m_progressTimer->setInterval(progress_interval_ms);
     connect(m_progressTimer, &QTimer::timeout, this, &FileLoader::reportProgress);
@@ -79,22 +62,25 @@ void FileLoader::read(const QString& path) {
         auto loaded = std::make_shared<files::loaded_text>(
             files::load_text_file(toPath(path), stop, &m_readProgress));
         if (stop.stop_requested()) return;
-        // Counted here, so that the window's thread need not walk the text again.
-        const std::size_t units = search::utf16_length(loaded->decoded.text);
+        // Indexed here, so that the window's thread only takes the finished text.
+        auto text = std::make_shared<document::text_snapshot>(
+            document::text_snapshot::from_text(std::move(loaded->decoded.text)));
+        loaded->decoded.text.clear();
+        if (stop.stop_requested()) return;
         QMetaObject::invokeMethod(
             this,
-            [this, generation, path, loaded, units] {
-                finishReading(generation, std::move(*loaded), units, path);
+            [this, generation, path, loaded, text] {
+                finishReading(generation, std::move(*loaded), *text, path);
             },
             Qt::QueuedConnection);
     });
 }
 
 void FileLoader::finishReading(std::uint64_t generation, files::loaded_text loaded,
-                               std::size_t utf16Units, const QString& path) {
+                               const document::text_snapshot& text, const QString& path) {
     if (generation != m_generation) return;  // a newer read has started
     m_reading = false;
-    if (!m_inserting) m_progressTimer->stop();
+    m_progressTimer->stop();
     if (loaded.error) {
         emit failed(path, reasonText(loaded.error));
         return;
@@ -103,69 +89,33 @@ void FileLoader::finishReading(std::uint64_t generation, files::loaded_text load
         emit failed(path, QString::fromStdString(loaded.decoded.error));
         return;
     }
-    m_decoded = std::make_shared<std::string>(std::move(loaded.decoded.text));
-    m_decodedUnits = utf16Units;
-    loaded.decoded.text.clear();
+    m_decoded = text;
     emit decoded(path, loaded.decoded);
 }
 
 void FileLoader::insert() {
     if (!m_decoded) return;
-    if (!m_inserting) m_wasReadOnly = m_textBox->isReadOnly();
-    m_insertingText = std::move(m_decoded);
-    m_insertingUnits = m_decodedUnits;
-    m_inserted = 0;
-    m_inserting = true;
-    // The user cannot type into a text that is still coming in; a whole new text needs no undo.
-    m_textBox->setReadOnly(true);
-    m_textBox->document()->setUndoRedoEnabled(false);
-    {
-        const QSignalBlocker blocker(m_textBox);
-        m_textBox->clear();
-    }
-    m_clock.start();
-    m_progressTimer->start();
-    m_sliceTimer->start();
+    const document::text_snapshot text = std::move(*m_decoded);
+    m_decoded.reset();
+    // A whole new text, as loading a file always gave: no undo back to the text before. The
+    // window hears of it once, through inserted().
+    const QSignalBlocker blocker(m_textBox);
+    m_textBox->assign(text, false);
+    m_textBox->setCaret(0);
+    emit inserted();
 }
 
 void FileLoader::discard() {
     m_decoded.reset();
 }
 
-void FileLoader::insertSlice() {
-    const std::string& text = *m_insertingText;
-    const std::size_t end = sliceEnd(text, m_inserted);
-    if (end > m_inserted) {
-        QTextCursor cursor(m_textBox->document());
-        cursor.movePosition(QTextCursor::End);
-        // No textChanged for a text that is not whole yet: the run comes once, at the end.
-        const QSignalBlocker blocker(m_textBox);
-        cursor.insertText(QString::fromUtf8(text.data() + m_inserted,
-                                            static_cast<qsizetype>(end - m_inserted)));
-        m_inserted = end;
-    }
-    if (m_inserted < text.size()) return;
-
-    m_sliceTimer->stop();
-    m_inserting = false;
-    if (!m_reading) m_progressTimer->stop();
-    m_textBox->document()->setUndoRedoEnabled(true);
-    m_textBox->setReadOnly(m_wasReadOnly);
-    m_textBox->moveCursor(QTextCursor::Start);
-    emit inserted(std::move(m_insertingText), m_insertingUnits);
-}
-
 void FileLoader::reportProgress() {
-    if (m_clock.elapsed() < progress_delay_ms) return;
-    if (m_inserting) {
-        const auto size = std::max<std::size_t>(m_insertingText->size(), 1);
-        emit progress(u"正在载入文本…已完成 %1%"_s.arg(m_inserted * 100 / size));
-    } else if (m_reading) {
-        const std::size_t size = m_readProgress.file_size.load();
-        const std::size_t read = m_readProgress.bytes_read.load();
-        emit progress(size ? u"正在读取文件…已完成 %1%"_s.arg(std::min<std::size_t>(99, read * 100 / size))
-                           : u"正在读取文件…"_s);
-    }
+    if (m_clock.elapsed() < progress_delay_ms || !m_reading) return;
+    const std::size_t size = m_readProgress.file_size.load();
+    const std::size_t read = m_readProgress.bytes_read.load();
+    emit progress(
+        size ? u"正在读取文件…已完成 %1%"_s.arg(std::min<std::size_t>(99, read * 100 / size))
+             : u"正在读取文件…"_s);
 }
 
 }  // namespace kestrune::ui

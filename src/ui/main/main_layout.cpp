@@ -13,6 +13,7 @@
 #include "match_list_view.h"
 #include "site_info.h"
 #include "site_link.h"
+#include "text_view.h"
 
 namespace kestrune::ui {
 
@@ -79,19 +80,25 @@ void setColours(QWidget* widget, QPalette::ColorRole text, QColor textColour,
     widget->setPalette(palette);
 }
 
-QPlainTextEdit* makeEditBox(const control_row& row, QWidget* window) {
+QPlainTextEdit* makePatternBox(QWidget* window) {
     auto* edit = new QPlainTextEdit(window);
     edit->setTabChangesFocus(true);
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    if (row.kind == control_kind::pattern_box) {
-        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setColours(edit, QPalette::Text, Qt::black, QPalette::Base, Qt::white);
-    } else {
-        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    }
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setColours(edit, QPalette::Text, Qt::black, QPalette::Base, Qt::white);
     hideSelectionWithoutFocus(edit);
     return edit;
+}
+
+/// The text box wraps at its width, scrolls up and down only, and shows its selection only
+/// while it has the focus (the view does that itself).
+TextView* makeTextBox(QWidget* window) {
+    auto* view = new TextView(window);
+    view->setTabChangesFocus(true);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    return view;
 }
 
 QListView* makeListBox(QWidget* window) {
@@ -127,8 +134,9 @@ QWidget* makeControl(const control_row& row, QWidget* window) {
             return button;
         }
         case control_kind::pattern_box:
+            return makePatternBox(window);
         case control_kind::text_box:
-            return makeEditBox(row, window);
+            return makeTextBox(window);
         case control_kind::match_list:
             return makeListBox(window);
         case control_kind::label:
@@ -186,7 +194,7 @@ MainControls buildMainControls(QWidget* window) {
         .byRole = built,
         .disclaimerButton = as<QPushButton>(built, disclaimer_button),
         .openFileButton = as<QPushButton>(built, open_file_button),
-        .textBox = as<QPlainTextEdit>(built, control::text_box),
+        .textBox = as<TextView>(built, control::text_box),
         .caseButton = as<QPushButton>(built, case_button),
         .siteLink = as<SiteLink>(built, control::site_link),
         .executeButton = as<QPushButton>(built, execute_button),

@@ -22,6 +22,7 @@ class QPushButton;
 namespace kestrune::ui {
 
 class SiteLink;
+class TextView;
 
 /// Each control of the main window, by its role: its place in `main_layout`. Adding a control
 /// takes a role here, a row in `main_layout` and its handler.
@@ -110,7 +111,7 @@ struct MainControls {
 
     QPushButton* disclaimerButton = nullptr;
     QPushButton* openFileButton = nullptr;
-    QPlainTextEdit* textBox = nullptr;
+    TextView* textBox = nullptr;
     QPushButton* caseButton = nullptr;
     SiteLink* siteLink = nullptr;
     QPushButton* executeButton = nullptr;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "main_window.h"
 
+#include <presenter/match_details.h>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,12 +12,10 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 
-#include <presenter/match_details.h>
-
-#include "document_mirror.h"
 #include "export_runner.h"
 #include "file_loader.h"
 #include "fonts.h"
@@ -25,6 +25,7 @@
 #include "match_navigation.h"
 #include "match_tooltips.h"
 #include "search_runner.h"
+#include "text_view.h"
 #include "window_dialogs.h"
 #include "window_placement.h"
 #include "window_search_view.h"
@@ -44,7 +45,7 @@ constexpr Qt::WindowFlags window_flags = Qt::Window | Qt::CustomizeWindowHint |
 constexpr int progress_interval_ms = 100;
 constexpr qint64 progress_delay_ms = 200;
 
-void applyCharacterFormat(QPlainTextEdit* textBox, const presenter::character_format& format) {
+void applyCharacterFormat(TextView* textBox, const presenter::character_format& format) {
     textBox->setFont(characterFormatFont(format));
     QPalette palette = textBox->palette();
     if (format.colour == presenter::character_format::automatic_colour) {
@@ -70,7 +71,6 @@ MainWindow::MainWindow(presenter::search_state& state, QWidget* parent)
     m_controls.statusLine->setAttribute(Qt::WA_NoMousePropagation);
     buildListMenu();
     m_view = std::make_unique<WindowSearchView>(m_controls, *m_model);
-    m_textMirror = new DocumentMirror(m_controls.textBox->document(), this);
     m_navigation = new MatchNavigation(m_controls.matchList, this);
     m_highlighter = new MatchHighlighter(m_controls.textBox);
     m_toolTips = new MatchToolTips(m_controls.matchList, m_controls.textBox, *m_highlighter);
@@ -113,7 +113,7 @@ void MainWindow::buildListMenu() {
 
 void MainWindow::connectControls() {
     connect(m_controls.patternBox, &QPlainTextEdit::textChanged, this, &MainWindow::instantRun);
-    connect(m_controls.textBox, &QPlainTextEdit::textChanged, this, &MainWindow::instantRun);
+    connect(m_controls.textBox, &TextView::textChanged, this, &MainWindow::instantRun);
     connect(m_controls.executeButton, &QPushButton::clicked, this, &MainWindow::runSearch);
     using presenter::option_button;
     connect(m_controls.instantRunButton, &QPushButton::clicked, this,
@@ -150,8 +150,8 @@ void MainWindow::connectControls() {
     connect(m_fileLoader, &FileLoader::progress, this,
             [this](const QString& text) { m_view->showText(text); });
     // A note on the loaded file stays until the user edits the text (loading blocks this).
-    connect(m_controls.textBox, &QPlainTextEdit::textChanged, this,
-            [this] { m_view->setFileNote({}); });
+    connect(m_controls.textBox, &TextView::textChanged, this, [this] { m_view->setFileNote({}); });
+    connect(m_controls.textBox, &TextView::fileDropped, this, &MainWindow::loadFile);
     connect(m_controls.helpButton, &QPushButton::clicked, this, &MainWindow::showAbout);
     connect(m_controls.disclaimerButton, &QPushButton::clicked, this, &MainWindow::showDisclaimer);
 }
@@ -166,11 +166,9 @@ void MainWindow::prepare() {
 }
 
 void MainWindow::runSearch() {
-    // A file going into the text box is not whole yet: it runs once it is.
-    if (m_fileLoader->inserting()) return;
     m_requestedPattern = editText(m_controls.patternBox->document());
     std::optional<search::search_request> request =
-        m_state.request_run(m_requestedPattern, m_textMirror->snapshot());
+        m_state.request_run(m_requestedPattern, m_controls.textBox->snapshot());
     if (!request) {
         m_runner->cancel();
         m_progressTimer->stop();
@@ -193,7 +191,7 @@ void MainWindow::applyOutcome(const search::search_outcome& outcome) {
     // The worker wrote the text out for its search: later snapshots go on from that copy, and
     // the lines shown next know it as the text box's text. (A late outcome's copy is still the
     // text as it was; the document takes it only while it still holds that version.)
-    if (outcome.text) m_textMirror->adopt(outcome.text, outcome.text_version);
+    if (outcome.text) m_controls.textBox->document()->adopt(outcome.text, outcome.text_version);
     if (!m_state.apply(outcome)) return;
     m_progressTimer->stop();
     afterOutcome(outcome);

@@ -4,14 +4,18 @@
 
 // A run flows one way. A keystroke in either box (textChanged), Execute or an option button →
 // MainWindow::runSearch() takes a request from presenter::search_state::request_run(): the
-// pattern box's text, the options and a snapshot of the text box's document from DocumentMirror
-// (a piece table: a snapshot is O(1), a keystroke never copies the text) →
+// pattern box's text, the options and the text box's document snapshot (O(1): a keystroke
+// never copies the text) →
 // SearchRunner hands it to search::request_runner, whose worker writes the text out, compiles
 // and searches (search::run_search), builds the text's position index, and stops at once when a
-// newer request comes → the outcome is queued back to this window → the mirror adopts the
+// newer request comes → the outcome is queued back to this window → the document adopts the
 // written-out text, search_state::apply() drops the outcome unless it answers the newest
 // request, else shows it through WindowSearchView → MatchListModel draws only the lines in
 // sight. A run that takes longer than a moment shows its progress on the status line meanwhile.
+
+#include <files/text_decoding.h>
+#include <presenter/search_state.h>
+#include <session/session_file.h>
 
 #include <QElapsedTimer>
 #include <QPoint>
@@ -20,10 +24,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <files/text_decoding.h>
-#include <presenter/search_state.h>
-#include <session/session_file.h>
 
 #include "main_layout.h"
 
@@ -34,7 +34,6 @@ class QTimer;
 
 namespace kestrune::ui {
 
-class DocumentMirror;
 class ExportRunner;
 class FileLoader;
 class MatchHighlighter;
@@ -91,7 +90,9 @@ private:
     // The error mark and stale matches (main_window_messages.cpp).
     void connectMessages();
     void afterOutcome(const search::search_outcome& outcome);
-    [[nodiscard]] bool listDescribesText();
+    [[nodiscard]] bool listDescribesText() const;
+    /// True when `text`, the text of a run's lines, is the text box's text now.
+    [[nodiscard]] bool holdsText(const std::string& text) const;
     void forgetPickedMatch();
 
     // The session kept between starts and the pattern history (main_window_session.cpp).
@@ -111,8 +112,9 @@ private:
     void exportFinished(const QString& path, const QString& error);
     void copyFinished(const QString& text);
     void loadTextFile();
+    void loadFile(const QString& path);
     void fileDecoded(const QString& path, const files::decoded_text& decoded);
-    void fileInserted(std::shared_ptr<std::string> text, std::size_t utf16Units);
+    void fileInserted();
     void fileFailed(const QString& path, const QString& reason);
     void showAbout();
     void showDisclaimer();
@@ -127,10 +129,10 @@ private:
     MatchHighlighter* m_highlighter = nullptr;
     MatchToolTips* m_toolTips = nullptr;
     std::unique_ptr<WindowSearchView> m_view;
-    DocumentMirror* m_textMirror = nullptr;
     FileLoader* m_fileLoader = nullptr;
-    QString m_cutMessage;   ///< what to tell the user once the file being loaded is in
-    QString m_loadingPath;  ///< the file being put into the text box
+    QString m_cutMessage;          ///< what to tell the user once the file being loaded is in
+    QString m_loadingPath;         ///< the file being put into the text box
+    bool m_restoringFile = false;  ///< the file being loaded brings back the last session
     std::unique_ptr<SearchRunner> m_runner;
     QTimer* m_progressTimer = nullptr;
     QElapsedTimer m_runClock;  ///< time since the running request was made
@@ -142,11 +144,11 @@ private:
     QAction* m_exportAction = nullptr;
     ExportRunner* m_exportRunner = nullptr;
     QString m_lastExport;  ///< the file exported to last
-    int m_menuRow = -1;   ///< the line the list menu acts on
-    QString m_lastFile;   ///< the file chosen last in the file dialog
-    QPoint m_dragOffset;  ///< pointer position minus window position while dragging
+    int m_menuRow = -1;    ///< the line the list menu acts on
+    QString m_lastFile;    ///< the file chosen last in the file dialog
+    QPoint m_dragOffset;   ///< pointer position minus window position while dragging
     bool m_dragging = false;
-    QMargins m_fittedFrame;  ///< the frame the client size was last fitted to
+    QMargins m_fittedFrame;          ///< the frame the client size was last fitted to
     std::string m_requestedPattern;  ///< the pattern of the newest request
     PatternBoxMenu* m_patternMenu = nullptr;
     QAction* m_restoreAction = nullptr;

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the match list, the list menu, the open-file button and the two information buttons do.
+#include <presenter/match_details.h>
+
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -13,16 +15,14 @@
 #include <algorithm>
 #include <utility>
 
-#include <presenter/match_details.h>
-
-#include "document_mirror.h"
+#include "export_runner.h"
 #include "file_loader.h"
 #include "info_texts.h"
-#include "export_runner.h"
 #include "main_window.h"
 #include "match_highlighter.h"
-#include "match_navigation.h"
 #include "match_list_model.h"
+#include "match_navigation.h"
+#include "text_view.h"
 #include "window_dialogs.h"
 #include "window_search_view.h"
 
@@ -41,7 +41,7 @@ QString fileNote(const files::decoded_text& decoded) {
     QStringList parts;
     if (decoded.encoding != "UTF-8" || decoded.detected) {
         parts << u"文件编码：%1%2"_s.arg(QString::fromStdString(decoded.encoding),
-                                        decoded.detected ? u"（自动识别）"_s : QString());
+                                         decoded.detected ? u"（自动识别）"_s : QString());
     }
     if (decoded.cut) parts << u"文件在第 %1 行截断"_s.arg(decoded.cut->line);
     return parts.join(u"，"_s);
@@ -50,12 +50,11 @@ QString fileNote(const files::decoded_text& decoded) {
 QString cutMessage(const QString& path, const files::text_cut& cut) {
     const QString character = cut.character == '\0' ? u"NUL"_s : u"0x1A"_s;
     return u"文件“%1”在第 %2 行（第 %3 字节）处有一个 %4 字符，只载入了它之前的文本；"
-           u"其后的 %5 字节没有载入。"_s
-        .arg(fileName(path))
-        .arg(cut.line)
-        .arg(cut.byte_offset)
-        .arg(character)
-        .arg(cut.bytes_left_out);
+           u"其后的 %5 字节没有载入。"_s.arg(fileName(path))
+               .arg(cut.line)
+               .arg(cut.byte_offset)
+               .arg(character)
+               .arg(cut.bytes_left_out);
 }
 
 }  // namespace
@@ -71,32 +70,27 @@ void MainWindow::showMatch(const QModelIndex& index) {
 
 // Selects exactly the picked match: its own place in the text it was found in.
 void MainWindow::pickMatch(int row, bool focusText) {
-    QPlainTextEdit* textBox = m_controls.textBox;
+    TextView* textBox = m_controls.textBox;
     if (focusText) textBox->setFocus(Qt::OtherFocusReason);
     m_navigation->select(row);
-    const std::optional<text_span> span = m_model->matchSpan(row);
-    if (!span) return;
-    if (!listDescribesText()) return forgetPickedMatch();
-    // The text may have been edited since the run (instant run off): stay inside it.
-    const qsizetype last = std::max(textBox->document()->characterCount() - 1, 0);
-    QTextCursor cursor(textBox->document());
-    cursor.setPosition(static_cast<int>(std::clamp<qsizetype>(span->start, 0, last)));
-    cursor.setPosition(static_cast<int>(std::clamp<qsizetype>(span->end, 0, last)),
-                       QTextCursor::KeepAnchor);
-    textBox->setTextCursor(cursor);
-    m_highlighter->setPicked(row);
     const search::match_lines& lines = m_highlighter->lines();
     const auto i = static_cast<std::size_t>(row);
-    m_view->showNote(presenter::pick_text(
-        i, lines.size(),
-        m_highlighter->textIndex().line_column_of(static_cast<std::size_t>(lines.whole(i).offset))));
+    if (row < 0 || i >= lines.size() || !lines.whole(i).matched()) return;
+    if (!listDescribesText()) return forgetPickedMatch();
+    // The lines hold the text box's text (checked above): their byte places are its places.
+    const auto start = static_cast<std::size_t>(lines.whole(i).offset);
+    textBox->setSelection(start, start + static_cast<std::size_t>(lines.whole(i).length));
+    m_highlighter->setPicked(row);
+    m_view->showNote(presenter::pick_text(i, lines.size(),
+                                          m_highlighter->textIndex().line_column_of(
+                                              static_cast<std::size_t>(lines.whole(i).offset))));
 }
 
 // New lines in the list: their matches are marked in the text box when it still holds the text
 // they were found in.
 void MainWindow::showNewLines() {
     const search::match_lines& lines = m_model->lines();
-    m_highlighter->setLines(lines, lines.size() > 0 && m_textMirror->holds(lines.text()));
+    m_highlighter->setLines(lines, lines.size() > 0 && holdsText(lines.text()));
 }
 
 // The right press picks the line under the pointer; the menu then copies that line.
@@ -132,11 +126,26 @@ void MainWindow::loadTextFile() {
         instantRun();
         return;
     }
+    loadFile(path);
+}
+
+// A file chosen in the dialog or dropped on the text box.
+void MainWindow::loadFile(const QString& path) {
     m_lastFile = path;
+    m_restoringFile = false;
     m_fileLoader->read(path);
 }
 
 void MainWindow::fileDecoded(const QString& path, const files::decoded_text& decoded) {
+    if (m_restoringFile) {
+        // The last session's file was taken once already: it goes back in without asking, and
+        // the user hears of its encoding and cut as when it was opened.
+        m_cutMessage = decoded.cut ? cutMessage(path, *decoded.cut) : QString();
+        m_loadingPath = path;
+        m_view->setFileNote(fileNote(decoded));
+        m_fileLoader->insert();
+        return;
+    }
     if (decoded.looks_binary &&
         !m_dialogs->askYesNo(
             this, u"打开文本文件"_s,
@@ -148,15 +157,12 @@ void MainWindow::fileDecoded(const QString& path, const files::decoded_text& dec
     m_cutMessage = decoded.cut ? cutMessage(path, *decoded.cut) : QString();
     m_loadingPath = path;
     m_view->setFileNote(fileNote(decoded));
-    m_textMirror->pause();
     m_fileLoader->insert();
 }
 
-void MainWindow::fileInserted(std::shared_ptr<std::string> text, std::size_t utf16Units) {
-    m_textMirror->resume(std::move(*text), utf16Units);
-    text.reset();
+void MainWindow::fileInserted() {
     rememberLoadedFile(std::exchange(m_loadingPath, {}));
-    if (m_state.instant_run_on())
+    if (std::exchange(m_restoringFile, false) || m_state.instant_run_on())
         runSearch();  // once, on the whole text
     else
         m_view->showText(u"文件已载入"_s);
@@ -165,6 +171,14 @@ void MainWindow::fileInserted(std::shared_ptr<std::string> text, std::size_t utf
 }
 
 void MainWindow::fileFailed(const QString& path, const QString& reason) {
+    if (std::exchange(m_restoringFile, false)) {
+        m_controls.textBox->clear();
+        m_dialogs->showError(
+            this, u"恢复上次的会话"_s,
+            u"无法读取上次的文件“%1”：%2。文本没有恢复。"_s.arg(fileName(path), reason));
+        runSearch();
+        return;
+    }
     m_dialogs->showError(this, u"打开文本文件"_s,
                          u"无法读取文件“%1”：%2。"_s.arg(fileName(path), reason));
     instantRun();

@@ -2,17 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the window shows beside a run's outcome: the mark under the place a compile error points
 // at, and what becomes of a picked match once the text has changed under it.
+#include <presenter/status_text.h>
+#include <search/text_positions.h>
+
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPlainTextEdit>
 
-#include <presenter/status_text.h>
-#include <search/text_positions.h>
-
-#include "document_mirror.h"
 #include "error_mark.h"
 #include "main_window.h"
 #include "pattern_box_menu.h"
+#include "text_view.h"
 #include "window_search_view.h"
 
 namespace kestrune::ui {
@@ -22,7 +22,7 @@ void MainWindow::connectMessages() {
             [this] { clearErrorMark(m_controls.patternBox); });
     // With instant run off an edit runs nothing, and the list goes on describing the text as
     // it was: no line stays picked as if it still showed a match in this one.
-    connect(m_controls.textBox, &QPlainTextEdit::textChanged, this, [this] {
+    connect(m_controls.textBox, &TextView::textChanged, this, [this] {
         if (!m_state.instant_run_on()) m_controls.matchList->selectionModel()->clear();
     });
 }
@@ -37,23 +37,25 @@ void MainWindow::afterOutcome(const search::search_outcome& outcome) {
         return;
     }
     if (status.error_position < 0) return;
-    const std::size_t place = search::utf16_position(
-        m_requestedPattern, static_cast<std::size_t>(status.error_position));
+    const std::size_t place =
+        search::utf16_position(m_requestedPattern, static_cast<std::size_t>(status.error_position));
     markErrorPlace(m_controls.patternBox, static_cast<int>(place));
 }
 
-bool MainWindow::listDescribesText() {
+bool MainWindow::holdsText(const std::string& text) const {
+    return m_controls.textBox->snapshot().reads_from(text);
+}
+
+bool MainWindow::listDescribesText() const {
     const search::match_lines& lines = m_state.lines();
-    return lines.size() == 0 || m_textMirror->holds(lines.text());
+    return lines.size() == 0 || holdsText(lines.text());
 }
 
 // A line picked from a run over a text that has changed since: its place would select other
 // characters, so nothing is selected and the status line says why.
 void MainWindow::forgetPickedMatch() {
     m_controls.matchList->selectionModel()->clear();
-    QTextCursor cursor = m_controls.textBox->textCursor();
-    cursor.clearSelection();
-    m_controls.textBox->setTextCursor(cursor);
+    m_controls.textBox->setCaret(m_controls.textBox->caret());
     m_view->showNotice(presenter::text_changed_text);
 }
 

@@ -2,6 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The session kept between starts: saved when the window closes, offered (never imposed) at
 // the next start, brought back once on request; and the history of patterns that compiled.
+#include <files/file_reading.h>
+#include <files/text_decoding.h>
+#include <presenter/status_text.h>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -10,14 +14,11 @@
 #include <QSignalBlocker>
 #include <filesystem>
 
-#include <files/file_reading.h>
-#include <files/text_decoding.h>
-#include <presenter/status_text.h>
-
-#include "document_mirror.h"
+#include "file_loader.h"
 #include "main_window.h"
 #include "pattern_box_menu.h"
 #include "session_store.h"
+#include "text_view.h"
 #include "window_dialogs.h"
 #include "window_search_view.h"
 
@@ -56,8 +57,7 @@ void MainWindow::setupSession() {
     if (canRestoreSession())
         m_view->showNotice(presenter::restore_offer_text, presenter::restore_offer_details);
 
-    connect(m_controls.textBox, &QPlainTextEdit::textChanged, this,
-            [this] { m_unchangedFile.clear(); });
+    connect(m_controls.textBox, &TextView::textChanged, this, [this] { m_unchangedFile.clear(); });
 }
 
 bool MainWindow::canRestoreSession() const {
@@ -85,11 +85,13 @@ void MainWindow::restoreSession() {
         m_controls.patternBox->setPlainText(fromUtf8(data.pattern));
         restoreText(data);
     }
-    runSearch();
+    // A file comes back through the loader, and runs once it is in.
+    if (!m_restoringFile) runSearch();
     if (data.text_left_out) m_view->showNotice(presenter::text_left_out_text);
 }
 
-// The saved text, or the file it came from when it was too large to keep.
+// The saved text, or the file it came from when it was too large to keep: that is read,
+// decoded and indexed on the loader's worker, with progress, as opening it was.
 void MainWindow::restoreText(const session::session_data& data) {
     const QSignalBlocker textBlocker(m_controls.textBox);
     m_unchangedFile.clear();
@@ -98,19 +100,8 @@ void MainWindow::restoreText(const session::session_data& data) {
         return;
     }
     const QString path = QFile::decodeName(QByteArray::fromStdString(data.text_file));
-    const files::file_bytes file =
-        files::read_file_bytes(std::filesystem::path(data.text_file));
-    if (!file) {
-        m_controls.textBox->clear();
-        m_dialogs->showError(this, u"恢复上次的会话"_s,
-                             u"无法读取上次的文件“%1”：%2。文本没有恢复。"_s.arg(
-                                 QDir::toNativeSeparators(path),
-                                 QString::fromStdString(file.error.message())));
-        return;
-    }
-    const std::string text = files::decode_text_bytes(file.bytes);
-    m_controls.textBox->setPlainText(fromUtf8(text));
-    m_unchangedFile = path;
+    m_restoringFile = true;
+    m_fileLoader->read(path);
 }
 
 void MainWindow::rememberLoadedFile(const QString& path) {
@@ -124,8 +115,11 @@ void MainWindow::saveSession() {
     data.instant_run = m_state.instant_run_on();
     data.multi_line = m_state.options().multi_line;
     data.case_sensitive = m_state.options().case_sensitive;
-    const std::shared_ptr<const std::string> text = m_textMirror->text();
-    if (text->size() <= session::max_text_bytes) {
+    const std::shared_ptr<const std::string> text =
+        m_controls.textBox->snapshot().size() <= session::max_text_bytes
+            ? m_controls.textBox->snapshot().contiguous()
+            : std::make_shared<const std::string>();
+    if (m_controls.textBox->snapshot().size() <= session::max_text_bytes) {
         data.text = *text;
     } else if (!m_unchangedFile.isEmpty()) {
         data.text_file = QFile::encodeName(m_unchangedFile).toStdString();

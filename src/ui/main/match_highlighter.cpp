@@ -2,28 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "match_highlighter.h"
 
-#include <QEvent>
-#include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextBlock>
 #include <algorithm>
 #include <vector>
 
+#include "text_view.h"
+
 namespace kestrune::ui {
 
-MatchHighlighter::MatchHighlighter(QPlainTextEdit* textBox) : QObject(textBox), m_textBox(textBox) {
-    connect(textBox->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &MatchHighlighter::refresh);
-    connect(textBox->document(), &QTextDocument::contentsChange, this,
-            &MatchHighlighter::textEdited);
-    textBox->viewport()->installEventFilter(this);
-    // A pick from the list or F3 leaves the focus where it is, so the text box shows its
-    // selection without the focus too; it would otherwise paint over the picked mark in the
-    // background colour.
-    QPalette palette = textBox->palette();
-    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
-        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    textBox->setPalette(palette);
+MatchHighlighter::MatchHighlighter(TextView* textBox) : QObject(textBox), m_textBox(textBox) {
+    connect(textBox, &TextView::visibleRangeChanged, this, &MatchHighlighter::refresh);
+    connect(textBox->document(), &TextDocument::changed, this, &MatchHighlighter::textEdited);
 }
 
 void MatchHighlighter::setLines(const search::match_lines& lines, bool current) {
@@ -52,11 +40,6 @@ void MatchHighlighter::textEdited() {
     emit outdated();
 }
 
-bool MatchHighlighter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize && watched == m_textBox->viewport()) refresh();
-    return false;
-}
-
 std::pair<std::size_t, std::size_t> MatchHighlighter::matchesWithin(std::size_t from,
                                                                     std::size_t to) const {
     // Matches are ordered and do not overlap, so both their starts and their ends ascend.
@@ -81,72 +64,38 @@ std::pair<std::size_t, std::size_t> MatchHighlighter::matchesWithin(std::size_t 
 }
 
 void MatchHighlighter::refresh() {
-    QList<QTextEdit::ExtraSelection> marks;
+    std::vector<TextMark> marks;
     if (m_current) {
-        const QRect area = m_textBox->viewport()->rect();
-        const auto topLeft =
-            static_cast<std::size_t>(m_textBox->cursorForPosition({0, 0}).position());
-        const auto bottomRight =
-            static_cast<std::size_t>(m_textBox->cursorForPosition(area.bottomRight()).position());
-        const auto [first, last] =
-            matchesWithin(m_index->byte_offset(topLeft), m_index->byte_offset(bottomRight + 1));
+        // The lines were found in the text box's text: their byte places are its places.
+        const auto [from, to] = m_textBox->visibleRange();
+        const auto [first, last] = matchesWithin(from, to);
         const std::size_t count = std::min(last - first, most_marked);
-
-        // Starts and ends of the matches in sight, converted in one pass.
-        std::vector<std::size_t> bytes;
-        bytes.reserve(2 * count + 2);
+        const std::size_t size = m_textBox->snapshot().size();
+        const auto bounds = [size](const search::match_record& r) {
+            const auto start = std::min(static_cast<std::size_t>(r.offset), size);
+            return std::pair(start, std::min(start + static_cast<std::size_t>(r.length), size));
+        };
+        // Matches that touch are marked as one run.
         for (std::size_t i = first; i < first + count; ++i) {
-            const search::match_record& r = m_lines.whole(i);
-            bytes.push_back(static_cast<std::size_t>(r.offset));
-            bytes.push_back(static_cast<std::size_t>(r.offset) +
-                            static_cast<std::size_t>(r.length));
+            const auto [start, end] = bounds(m_lines.whole(i));
+            if (!marks.empty() && marks.back().end == start)
+                marks.back().end = end;
+            else
+                marks.push_back({start, end, matchColour, {}});
         }
         if (m_picked >= 0 && static_cast<std::size_t>(m_picked) < m_lines.size()) {
-            const search::match_record& r = m_lines.whole(static_cast<std::size_t>(m_picked));
-            bytes.push_back(static_cast<std::size_t>(r.offset));
-            bytes.push_back(static_cast<std::size_t>(r.offset) +
-                            static_cast<std::size_t>(r.length));
-        }
-        std::vector<std::size_t> positions(bytes.size());
-        const std::size_t inSight = 2 * count;
-        m_index->utf16_positions(std::span(bytes).first(inSight),
-                                 std::span(positions).first(inSight));
-        m_index->utf16_positions(std::span(bytes).subspan(inSight),
-                                 std::span(positions).subspan(inSight));
-
-        QTextDocument* document = m_textBox->document();
-        const int lastPosition = std::max(document->characterCount() - 1, 0);
-        const auto mark = [&](std::size_t start, std::size_t end, const QTextCharFormat& format) {
-            QTextCursor cursor(document);
-            cursor.setPosition(std::min(static_cast<int>(start), lastPosition));
-            cursor.setPosition(std::min(static_cast<int>(end), lastPosition),
-                               QTextCursor::KeepAnchor);
-            marks.append({cursor, format});
-        };
-        QTextCharFormat matchFormat;
-        matchFormat.setBackground(matchColour);
-        // Matches that touch are marked as one run: the text box draws the text again for each
-        // mark, and runs of short adjacent matches would otherwise cost a draw per character.
-        for (std::size_t k = 0; k < inSight;) {
-            std::size_t end = k + 2;
-            while (end < inSight && positions[end] == positions[end - 1]) end += 2;
-            mark(positions[k], positions[end - 1], matchFormat);
-            k = end;
-        }
-        if (positions.size() > inSight) {
+            const auto [start, end] = bounds(m_lines.whole(static_cast<std::size_t>(m_picked)));
             const QPalette& palette = m_textBox->palette();
-            QTextCharFormat pickedFormat;
-            pickedFormat.setBackground(palette.color(QPalette::Active, QPalette::Highlight));
-            pickedFormat.setForeground(palette.color(QPalette::Active, QPalette::HighlightedText));
-            mark(positions[inSight], positions[inSight + 1], pickedFormat);
+            marks.push_back({start, end, palette.color(QPalette::Active, QPalette::Highlight),
+                             palette.color(QPalette::Active, QPalette::HighlightedText)});
         }
     }
-    m_textBox->setExtraSelections(marks);
+    m_textBox->setMarks(std::move(marks));
 }
 
-int MatchHighlighter::matchAt(int position) const {
-    if (!m_current || position < 0) return -1;
-    const std::size_t byte = m_index->byte_offset(static_cast<std::size_t>(position));
+int MatchHighlighter::matchAt(std::size_t position) const {
+    if (!m_current) return -1;
+    const std::size_t byte = position;
     const auto [first, last] = matchesWithin(byte, byte);
     for (std::size_t i = first; i < last; ++i) {
         const search::match_record& r = m_lines.whole(i);

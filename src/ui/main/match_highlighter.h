@@ -2,19 +2,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QColor>
-#include <QObject>
-
 #include <search/match_lines.h>
 #include <search/text_positions.h>
 
-class QPlainTextEdit;
+#include <QColor>
+#include <QObject>
 
 namespace kestrune::ui {
 
+class TextView;
+
 /// Marks the matches of the last run in the text box: every match in sight in a soft colour,
 /// the picked one in the selection colour, which shows whether or not the text box has the
-/// focus. Matches that touch one another share one mark. Only the part of the text in sight is looked at, again on every scroll and resize, so
+/// focus. Matches that touch one another share one mark. Only the part of the text in sight is
+/// looked at, again on every scroll and resize, so
 /// millions of matches cost no more than a screenful. An edit of the text drops the marks: they
 /// describe a text that is gone.
 class MatchHighlighter : public QObject {
@@ -22,14 +23,14 @@ class MatchHighlighter : public QObject {
     Q_DISABLE_COPY_MOVE(MatchHighlighter)
 
 public:
-    explicit MatchHighlighter(QPlainTextEdit* textBox);
+    explicit MatchHighlighter(TextView* textBox);
 
     /// The matches of a new run. `current`: the text box still holds the text they were found in.
     void setLines(const search::match_lines& lines, bool current);
     /// Marks match `row` as picked; -1 for none.
     void setPicked(int row);
-    /// The match under text box position `position` (UTF-16 units), or -1.
-    [[nodiscard]] int matchAt(int position) const;
+    /// The match that holds byte `position` of the text box's text, or -1.
+    [[nodiscard]] int matchAt(std::size_t position) const;
     /// True while the marks describe the text box's text.
     [[nodiscard]] bool isCurrent() const { return m_current; }
     /// The lines of the last run and positions in their text (even once the text was edited).
@@ -45,9 +46,6 @@ signals:
     /// The text changed under the marks and they were dropped, the pick with them.
     void outdated();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void refresh();
     void textEdited();
@@ -55,7 +53,7 @@ private:
     [[nodiscard]] std::pair<std::size_t, std::size_t> matchesWithin(std::size_t from,
                                                                     std::size_t to) const;
 
-    QPlainTextEdit* m_textBox;
+    TextView* m_textBox;
     search::match_lines m_lines;
     std::shared_ptr<const search::text_index> m_index = std::make_shared<search::text_index>();
     bool m_current = false;

@@ -2,20 +2,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "match_tooltips.h"
 
-#include <QHelpEvent>
-#include <QListView>
-#include <QPlainTextEdit>
-#include <QToolTip>
-
 #include <presenter/match_details.h>
 
+#include <QHelpEvent>
+#include <QListView>
+#include <QToolTip>
+
 #include "match_highlighter.h"
+#include "text_view.h"
 
 namespace kestrune::ui {
 
 using namespace Qt::StringLiterals;
 
-MatchToolTips::MatchToolTips(QListView* list, QPlainTextEdit* textBox,
+MatchToolTips::MatchToolTips(QListView* list, TextView* textBox,
                              const MatchHighlighter& highlighter)
     : QObject(list), m_list(list), m_textBox(textBox), m_highlighter(highlighter) {
     list->viewport()->installEventFilter(this);
@@ -39,12 +39,8 @@ int MatchToolTips::matchUnder(QObject* viewport, const QPoint& point) const {
         const QModelIndex index = m_list->indexAt(point);
         return index.isValid() ? index.row() : -1;
     }
-    // The character under the pointer: the cursor position nearest to it, or the one before
-    // when that lies to the right of the pointer.
-    const QTextCursor cursor = m_textBox->cursorForPosition(point);
-    int position = cursor.position();
-    if (position > 0 && m_textBox->cursorRect(cursor).left() > point.x()) --position;
-    return m_highlighter.matchAt(position);
+    const std::optional<std::size_t> character = m_textBox->characterAt(point);
+    return character ? m_highlighter.matchAt(*character) : -1;
 }
 
 bool MatchToolTips::eventFilter(QObject* watched, QEvent* event) {

@@ -6,11 +6,11 @@
 #include <QString>
 
 class QListView;
-class QPlainTextEdit;
 
 namespace kestrune::ui {
 
 class MatchHighlighter;
+class TextView;
 
 /// Tooltips with a match's details (number, line and column, byte offset and length, each capture
 /// group) over a line of the match list and over a marked match in the text box.
@@ -19,7 +19,7 @@ class MatchToolTips : public QObject {
     Q_DISABLE_COPY_MOVE(MatchToolTips)
 
 public:
-    MatchToolTips(QListView* list, QPlainTextEdit* textBox, const MatchHighlighter& highlighter);
+    MatchToolTips(QListView* list, TextView* textBox, const MatchHighlighter& highlighter);
 
     /// The details of match `row` as the tooltip shows them (rich text); empty for no match.
     [[nodiscard]] QString toolTip(int row) const;
@@ -32,7 +32,7 @@ private:
     [[nodiscard]] int matchUnder(QObject* viewport, const QPoint& point) const;
 
     QListView* m_list;
-    QPlainTextEdit* m_textBox;
+    TextView* m_textBox;
     const MatchHighlighter& m_highlighter;
 };
 

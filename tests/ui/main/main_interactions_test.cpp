@@ -3,11 +3,10 @@
 // Typing, the option buttons, the status line, showing a match and the list menu.
 #include <QClipboard>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextCursor>
-
-#include <QPlainTextEdit>
 
 #include "window_fixture.h"
 #include "window_search_view.h"
@@ -138,7 +137,7 @@ void MainInteractionsTest::closingTheWindowMidSearch() {
 void MainInteractionsTest::editsReachTheSearchedText() {
     Window w;
     w.patternBox()->setPlainText(u"(?s).+"_s);
-    QPlainTextEdit* box = w.textBox();
+    kestrune::ui::TextView* box = w.textBox();
     auto* model = qobject_cast<kestrune::ui::MatchListModel*>(w.matchList()->model());
     const auto searched = [&] {
         w.finishRun();
@@ -146,20 +145,18 @@ void MainInteractionsTest::editsReachTheSearchedText() {
     };
     QTest::keyClicks(box, u"abc"_s);
     QCOMPARE(searched(), u"abc"_s);
-    QTextCursor cursor(box->document());
-    cursor.setPosition(1);
-    cursor.insertText(u"中😀\n文"_s);
+    box->setCaret(1);
+    box->insertText(u"中😀\n文"_s);
     QCOMPARE(searched(), u"a中😀\n文bc"_s);
-    cursor.setPosition(2);
-    cursor.setPosition(6, QTextCursor::KeepAnchor);  // the emoji, the line break and 文
-    cursor.removeSelectedText();
+    box->setSelection(w.bytes(2), w.bytes(6));  // the emoji, the line break and 文
+    box->deleteSelection();
     QCOMPARE(searched(), u"a中bc"_s);
     box->undo();
     QCOMPARE(searched(), u"a中😀\n文bc"_s);
     box->redo();
     QCOMPARE(searched(), u"a中bc"_s);
-    box->moveCursor(QTextCursor::End);
-    box->insertPlainText(u"x\r\ny"_s);
+    box->setCaret(box->snapshot().size());
+    box->insertText(u"x\r\ny"_s);
     QCOMPARE(searched(), box->toPlainText());
     box->setPlainText(u"new\ntext"_s);
     QCOMPARE(searched(), u"new\ntext"_s);
@@ -206,7 +203,7 @@ void MainInteractionsTest::showMatch_data() {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("start");
-    QTest::addColumn<QString>("selected");  // as QTextCursor gives it: U+2029 for a line break
+    QTest::addColumn<QString>("selected");
 
     const QString lines = u"cat\ndog\ncow"_s;
     QTest::newRow("ASCII") << u"xx abc"_s << u"abc"_s << 0 << 3 << u"abc"_s;
@@ -217,7 +214,7 @@ void MainInteractionsTest::showMatch_data() {
     QTest::newRow("cat") << lines << u"cat|dog|cow"_s << 0 << 0 << u"cat"_s;
     QTest::newRow("dog") << lines << u"cat|dog|cow"_s << 1 << 4 << u"dog"_s;
     QTest::newRow("cow") << lines << u"cat|dog|cow"_s << 2 << 8 << u"cow"_s;
-    QTest::newRow("across a line break") << lines << u"t\\nd"_s << 0 << 2 << u"t\u2029d"_s;
+    QTest::newRow("across a line break") << lines << u"t\\nd"_s << 0 << 2 << u"t\nd"_s;
     QTest::newRow("equal lines, first") << u"a\naaa"_s << u"a"_s << 0 << 0 << u"a"_s;
     QTest::newRow("equal lines, third") << u"a\naaa"_s << u"a"_s << 2 << 3 << u"a"_s;
     QTest::newRow("empty match") << u"abc"_s << u"x*"_s << 2 << 2 << QString();
@@ -241,9 +238,8 @@ void MainInteractionsTest::showMatch() {
     w.clickLine(row);
 
     QVERIFY(w.textBox()->hasFocus());
-    const QTextCursor cursor = w.textBox()->textCursor();
-    QCOMPARE(cursor.selectionStart(), start);
-    QCOMPARE(cursor.selectedText(), selected);
+    QCOMPARE(w.selectionStartUnits(), start);
+    QCOMPARE(w.textBox()->selectedText(), selected);
 }
 
 void MainInteractionsTest::doubleClickEqualsClick() {
@@ -251,15 +247,14 @@ void MainInteractionsTest::doubleClickEqualsClick() {
     w.textBox()->setPlainText(u"one two three"_s);
     w.patternBox()->setPlainText(u"\\w+"_s);
     w.clickLine(1);
-    const QTextCursor clicked = w.textBox()->textCursor();
-    w.textBox()->moveCursor(QTextCursor::Start);
+    const std::size_t clicked = w.textBox()->selectionStart();
+    w.textBox()->setCaret(0);
 
     QListView* list = w.matchList();
     const QPoint at = list->visualRect(list->model()->index(1, 0)).center();
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    const QTextCursor doubleClicked = w.textBox()->textCursor();
-    QCOMPARE(doubleClicked.selectionStart(), clicked.selectionStart());
-    QCOMPARE(doubleClicked.selectedText(), u"two"_s);
+    QCOMPARE(w.textBox()->selectionStart(), clicked);
+    QCOMPARE(w.textBox()->selectedText(), u"two"_s);
 }
 
 void MainInteractionsTest::showMatchAfterTheTextShrank() {
@@ -270,7 +265,7 @@ void MainInteractionsTest::showMatchAfterTheTextShrank() {
     w.textBox()->setPlainText(u"ab"_s);  // instant run off: the list keeps the old places
     QTest::failOnWarning(QRegularExpression(u"QTextCursor"_s));
     w.clickLine(1);  // they belong to a text that is gone: nothing is selected
-    QVERIFY(w.textBox()->textCursor().selectedText().isEmpty());
+    QVERIFY(w.textBox()->selectedText().isEmpty());
 }
 
 void MainInteractionsTest::lineBreaksShowAsArrow() {
@@ -301,7 +296,7 @@ void MainInteractionsTest::longListPicksTheLineUnderThePointer() {
     w.patternBox()->setPlainText(u"\\d+"_s);
     QCOMPARE(w.shownLines().size(), 100000);
     w.clickLine(76543);
-    QCOMPARE(w.textBox()->textCursor().selectedText(), u"76543"_s);
+    QCOMPARE(w.textBox()->selectedText(), u"76543"_s);
 
     QListView* list = w.matchList();
     const QRect line = list->visualRect(list->model()->index(76542, 0));

@@ -50,7 +50,7 @@ void MainLayoutTest::controls_data() {
     };
     row("disclaimer", control::disclaimer_button, u"帮助和关于按钮1"_s, "QPushButton", {488, 8, 60, 24}, u"声明"_s, true);
     row("open file", control::open_file_button, u"打开文本文按钮"_s, "QPushButton", {276, 36, 96, 24}, u"打开文本文件"_s, true);
-    row("text box", control::text_box, u"文本内容"_s, "QPlainTextEdit", {20, 144, 352, 112}, {}, true);
+    row("text box", control::text_box, u"文本内容"_s, "kestrune::ui::TextView", {20, 144, 352, 112}, {}, true);
     row("case", control::case_button, u"区分大小写按钮"_s, "QPushButton", {276, 8, 96, 24}, u"区分大小写：真"_s, true);
     row("site link", control::site_link, u"超级链接框1"_s, "kestrune::ui::SiteLink", {388, 40, 160, 24}, u"Kestrune软件中心"_s, false);
     row("execute", control::execute_button, u"执行按钮"_s, "QPushButton", {20, 8, 56, 24}, u"执行"_s, true);
@@ -94,6 +94,11 @@ void MainLayoutTest::controls() {
         QVERIFY(edit->tabChangesFocus());
         QCOMPARE(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(edit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    } else if (auto* view = qobject_cast<kestrune::ui::TextView*>(control)) {
+        // The text box wraps at its width by its nature: a view of our own.
+        shown = view->toPlainText();
+        QVERIFY(view->tabChangesFocus());
+        QCOMPARE(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
     QCOMPARE(shown, text);
 

@@ -14,8 +14,8 @@
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;
-using kestrune::ui::MatchHighlighter;
 using kestrune::ui::control;
+using kestrune::ui::MatchHighlighter;
 using kestrune::ui::test::Window;
 
 namespace {
@@ -30,15 +30,15 @@ struct Mark {
 QList<Mark> marks(const Window& w) {
     w.finishRun();
     QList<Mark> found;
-    for (const QTextEdit::ExtraSelection& s : w.textBox()->extraSelections()) {
-        const bool picked = s.format.background().color() != MatchHighlighter::matchColour;
-        found.append({s.cursor.selectionStart(), s.cursor.selectionEnd(), picked});
+    for (const kestrune::ui::TextMark& m : w.textBox()->marks()) {
+        const bool picked = m.background != MatchHighlighter::matchColour;
+        found.append({w.units(m.start), w.units(m.end), picked});
     }
     return found;
 }
 
 QString pickedText(const Window& w) {
-    return w.textBox()->textCursor().selectedText();
+    return w.textBox()->selectedText();
 }
 
 int selectedRow(const Window& w) {
@@ -77,8 +77,8 @@ void MainMatchesTest::arrowsKeepTheFocusInTheList() {
         Qt::Key key;
         QString picked;
     };
-    const Step steps[] = {{Qt::Key_Down, u"three"_s}, {Qt::Key_Up, u"two"_s},
-                          {Qt::Key_End, u"five"_s},   {Qt::Key_Home, u"one"_s},
+    const Step steps[] = {{Qt::Key_Down, u"three"_s},    {Qt::Key_Up, u"two"_s},
+                          {Qt::Key_End, u"five"_s},      {Qt::Key_Home, u"one"_s},
                           {Qt::Key_PageDown, u"five"_s}, {Qt::Key_PageUp, u"one"_s}};
     for (const Step& step : steps) {
         QTest::keyClick(list, step.key);
@@ -93,12 +93,9 @@ void MainMatchesTest::arrowsKeepTheFocusInTheList() {
     // The pick is drawn in the selection colour while the list has the focus.
     QTest::keyClick(list, Qt::Key_Down);  // "two"
     QVERIFY(list->hasFocus());
-    QPlainTextEdit* box = w.textBox();
-    QTextCursor at(box->document());
-    at.setPosition(4);
-    const QRect start = box->cursorRect(at);
-    at.setPosition(7);
-    const QRect end = box->cursorRect(at);
+    kestrune::ui::TextView* box = w.textBox();
+    const QRect start = box->cursorRect(4);
+    const QRect end = box->cursorRect(7);
     const QImage drawn = box->viewport()->grab().toImage();
     const QPoint inside((start.left() + end.left()) / 2, start.top() + 1);
     QCOMPARE(drawn.pixelColor(inside * drawn.devicePixelRatio()),
@@ -111,12 +108,12 @@ void MainMatchesTest::tabIntoTheListPicksNothing() {
     w.patternBox()->setPlainText(u"ab"_s);
     w.finishRun();
     w.textBox()->setFocus();
-    w.textBox()->moveCursor(QTextCursor::End);
+    w.textBox()->setCaret(w.textBox()->snapshot().size());
     QTest::keyClick(w.textBox(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), w.matchList());
     QCOMPARE(selectedRow(w), -1);
     QVERIFY(pickedText(w).isEmpty());
-    QCOMPARE(w.textBox()->textCursor().position(), 5);
+    QCOMPARE(w.caretUnits(), 5);
 
     // The Tab cycle goes on from the list.
     QTest::keyClick(w.matchList(), Qt::Key_Tab);
@@ -126,7 +123,7 @@ void MainMatchesTest::tabIntoTheListPicksNothing() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     QTest::keyClick(w.matchList(), Qt::Key_Down);
     QCOMPARE(selectedRow(w), 0);
-    QCOMPARE(w.textBox()->textCursor().selectionStart(), 0);
+    QCOMPARE(w.selectionStartUnits(), 0);
 }
 
 void MainMatchesTest::f3PicksAnywhereAndWraps() {
@@ -172,9 +169,8 @@ void MainMatchesTest::marksStandOnTheMatches_data() {
     QTest::newRow("CJK") << u"中文ab中文"_s << u"中文"_s << QList<int>{0, 2, 4, 6};
     QTest::newRow("emoji") << u"😀x😀😀y"_s << u"😀+"_s << QList<int>{0, 2, 3, 7};
     QTest::newRow("across lines") << u"中\n😀\na"_s << u"(?s)\\n.\\n"_s << QList<int>{1, 5};
-    QTest::newRow("groups and CJK letters") << u"2024年5月 😀 2025年12月"_s
-                                            << u"(\\d+)年(\\d+)月"_s
-                                            << QList<int>{0, 7, 11, 19};
+    QTest::newRow("groups and CJK letters")
+        << u"2024年5月 😀 2025年12月"_s << u"(\\d+)年(\\d+)月"_s << QList<int>{0, 7, 11, 19};
 }
 
 void MainMatchesTest::marksStandOnTheMatches() {
@@ -229,11 +225,11 @@ void MainMatchesTest::editWithInstantRunOffDropsMarksAndPick() {
     QCOMPARE(marks(w).size(), 3);
     QTest::mouseClick(w.button(control::instant_run_button), Qt::LeftButton);
 
-    w.textBox()->moveCursor(QTextCursor::End);
+    w.textBox()->setCaret(w.textBox()->snapshot().size());
     QTest::keyClicks(w.textBox(), u"x"_s);
     QVERIFY(marks(w).isEmpty());
     QCOMPARE(selectedRow(w), -1);
-    QCOMPARE(w.shownLines().size(), 2);  // the lines stay until the next run
+    QCOMPARE(w.shownLines().size(), 2);        // the lines stay until the next run
     QTest::keyClick(w.textBox(), Qt::Key_F3);  // nothing to mark in the changed text
     QVERIFY(marks(w).isEmpty());
 
@@ -261,15 +257,13 @@ void MainMatchesTest::toolTipsShowTheGroups() {
     QToolTip::hideText();
 
     // Over a marked match in the text box, after an emoji; the matched "<b>" shows as typed.
-    QTextCursor inside(w.textBox()->document());
-    inside.setPosition(30);
-    const QPoint onMatch = w.textBox()->cursorRect(inside).center() + QPoint(2, 0);
+    const QPoint onMatch = w.textBox()->cursorRect(w.bytes(30)).center() + QPoint(2, 0);
     QHelpEvent overMatch(QEvent::ToolTip, onMatch, w.textBox()->viewport()->mapToGlobal(onMatch));
     QApplication::sendEvent(w.textBox()->viewport(), &overMatch);
     QTRY_VERIFY(QToolTip::isVisible());
     tip = QToolTip::text();
-    for (const QString& part : {u"第 3 处匹配：第 2 行，第 3 列"_s, u"组 1（year）：1999"_s,
-                                u"组 3：&lt;b&gt;"_s})
+    for (const QString& part :
+         {u"第 3 处匹配：第 2 行，第 3 列"_s, u"组 1（year）：1999"_s, u"组 3：&lt;b&gt;"_s})
         QVERIFY2(tip.contains(part), qPrintable(tip));
     QToolTip::hideText();
 
@@ -285,7 +279,7 @@ void MainMatchesTest::blankMatchesShowDimMarkers() {
     w.textBox()->setPlainText(u"a  b\t\tc \n d"_s);
     w.patternBox()->setPlainText(u"[ \\t]*|c \\n"_s);
     const QStringList shown = {u"（空）"_s, u"··"_s, u"（空）"_s, u"→→"_s,    u"（空）"_s,
-                               u"c ↵"_s,  u"·"_s,  u"（空）"_s, u"（空）"_s};
+                               u"c ↵"_s,    u"·"_s,  u"（空）"_s, u"（空）"_s};
     QCOMPARE(w.shownLines(), shown);
     auto* model = qobject_cast<kestrune::ui::MatchListModel*>(w.matchList()->model());
     const QStringList real = {QString(), u"  "_s, QString(), u"\t\t"_s, QString(),

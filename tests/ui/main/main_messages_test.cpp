@@ -62,11 +62,10 @@ void MainMessagesTest::compileErrorIsMarked_data() {
                                   << 4 << u"1"_s;
     QTest::newRow("backslash") << u"\\"_s << u"表达式错误：第 2 个字符处的转义序列不完整或无效"_s
                                << 0 << u"\\"_s;
-    QTest::newRow("after emoji and CJK") << u"😀中)x"_s
-                                         << u"表达式错误：第 3 个字符处的右括号没有对应的左括号"_s
-                                         << 3 << u")"_s;
-    QTest::newRow("emoji marked whole") << u"(😀"_s << u"表达式错误：第 3 个字符处缺少右括号"_s << 1
-                                        << u"😀"_s;
+    QTest::newRow("after emoji and CJK")
+        << u"😀中)x"_s << u"表达式错误：第 3 个字符处的右括号没有对应的左括号"_s << 3 << u")"_s;
+    QTest::newRow("emoji marked whole")
+        << u"(😀"_s << u"表达式错误：第 3 个字符处缺少右括号"_s << 1 << u"😀"_s;
 }
 
 // The status line names the error and its place; the box underlines that character until the
@@ -171,24 +170,21 @@ void MainMessagesTest::pickedMatchOfAChangedText() {
     w.patternBox()->setPlainText(u"two"_s);
     QTest::mouseClick(w.button(control::execute_button), Qt::LeftButton);
     w.clickLine(0);
-    QCOMPARE(w.textBox()->textCursor().selectedText(), u"two"_s);
+    QCOMPARE(w.textBox()->selectedText(), u"two"_s);
 
     // Typing in front moves the match: the picked line is no longer picked.
-    QTextCursor start = w.textBox()->textCursor();
-    start.setPosition(0);
-    w.textBox()->setTextCursor(start);
+    w.textBox()->setCaret(0);
     QTest::keyClicks(w.textBox(), u"xx"_s);
     QVERIFY(!w.matchList()->selectionModel()->hasSelection());
 
     w.clickLine(0);
-    QVERIFY2(w.textBox()->textCursor().selectedText().isEmpty(),
-             qPrintable(w.textBox()->textCursor().selectedText()));
+    QVERIFY2(w.textBox()->selectedText().isEmpty(), qPrintable(w.textBox()->selectedText()));
     QCOMPARE(w.statusLine()->text(), u"文本已更改，请按“执行”重新匹配"_s);
 
     QTest::mouseClick(w.button(control::execute_button), Qt::LeftButton);
     w.clickLine(0);
-    QCOMPARE(w.textBox()->textCursor().selectionStart(), 6);
-    QCOMPARE(w.textBox()->textCursor().selectedText(), u"two"_s);
+    QCOMPARE(w.selectionStartUnits(), 6);
+    QCOMPARE(w.textBox()->selectedText(), u"two"_s);
 }
 
 QTEST_MAIN(MainMessagesTest)

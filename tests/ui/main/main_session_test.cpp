@@ -22,8 +22,8 @@ namespace {
 const QString offer = u"按 Ctrl+Shift+T 恢复上次的会话"_s;
 
 QStringList captions(const Window& w) {
-    return {w.button(control::instant_run_button)->text(), w.button(control::multi_line_button)->text(),
-            w.button(control::case_button)->text()};
+    return {w.button(control::instant_run_button)->text(),
+            w.button(control::multi_line_button)->text(), w.button(control::case_button)->text()};
 }
 
 const QStringList captionsAtStart{u"即时执行：真"_s, u"多行模式：真"_s, u"区分大小写：真"_s};
@@ -33,8 +33,10 @@ void pressEsc(const Window& w) {
     QVERIFY(!w.window->isVisible());
 }
 
+/// Restores the last session, and waits for a file it names to be read back in.
 void pressRestore(const Window& w) {
     QTest::keyClick(w.patternBox(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    w.finishLoad();
 }
 
 QStringList historyItems(const Window& w) {
@@ -142,7 +144,8 @@ void MainSessionTest::damagedSessionIsIgnored_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("folderInPlace");  // a folder where the file should be
     QTest::newRow("garbage") << QByteArray("\x00\xff garbage", 10) << false;
-    QTest::newRow("cut short") << QByteArray("kestrune-session 1\noptions 111\npattern 5\nab") << false;
+    QTest::newRow("cut short") << QByteArray("kestrune-session 1\noptions 111\npattern 5\nab")
+                               << false;
     QTest::newRow("empty") << QByteArray() << false;
     QTest::newRow("folder") << QByteArray() << true;
 }
@@ -206,8 +209,11 @@ void MainSessionTest::largeText() {
         first.dialogs->nextFile = textPath;
         QTest::mouseClick(first.button(control::open_file_button), Qt::LeftButton);
         first.finishLoad();
-        QCOMPARE(first.textBox()->document()->blockCount(), 11 * 1024 + 1);
-        if (edited) first.textBox()->appendPlainText(u"b"_s);
+        QCOMPARE(first.textBox()->snapshot().line_count(), std::size_t{11 * 1024 + 1});
+        if (edited) {
+            first.textBox()->setCaret(first.textBox()->snapshot().size());
+            first.textBox()->insertText(u"\nb"_s);
+        }
         first.finishRun();
         pressEsc(first);
     }
@@ -229,7 +235,7 @@ void MainSessionTest::largeText() {
         QVERIFY(second.textBox()->toPlainText().isEmpty());
         QCOMPARE(second.statusLine()->toolTip(), u"已恢复上次的会话；文本超过 10 MB，没有保存"_s);
     } else {
-        QCOMPARE(second.textBox()->document()->characterCount() - 1, 11 * 1024 * 1024);
+        QCOMPARE(second.textBox()->snapshot().utf16_size(), std::size_t{11 * 1024 * 1024});
         QCOMPARE(second.statusLine()->text(), u"共 0 处匹配"_s);
     }
 }

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <presenter/search_state.h>
+
 #include <QFile>
 #include <QLabel>
 #include <QListView>
@@ -12,11 +14,10 @@
 #include <QTest>
 #include <memory>
 
-#include <presenter/search_state.h>
-
 #include "main_layout.h"
 #include "main_window.h"
 #include "match_list_model.h"
+#include "text_view.h"
 #include "window_dialogs.h"
 
 namespace kestrune::ui::test {
@@ -87,7 +88,17 @@ struct Window {
         return findControl<T>(*window, role);
     }
     QPlainTextEdit* patternBox() const { return find<QPlainTextEdit>(control::pattern_box); }
-    QPlainTextEdit* textBox() const { return find<QPlainTextEdit>(control::text_box); }
+    TextView* textBox() const { return find<TextView>(control::text_box); }
+    /// The text box's caret and selection start in UTF-16 units, as a user counts characters.
+    int caretUnits() const { return units(textBox()->caret()); }
+    int selectionStartUnits() const { return units(textBox()->selectionStart()); }
+    int units(std::size_t position) const {
+        return static_cast<int>(textBox()->snapshot().utf16_offset(position));
+    }
+    /// The byte of the text box's text that has `units` UTF-16 units before it.
+    std::size_t bytes(int units) const {
+        return textBox()->snapshot().byte_offset(static_cast<std::size_t>(units));
+    }
     QListView* matchList() const { return find<QListView>(control::match_list); }
     /// The status line, once the running search (if any) has reported.
     QLabel* statusLine() const {
@@ -100,9 +111,7 @@ struct Window {
     void finishLoad() const { QTRY_VERIFY_WITH_TIMEOUT(!window->loadingFile(), 10000); }
 
     /// Waits (at most 10 s) until the search running on the worker has been shown.
-    void finishRun() const {
-        QTRY_VERIFY_WITH_TIMEOUT(!state.running(), 10000);
-    }
+    void finishRun() const { QTRY_VERIFY_WITH_TIMEOUT(!state.running(), 10000); }
 
     /// The lines of the match list as shown, once the running search has reported.
     QStringList shownLines() const {

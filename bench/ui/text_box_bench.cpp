@@ -1,0 +1,224 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The text box under the real main window, offscreen: for each text, the longest stall of the
+// window's thread during each action a user takes, and the memory once the text is loaded.
+// The pattern box holds a pattern that finds nothing, so the figures are the text box's.
+//
+// Run it from a release build: build/bench/ui/text-box-bench [--no-100mb]
+//
+// Today's figures with the old QPlainTextEdit text box (measured by hand on this machine's
+// build, 2 busy cores; the window's answers to clipboard requests timed after each action):
+//   paste 10 MB ordinary (174 k lines): 2.5 s; select all 4.0 s; paste over it 8.5 s; undo 4.9 s
+//   paste 1 M short lines (2.6 MB): 23.4 s, 579 MB
+//   open 2 M short lines (4 MB): 43-47 s to load; select all 53 s, Delete 14.5 s, undo 43 s
+//   open a 30 MB single line: 37 minutes to load, blocks of 11-17.5 s
+//   open 100 MB: 668 MB resident (6.7x the text); restore a 100 MB session: 39.7 s
+//
+// With the TextView over the stand-in document (every edit copies the whole text, so typing,
+// paste and delete on the large texts are the document's cost, not the view's), offscreen:
+//   text              load  paste selall delete undo type@0 @mid @end scr-mid scr-end PgDn50 RSS
+//   10 MB ordinary      50     81     8     11   14     52   97  102      5       5      6  1.44x
+//   1 M short lines     13    205     7      9    5     57   62   39      5       5      6  3.16x
+//   30 MB one line      43    125     5     12   10    234  271  307      6       5      7  1.01x
+//   100 MB ordinary     16    545     5     48   12    629  833 1139      5       5      5  1.00x
+// (longest stall in ms; load of 100 MB until shown and searchable 2.06 s on 2 busy cores)
+#include <malloc.h>
+#include <presenter/search_state.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "event_trace.h"
+#include "main_layout.h"
+#include "main_window.h"
+#include "sample_text.h"
+#include "stall_meter.h"
+#include "text_view.h"
+#include "window_dialogs.h"
+
+using namespace Qt::StringLiterals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double residentMb() {
+    malloc_trim(0);
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+struct ScriptedDialogs final : kestrune::ui::WindowDialogs {
+    QString next;
+    QString chooseTextFile(QWidget*, const QString&) override { return next; }
+    void showInformation(QWidget*, const QString&, const QString&) override {}
+    void showError(QWidget*, const QString&, const QString& text) override {
+        std::printf("  error: %s\n", qPrintable(text));
+    }
+    bool askYesNo(QWidget*, const QString&, const QString&) override { return true; }
+};
+
+void spinFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct Bench {
+    kestrune::presenter::search_state state;
+    kestrune::ui::MainWindow window{state};
+    ScriptedDialogs* dialogs = nullptr;
+    kestrune::ui::TextView* box = nullptr;
+    QPlainTextEdit* patternBox = nullptr;
+    QPushButton* open = nullptr;
+    bool pasting = false;
+
+    /// Waits until nothing is loading, pasting or searching, then a little more.
+    void settle() {
+        while (window.loadingFile() || state.running() || pasting)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        spinFor(50);
+    }
+
+    /// Runs `action`, waits for quiet and prints the longest stall of the window's thread.
+    template <typename Action>
+    double measure(Action action) {
+        settle();
+        kestrune::bench::StallMeter meter;
+        spinFor(20);
+        meter.reset();
+        const auto start = Clock::now();
+        action();
+        settle();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        (void)seconds;
+        return meter.longestMs();
+    }
+
+    void keys(Qt::Key key, Qt::KeyboardModifiers modifiers = {}, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            QTest::keyClick(box, key, modifiers);
+            QCoreApplication::processEvents();
+        }
+    }
+};
+
+void row(Bench& b, const char* name, const std::string& text, const QString& path) {
+    std::printf("%-16s", name);
+    std::fflush(stdout);
+    const auto cell = [](double ms) {
+        std::printf(" %8.0f", ms);
+        std::fflush(stdout);
+    };
+    b.box->clear();
+    b.settle();
+    const double before = residentMb();
+    const auto loadStart = Clock::now();
+    cell(b.measure([&] {
+        b.dialogs->next = path;
+        b.open->click();
+    }));
+    const double loadSeconds = std::chrono::duration<double>(Clock::now() - loadStart).count();
+    const double resident = residentMb() - before;
+
+    b.box->clear();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    b.box->setFocus();
+    cell(b.measure([&] { b.keys(Qt::Key_V, Qt::ControlModifier); }));
+    QGuiApplication::clipboard()->clear();
+    cell(b.measure([&] { b.keys(Qt::Key_A, Qt::ControlModifier); }));
+    cell(b.measure([&] { b.keys(Qt::Key_Delete); }));
+    cell(b.measure([&] { b.keys(Qt::Key_Z, Qt::ControlModifier); }));
+    for (const double at : {0.0, 0.5, 1.0}) {
+        b.box->setCaret(
+            static_cast<std::size_t>(static_cast<double>(b.box->snapshot().size()) * at));
+        cell(b.measure([&] { b.keys(Qt::Key_X, {}, 20); }));
+    }
+    QScrollBar* bar = b.box->verticalScrollBar();
+    cell(b.measure([&] {
+        bar->setValue(bar->maximum() / 2);
+        b.box->viewport()->repaint();
+    }));
+    cell(b.measure([&] {
+        bar->setValue(bar->maximum());
+        b.box->viewport()->repaint();
+    }));
+    b.box->setCaret(0);
+    cell(b.measure([&] { b.keys(Qt::Key_PageDown, {}, 50); }));
+    std::printf(" %8.2f %8.0f %6.2fx\n", loadSeconds, resident,
+                resident / (static_cast<double>(text.size()) / 1048576.0));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    kestrune::bench::WatchedApplication app(argc, argv);
+    bool big = true;
+    for (int i = 1; i < argc; ++i) big = big && std::strcmp(argv[i], "--no-100mb") != 0;
+
+    Bench b;
+    auto dialogs = std::make_unique<ScriptedDialogs>();
+    b.dialogs = dialogs.get();
+    b.window.setDialogs(std::move(dialogs));
+    b.window.show();
+    if (!QTest::qWaitForWindowExposed(&b.window)) return 1;
+    using kestrune::ui::control;
+    b.box = kestrune::ui::findControl<kestrune::ui::TextView>(b.window, control::text_box);
+    b.patternBox = kestrune::ui::findControl<QPlainTextEdit>(b.window, control::pattern_box);
+    b.open = kestrune::ui::findControl<QPushButton>(b.window, control::open_file_button);
+    QObject::connect(b.box, &kestrune::ui::TextView::pasting,
+                     [&b](bool busy) { b.pasting = busy; });
+    b.patternBox->setPlainText(u"\\x{1}"_s);
+
+    struct Text {
+        const char* name;
+        std::string text;
+    };
+    std::vector<Text> texts;
+    texts.push_back({"10 MB ordinary", kestrune::bench::sampleText(10u << 20)});
+    {
+        std::string lines;
+        for (int i = 0; i < 1'000'000; ++i) lines += std::to_string(i % 100) + '\n';
+        texts.push_back({"1 M short lines", std::move(lines)});
+    }
+    {
+        std::string line = kestrune::bench::sampleText(30u << 20);
+        for (char& c : line)
+            if (c == '\n') c = ' ';
+        texts.push_back({"30 MB one line", std::move(line)});
+    }
+    if (big) texts.push_back({"100 MB ordinary", kestrune::bench::sampleText(100u << 20)});
+
+    std::printf(
+        "Longest stall of the window's thread per action, ms; load time, resident memory.\n");
+    std::printf("%-16s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %7s\n", "text", "load",
+                "paste", "sel all", "delete", "undo", "type@0", "type@mid", "type@end", "scr mid",
+                "scr end", "PgDn x50", "load s", "RSS MB", "/text");
+    QTemporaryDir dir;
+    for (Text& t : texts) {
+        const QString path = dir.filePath(u"text.txt"_s);
+        {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly)) return 1;
+            f.write(t.text.data(), static_cast<qint64>(t.text.size()));
+        }
+        row(b, t.name, t.text, path);
+        QFile::remove(path);
+        t.text = {};
+    }
+    return 0;
+}

@@ -1,0 +1,519 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text_view.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using kestrune::ui::TextMark;
+using kestrune::ui::TextView;
+namespace document = kestrune::document;
+
+namespace {
+
+/// A shown, focused view of the text box's size holding `text`.
+std::unique_ptr<TextView> shownView(const QString& text = {}, QSize size = {352, 112}) {
+    auto view = std::make_unique<TextView>();
+    view->resize(size);
+    view->setPlainText(text);
+    view->show();
+    view->activateWindow();
+    view->setFocus();
+    if (!QTest::qWaitForWindowExposed(view.get())) return nullptr;
+    return view;
+}
+
+/// `lines` lines "line N".
+std::string manyLines(std::size_t lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines; ++i) text += "line " + std::to_string(i) + '\n';
+    return text;
+}
+
+QTestEventList keys(std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> list) {
+    QTestEventList events;
+    for (const auto& [key, modifiers] : list) events.addKeyClick(key, modifiers);
+    return events;
+}
+
+}  // namespace
+
+class TextViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keySequences_data();
+    void keySequences();
+    void typingIsOneUndoStep();
+    void tabMovesTheFocus();
+    void readOnlyTakesNoEdits();
+    void mouseSelection();
+    void inputMethod();
+    void accessibility();
+    void dropTextAndFile();
+    void contextMenu();
+    void selectionHidesWithoutFocusMarksStay();
+    void largePasteGoesInWhole();
+    void millionLinesLayOutOnlyWhatIsInSight();
+    void longLineLaysOutOnlyWhatIsInSight();
+    void scrollBarFollowsThePointer();
+    void wrapsAtTheWidth();
+    void editsKeepTheLayoutBeforeThem();
+    void positionsAndRectsAgree();
+};
+
+// Each row: the text, the selection before (anchor, caret), the keys, then the text, the
+// anchor and the caret after. Positions are bytes.
+void TextViewTest::keySequences_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QTestEventList>("events");
+    QTest::addColumn<QString>("textAfter");
+    QTest::addColumn<int>("anchorAfter");
+    QTest::addColumn<int>("caretAfter");
+
+    const auto N = Qt::NoModifier;
+    const auto S = Qt::ShiftModifier;
+    const auto C = Qt::ControlModifier;
+    QTestEventList typed;
+    typed.addKeyClicks(u"ab"_s);
+    QTest::newRow("typing") << u"中"_s << 3 << 3 << typed << u"中ab"_s << 5 << 5;
+    QTest::newRow("Enter inserts LF")
+        << u"ab"_s << 1 << 1 << keys({{Qt::Key_Return, N}}) << u"a\nb"_s << 2 << 2;
+    QTest::newRow("Backspace: emoji")
+        << u"a😀b"_s << 5 << 5 << keys({{Qt::Key_Backspace, N}}) << u"ab"_s << 1 << 1;
+    QTest::newRow("Backspace: grapheme")
+        << u"e\u0301x"_s << 3 << 3 << keys({{Qt::Key_Backspace, N}}) << u"x"_s << 0 << 0;
+    QTest::newRow("Backspace: line break")
+        << u"a\nb"_s << 2 << 2 << keys({{Qt::Key_Backspace, N}}) << u"ab"_s << 1 << 1;
+    QTest::newRow("Delete: CJK") << u"中文"_s << 0 << 0 << keys({{Qt::Key_Delete, N}}) << u"文"_s
+                                 << 0 << 0;
+    QTest::newRow("Delete selection")
+        << u"abcd"_s << 1 << 3 << keys({{Qt::Key_Delete, N}}) << u"ad"_s << 1 << 1;
+    QTest::newRow("Shift+Right selects")
+        << u"a中b"_s << 0 << 0 << keys({{Qt::Key_Right, S}, {Qt::Key_Right, S}}) << u"a中b"_s << 0
+        << 4;
+    QTest::newRow("Left collapses")
+        << u"abc"_s << 0 << 2 << keys({{Qt::Key_Left, N}}) << u"abc"_s << 0 << 0;
+    QTest::newRow("Right over LF")
+        << u"a\nb"_s << 1 << 1 << keys({{Qt::Key_Right, N}}) << u"a\nb"_s << 2 << 2;
+    QTest::newRow("Ctrl+Right") << u"one two three"_s << 0 << 0 << keys({{Qt::Key_Right, C}})
+                                << u"one two three"_s << 4 << 4;
+    QTest::newRow("Ctrl+Shift+Left")
+        << u"one two three"_s << 13 << 13 << keys({{Qt::Key_Left, C | S}}) << u"one two three"_s
+        << 13 << 8;
+    QTest::newRow("Home, End") << u"abc\ndef"_s << 5 << 5
+                               << keys({{Qt::Key_Home, N}, {Qt::Key_End, S}}) << u"abc\ndef"_s << 4
+                               << 7;
+    QTest::newRow("Ctrl+End, Ctrl+Shift+Home")
+        << u"ab\ncd"_s << 1 << 1 << keys({{Qt::Key_End, C}, {Qt::Key_Home, C | S}}) << u"ab\ncd"_s
+        << 5 << 0;
+    QTest::newRow("Down keeps the column")
+        << u"abc\nd\nefg"_s << 2 << 2 << keys({{Qt::Key_Down, N}, {Qt::Key_Down, N}})
+        << u"abc\nd\nefg"_s << 8 << 8;
+    QTest::newRow("Up at the top")
+        << u"abc"_s << 2 << 2 << keys({{Qt::Key_Up, N}}) << u"abc"_s << 0 << 0;
+    QTest::newRow("Ctrl+A, type") << u"abc\ndef"_s << 1 << 1 << [C] {
+        QTestEventList e = keys({{Qt::Key_A, C}});
+        e.addKeyClick(Qt::Key_X);
+        return e;
+    }() << u"x"_s << 1 << 1;
+    QTest::newRow("Ctrl+Backspace")
+        << u"one two"_s << 7 << 7 << keys({{Qt::Key_Backspace, C}}) << u"one "_s << 4 << 4;
+    QTest::newRow("undo a deletion, redo") << u"abc"_s << 0 << 0
+                                           << keys({{Qt::Key_Delete, N},
+                                                    {Qt::Key_Z, C},
+                                                    {Qt::Key_Z, C | S},
+                                                    {Qt::Key_Z, C},
+                                                    {Qt::Key_Y, C}})
+                                           << u"bc"_s << 0 << 0;
+    QTest::newRow("undo restores the deleted text")
+        << u"abc"_s << 0 << 2 << keys({{Qt::Key_Delete, N}, {Qt::Key_Z, C}}) << u"abc"_s << 0 << 2;
+}
+
+void TextViewTest::keySequences() {
+    QFETCH(QString, text);
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    QFETCH(QTestEventList, events);
+    auto view = shownView(text);
+    QVERIFY(view);
+    view->setSelection(static_cast<std::size_t>(anchor), static_cast<std::size_t>(caret));
+    events.simulate(view.get());
+    QTEST(view->toPlainText(), "textAfter");
+    QTEST(static_cast<int>(view->anchor()), "anchorAfter");
+    QTEST(static_cast<int>(view->caret()), "caretAfter");
+}
+
+void TextViewTest::typingIsOneUndoStep() {
+    auto view = shownView(u"x"_s);
+    QVERIFY(view);
+    view->setCaret(1);
+    QTest::keyClicks(view.get(), u"abc"_s);
+    QTest::keyClick(view.get(), Qt::Key_Left);  // a caret move ends the step
+    QKeyEvent chinese(QEvent::KeyPress, 0, Qt::NoModifier, u"中"_s);
+    QApplication::sendEvent(view.get(), &chinese);
+    QCOMPARE(view->toPlainText(), u"xab中c"_s);
+    QCOMPARE(view->caret(), std::size_t{6});
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->toPlainText(), u"xabc"_s);
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->toPlainText(), u"x"_s);
+}
+
+void TextViewTest::tabMovesTheFocus() {
+    QWidget window;
+    auto* view = new TextView(&window);
+    auto* other = new TextView(&window);
+    other->move(0, 120);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Tab);
+    QVERIFY(other->hasFocus());
+    QVERIFY(view->toPlainText().isEmpty());
+    view->setTabChangesFocus(false);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(view->toPlainText(), u"\t"_s);
+}
+
+void TextViewTest::readOnlyTakesNoEdits() {
+    auto view = shownView(u"abc"_s);
+    QVERIFY(view);
+    view->setReadOnly(true);
+    view->setCaret(3);
+    QTest::keyClicks(view.get(), u"x"_s);
+    QTest::keyClick(view.get(), Qt::Key_Backspace);
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    QTest::keyClick(view.get(), Qt::Key_Left, Qt::ShiftModifier);  // still selects
+    QCOMPARE(view->toPlainText(), u"abc"_s);
+    QCOMPARE(view->selectedText(), u"c"_s);
+}
+
+void TextViewTest::mouseSelection() {
+    auto view = shownView(u"one two three\nsecond line"_s);
+    QVERIFY(view);
+    QWidget* area = view->viewport();
+    const QPoint inTwo = view->cursorRect(5).center();
+    QTest::mouseDClick(area, Qt::LeftButton, {}, inTwo);
+    QCOMPARE(view->selectedText(), u"two"_s);
+    // A third click soon after selects the whole line.
+    QTest::mousePress(area, Qt::LeftButton, {}, inTwo);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, inTwo);
+    QCOMPARE(view->selectedText(), u"one two three"_s);
+
+    // Press, drag, release: the characters between; Shift+click extends.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mousePress(area, Qt::LeftButton, {}, view->cursorRect(0).center());
+    QTest::mouseMove(area, view->cursorRect(3).center());
+    QTest::mouseRelease(area, Qt::LeftButton, {}, view->cursorRect(3).center());
+    QCOMPARE(view->selectedText(), u"one"_s);
+    QTest::mouseClick(area, Qt::LeftButton, Qt::ShiftModifier, view->cursorRect(7).center());
+    QCOMPARE(view->selectedText(), u"one two"_s);
+    // A click below the text puts the caret at its end.
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(5, area->height() - 2));
+    QCOMPARE(view->caret(), view->snapshot().size());
+}
+
+void TextViewTest::inputMethod() {
+    auto view = shownView(u"ab"_s);
+    QVERIFY(view);
+    view->setCaret(1);
+    const QRect before = view->cursorRect();
+    QInputMethodEvent preedit(u"zhong"_s, {{QInputMethodEvent::Cursor, 5, 1, {}}});
+    QApplication::sendEvent(view.get(), &preedit);
+    QCOMPARE(view->toPlainText(), u"ab"_s);              // a preedit is not text yet
+    QVERIFY(view->cursorRect().left() > before.left());  // drawn at the caret, caret after it
+    QCOMPARE(view->inputMethodQuery(Qt::ImSurroundingText).toString(), u"ab"_s);
+    QCOMPARE(view->inputMethodQuery(Qt::ImCursorPosition).toInt(), 1);
+    QVERIFY(view->inputMethodQuery(Qt::ImCursorRectangle).toRectF().isValid());
+
+    QInputMethodEvent commit;
+    commit.setCommitString(u"中"_s);
+    QApplication::sendEvent(view.get(), &commit);
+    QCOMPARE(view->toPlainText(), u"a中b"_s);
+    QCOMPARE(view->caret(), std::size_t{4});
+    QCOMPARE(view->cursorRect().left(), view->cursorRect(4).left());
+}
+
+void TextViewTest::accessibility() {
+    auto view = shownView(u"a中😀\nb"_s);
+    QVERIFY(view);
+    view->setCaret(view->snapshot().size());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view.get());
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 6);
+    QCOMPARE(text->text(0, 6), u"a中😀\nb"_s);
+    QCOMPARE(text->text(1, 4), u"中😀"_s);
+    QCOMPARE(text->cursorPosition(), 6);
+    QCOMPARE(accessible->text(QAccessible::Value), u"a中😀\nb"_s);
+    text->setCursorPosition(2);
+    QCOMPARE(view->caret(), std::size_t{4});
+    text->setSelection(0, 1, 4);
+    QCOMPARE(view->selectedText(), u"中😀"_s);
+    int start = 0;
+    int end = 0;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 1);
+    QCOMPARE(end, 4);
+}
+
+void TextViewTest::dropTextAndFile() {
+    auto view = shownView(u"ab"_s);
+    QVERIFY(view);
+    QWidget* area = view->viewport();
+    const QPoint between = view->cursorRect(1).topLeft() + QPoint(0, 2);
+
+    QMimeData text;
+    text.setText(u"XY"_s);
+    QDragEnterEvent enter(between, Qt::CopyAction, &text, Qt::LeftButton, {});
+    QApplication::sendEvent(area, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(between, Qt::CopyAction, &text, Qt::LeftButton, {});
+    QApplication::sendEvent(area, &drop);
+    QCOMPARE(view->toPlainText(), u"aXYb"_s);
+
+    QSignalSpy dropped(view.get(), &TextView::fileDropped);
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(u"/tmp/某个文件.txt"_s)});
+    QDragEnterEvent enterFile(between, Qt::CopyAction, &file, Qt::LeftButton, {});
+    QApplication::sendEvent(area, &enterFile);
+    QVERIFY(enterFile.isAccepted());
+    QDropEvent dropFile(between, Qt::CopyAction, &file, Qt::LeftButton, {});
+    QApplication::sendEvent(area, &dropFile);
+    QCOMPARE(dropped.size(), 1);
+    QCOMPARE(dropped.at(0).at(0).toString(), u"/tmp/某个文件.txt"_s);
+    QCOMPARE(view->toPlainText(), u"aXYb"_s);  // the window loads it, not the view
+}
+
+void TextViewTest::contextMenu() {
+    auto view = shownView(u"abc"_s);
+    QVERIFY(view);
+    view->setSelection(0, 1);
+    std::unique_ptr<QMenu> menu(view->createContextMenu());
+    QStringList texts;
+    QStringList enabled;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        texts << action->text();
+        if (action->isEnabled()) enabled << action->text();
+    }
+    QCOMPARE(texts, (QStringList{u"撤销"_s, u"重做"_s, u"剪切"_s, u"复制"_s, u"粘贴"_s, u"删除"_s,
+                                 u"全选"_s}));
+    QVERIFY(enabled.contains(u"复制"_s) && enabled.contains(u"删除"_s));
+    QVERIFY(!enabled.contains(u"撤销"_s));
+    for (QAction* action : menu->actions())
+        if (action->text() == u"删除"_s) action->trigger();
+    QCOMPARE(view->toPlainText(), u"bc"_s);
+}
+
+// The selection shows only while the view has the focus; marks (the picked match) always.
+void TextViewTest::selectionHidesWithoutFocusMarksStay() {
+    QWidget window;
+    auto* view = new TextView(&window);
+    view->resize(352, 112);
+    auto* other = new TextView(&window);
+    other->move(0, 120);
+    view->setPlainText(u"MMMMMMMM"_s);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Highlight, QColor(0, 0, 255));
+    view->setPalette(palette);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QColor markColour(255, 0, 0);
+    view->setMarks({TextMark{0, 2, markColour, {}}});
+    view->setSelection(4, 6);
+    const auto colourAt = [&](std::size_t position) {
+        const QImage image = view->viewport()->grab().toImage();
+        return image.pixelColor(view->cursorRect(position).topLeft() + QPoint(1, 1));
+    };
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    QCOMPARE(colourAt(4), QColor(0, 0, 255));
+    QCOMPARE(colourAt(0), markColour);
+    other->setFocus();
+    QTRY_VERIFY(!view->hasFocus());
+    QVERIFY(colourAt(4) != QColor(0, 0, 255));
+    QCOMPARE(colourAt(0), markColour);
+}
+
+void TextViewTest::largePasteGoesInWhole() {
+    auto view = shownView(u"<>"_s);
+    QVERIFY(view);
+    QString big;
+    for (int i = 0; i < 60000; ++i) big += u"第%1行\r\n"_s.arg(i);
+    QGuiApplication::clipboard()->setText(big);
+    view->setCaret(1);
+    QSignalSpy pasting(view.get(), &TextView::pasting);
+    QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(pasting.size(), 2, 10000);
+    big.replace(u"\r\n"_s, u"\n"_s);
+    QCOMPARE(view->toPlainText(), u"<"_s + big + u">"_s);
+    QCOMPARE(view->snapshot().line_count(), std::size_t{60001});
+    QCOMPARE(view->caret(), view->snapshot().size() - 1);
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->toPlainText(), u"<>"_s);
+}
+
+void TextViewTest::millionLinesLayOutOnlyWhatIsInSight() {
+    auto view = shownView();
+    QVERIFY(view);
+    const std::size_t before = view->layoutsBuilt();
+    view->assign(document::text_snapshot::from_text(manyLines(1'000'000)));
+    view->viewport()->repaint();
+    QVERIFY2(view->layoutsBuilt() - before < 50, qPrintable(QString::number(view->layoutsBuilt())));
+    QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
+    view->viewport()->repaint();
+    QCOMPARE(view->visibleRange().second, view->snapshot().size());
+    QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+    QTest::keyClick(view.get(), Qt::Key_Home, Qt::ControlModifier);
+    const std::size_t atTop = view->layoutsBuilt();
+    for (int i = 0; i < 50; ++i) QTest::keyClick(view.get(), Qt::Key_PageDown);
+    view->viewport()->repaint();
+    QVERIFY2(view->layoutsBuilt() - atTop < 1000,
+             qPrintable(QString::number(view->layoutsBuilt())));
+    // 50 pages of rows down, the caret on a row in sight.
+    const std::size_t line = view->snapshot().line_of(view->caret());
+    QVERIFY2(line >= 50 * 5 && line <= 50 * 8, qPrintable(QString::number(line)));
+    const auto [first, end] = view->visibleRange();
+    QVERIFY(first <= view->caret() && view->caret() <= end);
+}
+
+void TextViewTest::longLineLaysOutOnlyWhatIsInSight() {
+    auto view = shownView();
+    QVERIFY(view);
+    std::string line;
+    line.reserve(30u << 20);
+    while (line.size() < (30u << 20)) line += "一段很长的文字 with words ";
+    const std::size_t size = line.size();
+    view->assign(document::text_snapshot::from_text(std::move(line)));
+    const std::size_t before = view->layoutsBuilt();
+    view->viewport()->repaint();
+    QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
+    view->viewport()->repaint();
+    QCOMPARE(view->caret(), size);
+    QVERIFY2(view->layoutsBuilt() - before < 20, qPrintable(QString::number(view->layoutsBuilt())));
+    QCOMPARE(view->visibleRange().second, size);
+    // Dragging the bar to the middle shows the middle of the line.
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+    const auto [first, end] = view->visibleRange();
+    QVERIFY2(first > size / 3 && end < 2 * size / 3, qPrintable(QString::number(first)));
+    QVERIFY(view->layoutsBuilt() - before < 40);
+    QTest::keyClicks(view.get(), u"x"_s);  // an edit lays out again only what is in sight
+    QCOMPARE(view->snapshot().size(), size + 1);
+}
+
+// The bar moved by the user stays where it was put; the view follows it.
+void TextViewTest::scrollBarFollowsThePointer() {
+    auto view = shownView();
+    QVERIFY(view);
+    view->assign(document::text_snapshot::from_text(manyLines(100'000)));
+    QScrollBar* bar = view->verticalScrollBar();
+    QVERIFY(bar->maximum() > 90'000);
+    bar->setSliderDown(true);
+    for (const int value : {bar->maximum() / 4, bar->maximum() / 2, bar->maximum() - 3}) {
+        bar->setSliderPosition(value);
+        view->viewport()->repaint();
+        QCOMPARE(bar->value(), value);
+        const std::size_t line = view->snapshot().line_of(view->visibleRange().first);
+        QVERIFY2(std::abs(static_cast<long>(line) - value) < 1000,
+                 qPrintable(QString::number(line)));
+    }
+    bar->setSliderDown(false);
+    // Wheel and keys scroll by whole rows.
+    const std::size_t top = view->visibleRange().first;
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QCOMPARE(view->snapshot().line_of(view->visibleRange().first) + 1,
+             view->snapshot().line_of(top));
+}
+
+void TextViewTest::wrapsAtTheWidth() {
+    auto view = shownView(QString(200, u'a') + u" "_s + QString(10, u'b'));
+    QVERIFY(view);
+    QVERIFY(view->countRows() > 3);
+    QCOMPARE(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // Narrower, more rows; the caret follows at the end.
+    const std::size_t rows = view->countRows();
+    view->resize(200, 112);
+    QVERIFY(view->countRows() > rows);
+    QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(view->cursorRect().isValid());
+    QVERIFY(view->viewport()->rect().contains(view->cursorRect().center()));
+}
+
+// An edit lays out again only the segments it may have changed, and what is kept agrees with
+// a view that lays the same text out afresh.
+void TextViewTest::editsKeepTheLayoutBeforeThem() {
+    QString text;
+    for (int i = 0; i < 80; ++i) text += u"line %1\n"_s.arg(i);
+    auto view = shownView(text);
+    QVERIFY(view);
+    view->setCaret(view->snapshot().size());
+    (void)view->countRows();
+    const std::size_t before = view->layoutsBuilt();
+    QTest::keyClicks(view.get(), u"x"_s);
+    QVERIFY2(view->layoutsBuilt() - before < 5,
+             qPrintable(QString::number(view->layoutsBuilt() - before)));
+
+    // A long line of words, edited near a segment boundary and at its start.
+    QString words;
+    while (words.size() < 20000) words += u"words "_s;
+    view->setPlainText(words + u"中文\nend"_s);
+    (void)view->countRows();
+    const auto agreesWithAFreshView = [&view] {
+        auto fresh = shownView(view->toPlainText());
+        QVERIFY(fresh);
+        const std::size_t end = view->snapshot().size();
+        for (const std::size_t position : {std::size_t{0}, std::size_t{4096}, end}) {
+            view->ensureVisible(position, position);
+            fresh->ensureVisible(position, position);
+            QCOMPARE(view->visibleRange(), fresh->visibleRange());
+        }
+        for (std::size_t position = 8150; position < 8250; ++position) {
+            view->ensureVisible(position, position);
+            fresh->ensureVisible(position, position);
+            QCOMPARE(view->cursorRect(position), fresh->cursorRect(position));
+        }
+        QCOMPARE(view->countRows(), fresh->countRows());
+    };
+    // The boundary near 8192 follows the space at 8189; a space typed at 8191 moves it.
+    view->setCaret(8191);
+    QTest::keyClicks(view.get(), u" a"_s);
+    agreesWithAFreshView();
+    view->setCaret(2);
+    QTest::keyClick(view.get(), Qt::Key_Delete);
+    agreesWithAFreshView();
+}
+
+void TextViewTest::positionsAndRectsAgree() {
+    auto view = shownView(u"ab中😀c\nxyz"_s);
+    QVERIFY(view);
+    for (const std::size_t position : {0, 1, 2, 5, 9, 10, 11, 14}) {
+        const QRect rect = view->cursorRect(position);
+        QVERIFY2(rect.isValid(), qPrintable(QString::number(position)));
+        QCOMPARE(view->positionAt(rect.center()), position);
+    }
+    // The character under a point: the one whose cell holds it.
+    QCOMPARE(view->characterAt(view->cursorRect(2).center() + QPoint(2, 0)),
+             std::optional<std::size_t>(2));
+    QCOMPARE(view->characterAt(view->cursorRect(9).center() + QPoint(40, 0)), std::nullopt);
+}
+
+QTEST_MAIN(TextViewTest)
+#include "text_view_test.moc"
