@@ -26,6 +26,13 @@ bool holds_something(const std::vector<node>& nodes, std::uint32_t body) {
 
 }  // namespace
 
+// The end of a faulty group's opening for the error mark: through the next ")", or the end.
+std::size_t parser::through_close(std::size_t open) const {
+    std::size_t at = open + 1;
+    while (at < m_end && m_points[at] != U')') ++at;
+    return std::min(at + 1, m_end);
+}
+
 std::uint32_t parser::parse_open_paren() {
     const std::size_t open = m_pos;
     ++m_pos;
@@ -92,7 +99,7 @@ std::uint32_t parser::parse_extension(std::size_t open) {
     const int max_mark = m_max_mark;
     m_mark_reset = -1;
     m_max_mark = m_mark_count;
-    const auto bad = [&] { fail(error_kind::bad_group_syntax, open, std::min(m_pos + 1, m_end)); };
+    const auto bad = [&] { fail(error_kind::bad_group_syntax, open, through_close(open)); };
     const auto recursion = [&](std::intmax_t target) {
         if (target > std::numeric_limits<std::int32_t>::max())
             target = std::numeric_limits<std::int32_t>::max();
@@ -236,7 +243,7 @@ std::uint32_t parser::parse_condition(std::size_t open, std::uint32_t group,
                                       std::uint32_t saved_flags, int mark_reset, int max_mark) {
     m_nodes[group].kind = node_kind::conditional;
     const std::size_t cond_open = m_pos;
-    const auto bad = [&] { fail(error_kind::bad_group_syntax, open, std::min(m_pos + 1, m_end)); };
+    const auto bad = [&] { fail(error_kind::bad_group_syntax, open, through_close(open)); };
     ++m_pos;
     if (at_end()) bad();
     std::intmax_t v = read_number(m_pos, m_end, 10);
@@ -336,7 +343,7 @@ std::uint32_t parser::parse_condition(std::size_t open, std::uint32_t group,
 }
 
 std::uint32_t parser::parse_verb(std::size_t open) {
-    const auto bad = [&] { fail(error_kind::bad_verb, open, std::min(m_pos + 1, m_end)); };
+    const auto bad = [&] { fail(error_kind::bad_verb, open, through_close(open)); };
     ++m_pos;  // the "*"
     if (at_end()) bad();
     static constexpr std::array<std::u32string_view, 6> verbs = {U"FAIL",  U"ACCEPT", U"COMMIT",

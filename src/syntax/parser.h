@@ -63,6 +63,7 @@ public:
     std::uint32_t finish_group(std::uint32_t group, std::size_t open, bool restore_flags,
                                std::uint32_t saved_flags, int mark_reset, int max_mark);
     void parse_options_letters(std::uint32_t& flags);
+    std::size_t through_close(std::size_t open) const;
 
 public:
     // Helpers.

@@ -1,0 +1,92 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Patterns that do not compile: the Chinese message and the construct at fault, in characters.
+#include <gtest/gtest.h>
+#include <syntax/parse.h>
+
+#include "boost_judge.h"
+
+namespace kestrune::syntax {
+namespace {
+
+struct error_row {
+    const char* name;
+    const char* pattern;
+    const char* message;
+    std::uint32_t begin;  ///< characters
+    std::uint32_t end;
+};
+
+std::ostream& operator<<(std::ostream& out, const error_row& row) {
+    return out << row.name;
+}
+
+class ErrorTable : public ::testing::TestWithParam<error_row> {};
+
+TEST_P(ErrorTable, NamesTheFaultAndMarksTheConstruct) {
+    const error_row& row = GetParam();
+    const parse_result parsed = parse(row.pattern);
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error->message, row.message);
+    EXPECT_EQ(parsed.error->where.char_begin, row.begin);
+    EXPECT_EQ(parsed.error->where.char_end, row.end);
+    EXPECT_EQ(testing::disagreement(row.pattern), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ErrorTable,
+    ::testing::Values(
+        error_row{"open_paren", "(ab", "左括号缺少对应的右括号", 0, 1},
+        error_row{"inner_open_paren", "a(b(c)", "左括号缺少对应的右括号", 1, 2},
+        error_row{"close_paren", "ab)", "右括号没有对应的左括号", 2, 3},
+        error_row{"open_bracket", "x[a-", "方括号缺少对应的右方括号", 1, 2},
+        error_row{"reversed_range", "[z-a]", "范围 z-a 的起点大于终点", 1, 4},
+        error_row{"reversed_range_cjk", "[中-一]", "范围 中-一 的起点大于终点", 1, 4},
+        error_row{"class_as_range_end", "[\\w-z]", "此处的“-”不能组成字符范围", 3, 4},
+        error_row{"unknown_property", "\\p{Foo}", "未知的字符类 Foo", 3, 6},
+        error_row{"unknown_posix_class", "[[:foo:]]", "未知的字符类 foo", 3, 6},
+        error_row{"unknown_collating_name", "[[.zz.]]", "未知的字符名称 zz", 3, 5},
+        error_row{"repeat_of_repeat", "a**", "重复符号前没有可重复的内容", 2, 3},
+        error_row{"repeat_at_start", "*a", "重复符号前没有可重复的内容", 0, 1},
+        error_row{"repeat_after_anchor", "a|^+", "重复符号前没有可重复的内容", 3, 4},
+        error_row{"repeat_after_possessive", "a++?", "重复符号前没有可重复的内容", 3, 4},
+        error_row{"repeat_bounds", "a{2,1}", "重复次数的下限大于上限", 1, 6},
+        error_row{"lone_backslash", "\\", "反斜杠后缺少要转义的字符", 0, 1},
+        error_row{"hex_escape", "\\x{zz}", "转义序列无效", 0, 4},
+        error_row{"octal_in_set", "[\\1]", "转义序列无效", 1, 3},
+        error_row{"missing_group", "(a)\\2", "引用了不存在的分组 2", 3, 5},
+        error_row{"missing_name", "\\k<x>(?<x>a)", "没有名为 x 的分组", 0, 5},
+        error_row{"bad_extension", "(?z)", "(?…) 写法无效", 0, 4},
+        error_row{"python_named_group", "(?P<n>a)", "(?…) 写法无效", 0, 8},
+        error_row{"bad_verb", "(*FOO)", "(*…) 写法无效", 0, 6},
+        error_row{"empty_lookahead", "(?=)", "断言或原子组的内容为空", 0, 4},
+        error_row{"variable_lookbehind", "(?<=a+)b", "后顾断言的长度必须固定", 0, 7},
+        error_row{"uneven_lookbehind", "x(?<!ab|c)", "后顾断言的长度必须固定", 1, 10},
+        error_row{"three_way_conditional", "(a)(?(1)b|c|d)", "条件分组最多只能有两个分支", 3, 14},
+        error_row{"endless_recursion", "(?R)", "递归在读入任何字符之前再次进入自身", 0, 4},
+        error_row{"missing_recursion_target", "(?2)(a)", "递归引用了不存在的分组 2", 0, 4},
+        error_row{"characters_not_bytes", "中文😀(", "左括号缺少对应的右括号", 3, 4},
+        error_row{"not_utf8", "a\xff", "表达式不是有效的 UTF-8 文本", 1, 2}),
+    [](const ::testing::TestParamInfo<error_row>& info) { return std::string(info.param.name); });
+
+TEST(Errors, RangeEndsAreComparedFoldedWhenIgnoringCase) {
+    EXPECT_TRUE(parse("[Z-a]"));
+    const parse_result folded = parse("[Z-a]", {.case_sensitive = false});
+    ASSERT_FALSE(folded);
+    EXPECT_EQ(folded.error->message, "范围 Z-a 的起点大于终点");
+    EXPECT_EQ(testing::disagreement("[Z-a]", false), "");
+}
+
+TEST(Errors, PlaceNeverPassesTheEnd) {
+    for (const char* pattern : {"[\\", "[a\\", "[[:", "\\", "(中", "[中-", "a{", "(?", "(?<",
+                                "\\x{", "\\Qa\\", "(?(", "\\g{"}) {
+        const parse_result parsed = parse(pattern);
+        if (parsed) continue;  // some are literals to the matcher; the agreement test judges them
+        const std::string_view text(pattern);
+        EXPECT_LE(parsed.error->where.byte_end, text.size()) << pattern;
+        EXPECT_LT(parsed.error->where.byte_begin, text.size()) << pattern;
+    }
+}
+
+}  // namespace
+}  // namespace kestrune::syntax
