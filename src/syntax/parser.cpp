@@ -191,7 +191,9 @@ void parser::parse_atom(std::uint32_t sequence, repeat_target& target, std::size
             if (m_flags & extended) {
                 while (!at_end() && !is_separator(at(m_pos++))) {
                 }
-                m_nodes[sequence].children.push_back(add(node_kind::comment, start, m_pos));
+                // Added first: adding may move the nodes, and with them the sequence's children.
+                const std::uint32_t comment = add(node_kind::comment, start, m_pos);
+                m_nodes[sequence].children.push_back(comment);
                 return;
             }
             break;

@@ -34,8 +34,10 @@ inline std::string disagreement(std::string_view pattern, bool case_sensitive = 
 
     std::string boost_error;
     try {
-        const boost::u32regex regex =
-            boost::make_u32regex(points.data(), points.data() + length, flags);
+        // Through const pointers, as the program compiles: the matcher then reads the pattern in
+        // place and may look at the guard after it.
+        const UChar32* begin = points.data();
+        const boost::u32regex regex = boost::make_u32regex(begin, begin + length, flags);
         if (!parsed) return "Boost compiles it, the parser says: " + parsed.error->message;
         const tree& t = *parsed.tree;
         if (t.group_count != regex.mark_count())

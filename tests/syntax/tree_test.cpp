@@ -158,5 +158,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "2 verb [18,26) 回溯控制 PRUNE\n2 verb [26,30) 回溯控制 FAIL\n"}),
     [](const ::testing::TestParamInfo<tree_row>& info) { return std::string(info.param.name); });
 
+// A comment under x is added while the nodes grow; at some length that moves them (the
+// sanitizer build sees a stale reference there).
+TEST(Tree, CommentUnderXAtEveryLength) {
+    for (std::size_t n = 0; n < 80; ++n) {
+        const std::string pattern = "(?x)" + std::string(n, 'a') + "# note";
+        const parse_result parsed = parse(pattern);
+        ASSERT_TRUE(parsed) << pattern;
+        const auto& top = parsed.tree->at(parsed.tree->root().children.front()).children;
+        ASSERT_EQ(top.size(), n + 2);
+        EXPECT_EQ(parsed.tree->at(top.back()).kind, node_kind::comment);
+    }
+}
+
 }  // namespace
 }  // namespace kestrune::syntax
