@@ -306,7 +306,7 @@ private:
         return none;
     }
 
-    static constexpr std::size_t step_limit = 200000;
+    static constexpr std::size_t step_limit = 20000;
     const std::vector<node>& m_nodes;
     const parser& m_parser;
     const tree& m_tree;

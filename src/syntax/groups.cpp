@@ -312,7 +312,7 @@ std::uint32_t parser::parse_condition(std::size_t open, std::uint32_t group,
         assertion = true;
     }
 
-    const std::uint32_t body = parse_body(open);
+    const std::uint32_t body = parse_body(open, assertion ? 0 : condition);
     if (at_end()) fail(error_kind::unclosed_group, open, open + 1);
     ++m_pos;
     m_flags = saved_flags;
@@ -323,11 +323,13 @@ std::uint32_t parser::parse_condition(std::size_t open, std::uint32_t group,
     if (branches.size() == 2 && !assertion &&
         m_nodes[condition].kind == node_kind::condition_define)
         fail(error_kind::define_branches, open, m_pos);
-    if (assertion) {
+    {
+        // The condition opens the first branch. The matcher takes a quantifier right after it
+        // only when possessive (it then stands in an atomic group).
         auto& first = m_nodes[branches[0]].children;
-        if (m_nodes[first.front()].kind == node_kind::quantifier)
-            fail(error_kind::repeated_condition, m_nodes[first.front()].where.char_begin,
-                 m_nodes[first.front()].where.char_end);
+        const node& head = m_nodes[first.front()];
+        if (head.kind == node_kind::quantifier && !head.possessive)
+            fail(error_kind::repeated_condition, head.where.char_begin, head.where.char_end);
         condition = first.front();
         first.erase(first.begin());
         const span after = m_nodes[condition].where;

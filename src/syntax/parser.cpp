@@ -80,7 +80,9 @@ void parser::skip_space_under_x() {
     while (!at_end() && is_space(at(m_pos))) ++m_pos;
 }
 
-std::uint32_t parser::parse_body(std::size_t opened_at, bool conditional) {
+// `seed`, when not 0, is a node the body starts with: a conditional's condition, which a
+// quantifier right after it repeats as it would any item.
+std::uint32_t parser::parse_body(std::size_t opened_at, std::uint32_t seed) {
     if (++m_depth > max_depth) fail(error_kind::too_deep, opened_at, opened_at + 1);
     const std::size_t begin = m_pos;
     std::vector<std::uint32_t> branches;
@@ -88,6 +90,10 @@ std::uint32_t parser::parse_body(std::size_t opened_at, bool conditional) {
     std::uint32_t sequence = add(node_kind::sequence, m_pos, m_pos);
     branches.push_back(sequence);
     repeat_target target;  // the start of a body holds nothing to repeat
+    if (seed) {
+        m_nodes[sequence].children.push_back(seed);
+        target = {true, 0};
+    }
     std::size_t bars = 0;
     while (!at_end() && at(m_pos) != U')') {
         if (at(m_pos) == U'|') {
@@ -104,7 +110,6 @@ std::uint32_t parser::parse_body(std::size_t opened_at, bool conditional) {
         }
         parse_atom(sequence, target, bars);
     }
-    (void)conditional;
     set_span(sequence, branch_begin, m_pos);
     --m_depth;
     if (branches.size() == 1) return sequence;

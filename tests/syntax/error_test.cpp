@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         error_row{"variable_lookbehind", "(?<=a+)b", "后顾断言的长度必须固定", 0, 7},
         error_row{"uneven_lookbehind", "x(?<!ab|c)", "后顾断言的长度必须固定", 1, 10},
         error_row{"three_way_conditional", "(a)(?(1)b|c|d)", "条件分组最多只能有两个分支", 3, 14},
+        error_row{"repeated_condition", "(a)(?(1)*b)", "条件分组的条件不能重复", 5, 9},
         error_row{"endless_recursion", "(?R)", "递归在读入任何字符之前再次进入自身", 0, 4},
         error_row{"missing_recursion_target", "(?2)(a)", "递归引用了不存在的分组 2", 0, 4},
         error_row{"characters_not_bytes", "中文😀(", "左括号缺少对应的右括号", 3, 4},
@@ -75,6 +76,19 @@ TEST(Errors, RangeEndsAreComparedFoldedWhenIgnoringCase) {
     ASSERT_FALSE(folded);
     EXPECT_EQ(folded.error->message, "范围 Z-a 的起点大于终点");
     EXPECT_EQ(testing::disagreement("[Z-a]", false), "");
+}
+
+// Found by the fuzzer: the matcher takes a possessive quantifier right after a condition (it
+// wraps it in an atomic group) and rejects any other.
+TEST(Errors, ConditionTakesOnlyAPossessiveQuantifier) {
+    const std::pair<const char*, bool> rows[] = {{"(a)(?(1)*+b)", true},
+                                                 {"(?(?=a)++b)", true},
+                                                 {"(a)(?(1)*b)", false},
+                                                 {"(?(?=a)+b)", false}};
+    for (const auto& [pattern, compiles] : rows) {
+        EXPECT_EQ(static_cast<bool>(parse(pattern)), compiles) << pattern;
+        EXPECT_EQ(testing::disagreement(pattern), "") << pattern;
+    }
 }
 
 TEST(Errors, PlaceNeverPassesTheEnd) {
