@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <map>
 
 namespace kestrune::syntax::detail {
 
@@ -246,6 +248,8 @@ bool known_as_written(std::u32string_view name) {
 
 }  // namespace
 
+std::u32string look_up_collating_element(std::u32string_view name);
+
 bool is_class_name(std::u32string_view name) {
     if (known_as_written(name)) return true;
     // As the matcher retries: each code point lowered and cut to one (signed) byte, with white
@@ -263,6 +267,20 @@ bool is_class_name(std::u32string_view name) {
 }
 
 std::u32string collating_element(std::u32string_view name) {
+    // One character stands for itself whichever way the matcher looks it up (no Unicode name is
+    // one character long, and the one-letter POSIX names are the letters), and ICU's name search
+    // is slow: skip it.
+    if (name.size() == 1) return std::u32string(name);
+    // Names come again and again while a pattern is typed.
+    thread_local std::map<std::u32string, std::u32string, std::less<>> known;
+    if (const auto found = known.find(name); found != known.end()) return found->second;
+    std::u32string result = look_up_collating_element(name);
+    if (known.size() > 256) known.clear();
+    known.emplace(name, result);
+    return result;
+}
+
+std::u32string look_up_collating_element(std::u32string_view name) {
     std::u32string result;
     const bool ascii = std::all_of(name.begin(), name.end(), [](char32_t c) { return c <= 0x7f; });
     if (ascii) {
