@@ -3,8 +3,10 @@
 #include "pattern.h"
 
 #include <syntax/parse.h>
+#include <syntax/tree.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <boost/regex/icu.hpp>
 #include <limits>
@@ -135,24 +137,12 @@ std::string requoted_message(const std::string& message, std::string_view source
            std::string(source.substr(0, at)) + ">>>HERE>>>" + std::string(source.substr(at)) + "'.";
 }
 
-// Whether the pattern repeats "." (outside a set, not escaped): `.*`, `.+`, `.{n,m}`.
-bool repeats_dot(std::string_view source) {
-    bool in_set = false;
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        const char c = source[i];
-        if (c == '\\') {
-            ++i;
-        } else if (in_set) {
-            in_set = c != ']';
-        } else if (c == '[') {
-            in_set = true;
-            if (i + 1 < source.size() && source[i + 1] == ']') ++i;  // "[]…]" holds a ']'
-        } else if (c == '.' && i + 1 < source.size()) {
-            const char next = source[i + 1];
-            if (next == '*' || next == '+' || next == '{') return true;
-        }
-    }
-    return false;
+// Whether the pattern repeats "." (more than once): `.*`, `.+`, `.{n,m}`, as its tree reads it.
+bool repeats_dot(const syntax::tree& t) {
+    return std::any_of(t.nodes.begin(), t.nodes.end(), [&](const syntax::node& n) {
+        return n.kind == syntax::node_kind::quantifier && n.max >= 2 &&
+               t.at(n.children.front()).kind == syntax::node_kind::any_char;
+    });
 }
 
 // The construct at fault and its explanation, from the pattern's syntax tree. Where the parser
@@ -202,7 +192,9 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
             (*names)[g] = group_name_at(open, close);
         }
         made->group_names = std::move(names);
-        made->gains_from_utf32 = repeats_dot(source);
+        // The tree of a pattern Boost compiled; the parser reads it too, or the hints stay off.
+        const syntax::parse_result tree = syntax::parse(source, {.case_sensitive = case_sensitive});
+        made->gains_from_utf32 = tree && repeats_dot(*tree.tree);
         if (auto found = detail::recognise_shape(source, case_sensitive))
             made->shape.emplace(std::move(*found), made->regex);
         else

@@ -119,7 +119,7 @@ void MainMessagesTest::longStatusIsElidedWithTheWholeTextInTheTooltip() {
     Window w;
     w.textBox()->setPlainText(u"abc"_s);
     QTest::keyClicks(w.patternBox(), u"*a"_s);
-    const QString whole = u"表达式错误：第 1 个字符处的重复符号前没有可重复的内容"_s;
+    const QString whole = u"表达式错误：第 1 个字符处，重复符号前没有可重复的内容"_s;
     QLabel* line = w.statusLine();
     QVERIFY(line->fontMetrics().horizontalAdvance(whole) > line->contentsRect().width());
     QVERIFY2(line->text().endsWith(u'…'), qPrintable(line->text()));
