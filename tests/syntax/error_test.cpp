@@ -91,6 +91,21 @@ TEST(Errors, ConditionTakesOnlyAPossessiveQuantifier) {
     }
 }
 
+// Boost gives up past 400 nested bodies; "(?i)" and "\\R" each count as bodies too.
+TEST(Errors, NestingAsDeepAsBoostAllows) {
+    const auto nested = [](std::size_t depth, std::string_view inside) {
+        return std::string(depth, '(') + std::string(inside) + std::string(depth, ')');
+    };
+    EXPECT_TRUE(parse(nested(399, "a")));
+    const parse_result deep = parse(nested(400, "a"));
+    ASSERT_FALSE(deep);
+    EXPECT_EQ(deep.error->message, "括号嵌套过深");
+    EXPECT_EQ(deep.error->where.char_begin, 399u);
+    for (const std::string_view inside : {"a", "(?i)", "\\R"})
+        for (const std::size_t depth : {396u, 397u, 398u, 399u, 400u})
+            EXPECT_EQ(testing::disagreement(nested(depth, inside)), "") << depth << inside;
+}
+
 TEST(Errors, PlaceNeverPassesTheEnd) {
     for (const char* pattern : {"[\\", "[a\\", "[[:", "\\", "(中", "[中-", "a{", "(?", "(?<",
                                 "\\x{", "\\Qa\\", "(?(", "\\g{"}) {
