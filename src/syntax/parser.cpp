@@ -22,6 +22,7 @@ parser::parser(std::u32string points, std::vector<std::uint32_t> byte_offsets, o
     : m_points(std::move(points)), m_bytes(std::move(byte_offsets)), m_root(root) {
     m_end = m_points.size();
     m_points.push_back(0);
+    m_nodes.reserve(m_end + m_end / 2 + 4);  // most patterns: about a node a character
     m_flags = root.case_sensitive ? 0u : ignore_case;
 }
 
@@ -323,7 +324,6 @@ tree parser::run(std::string text) {
                          [&](const named_group& seen) { return seen.name == named.name; }))
             result.names.push_back(named);
     result.root_options = m_root;
-    m_nodes = result.nodes;  // the checks read the nodes through the parser too
     check_tree(*this, result);
     return result;
 }
