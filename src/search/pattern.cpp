@@ -195,7 +195,9 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
         // The tree of a pattern Boost compiled; the parser reads it too, or the hints stay off.
         const syntax::parse_result tree = syntax::parse(source, {.case_sensitive = case_sensitive});
         made->gains_from_utf32 = tree && repeats_dot(*tree.tree);
-        if (auto found = detail::recognise_shape(source, case_sensitive))
+        std::optional<detail::shape> found;
+        if (tree) found = detail::recognise_shape(*tree.tree, case_sensitive);
+        if (found)
             made->shape.emplace(std::move(*found), made->regex);
         else
             made->ascii = detail::compile_for_ascii(source, case_sensitive);
