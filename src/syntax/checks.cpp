@@ -85,7 +85,10 @@ std::int64_t fixed_length(const std::vector<node>& nodes, std::uint32_t index) {
         case node_kind::option_group:
             return fixed_length(nodes, n.children.front());
         case node_kind::conditional: {
-            const std::int64_t yes = fixed_length(nodes, n.children[1]);
+            // The condition opens the first branch: zero-width, unless a quantifier repeats it.
+            const std::int64_t condition = fixed_length(nodes, n.children[0]);
+            const std::int64_t branch = fixed_length(nodes, n.children[1]);
+            const std::int64_t yes = condition < 0 || branch < 0 ? -1 : condition + branch;
             const std::int64_t no = n.children.size() > 2 ? fixed_length(nodes, n.children[2]) : 0;
             return yes >= 0 && yes == no ? yes : -1;
         }

@@ -62,6 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         error_row{"empty_lookahead", "(?=)", "断言或原子组的内容为空", 0, 4},
         error_row{"variable_lookbehind", "(?<=a+)b", "后顾断言的长度必须固定", 0, 7},
         error_row{"uneven_lookbehind", "x(?<!ab|c)", "后顾断言的长度必须固定", 1, 10},
+        // Found by the fuzzer: a repeated condition has no fixed length for the lookbehind.
+        error_row{"repeated_condition_in_lookbehind", "(?<!(?(DEFINE)*+))",
+                  "后顾断言的长度必须固定", 0, 18},
         error_row{"three_way_conditional", "(a)(?(1)b|c|d)", "条件分组最多只能有两个分支", 3, 14},
         error_row{"repeated_condition", "(a)(?(1)*b)", "条件分组的条件不能重复", 5, 9},
         error_row{"endless_recursion", "(?R)", "递归在读入任何字符之前再次进入自身", 0, 4},
