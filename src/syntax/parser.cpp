@@ -95,21 +95,19 @@ std::uint32_t parser::parse_body(std::size_t opened_at, std::uint32_t seed) {
         m_nodes[sequence].children.push_back(seed);
         target = {true, 0};
     }
-    std::size_t bars = 0;
     while (!at_end() && at(m_pos) != U')') {
         if (at(m_pos) == U'|') {
             set_span(sequence, branch_begin, m_pos);
             m_max_mark = std::max(m_max_mark, m_mark_count);
             if (m_mark_reset >= 0) m_mark_count = m_mark_reset;
             ++m_pos;
-            ++bars;
             branch_begin = m_pos;
             sequence = add(node_kind::sequence, m_pos, m_pos);
             branches.push_back(sequence);
             target = {};
             continue;
         }
-        parse_atom(sequence, target, bars);
+        parse_atom(sequence, target);
     }
     set_span(sequence, branch_begin, m_pos);
     --m_depth;
@@ -119,7 +117,7 @@ std::uint32_t parser::parse_body(std::size_t opened_at, std::uint32_t seed) {
     return alternation;
 }
 
-void parser::parse_atom(std::uint32_t sequence, repeat_target& target, std::size_t&) {
+void parser::parse_atom(std::uint32_t sequence, repeat_target& target) {
     const std::size_t start = m_pos;
     const char32_t c = at(m_pos);
     const auto push = [&](std::uint32_t index, bool repeatable) {

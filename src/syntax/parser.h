@@ -37,7 +37,7 @@ public:
 
     // Bodies, atoms and quantifiers (parser.cpp).
     std::uint32_t parse_body(std::size_t opened_at, std::uint32_t seed = 0);
-    void parse_atom(std::uint32_t sequence, repeat_target& target, std::size_t& branch_count);
+    void parse_atom(std::uint32_t sequence, repeat_target& target);
     void parse_quantifier(std::uint32_t sequence, repeat_target& target, std::size_t from,
                           std::uint32_t min, std::uint32_t max);
     bool parse_braces(std::uint32_t sequence, repeat_target& target);
