@@ -124,12 +124,18 @@ public:
         std::vector<std::uint32_t> choices;
         collect(0, choices);
         for (auto it = choices.rbegin(); it != choices.rend(); ++it) {
+            // Each part is walked afresh: the first branch (or the repeated item), then the rest
+            // (the other branches, or what follows the repeat).
             start(*it);
             const node& n = m_nodes[*it];
             if (n.kind == node_kind::alternation) {
-                for (const std::uint32_t branch : n.children) walk_on(branch);
+                walk_on(n.children.front());
+                restart();
+                for (auto branch = n.children.begin() + 1; branch != n.children.end(); ++branch)
+                    walk_on(*branch);
             } else {
                 walk_on(n.children.front());
+                restart();
                 follow(*it);
             }
             m_done[*it] = true;
@@ -146,6 +152,14 @@ private:
         if (n.kind == node_kind::alternation || n.kind == node_kind::quantifier)
             out.push_back(index);
         for (const std::uint32_t child : n.children) collect(child, out);
+    }
+
+    // Recursions entered and repeats tried are forgotten; what was learnt of the choice is kept.
+    void restart() {
+        m_entered.clear();
+        m_entered_back.clear();
+        m_active.clear();
+        m_returns.clear();
     }
 
     void start(std::uint32_t choice) {

@@ -94,6 +94,23 @@ TEST(Errors, ConditionTakesOnlyAPossessiveQuantifier) {
     }
 }
 
+// Boost's endless-recursion check walks from each alternation and repeat, then from the start,
+// until something reads a character; these rows pin how far each walk goes.
+TEST(Errors, EndlessRecursionAsBoostFindsIt) {
+    const std::pair<const char*, bool> rows[] = {
+        {"(?R)", false},       {"a(?R)", true},         {"a|(?R)", true},
+        {"(?R)|a", false},     {"(?:x|)(?R)", true},    {"(?:|x)(?R)", false},
+        {"x*(?R)", true},      {"(?:(?R))*", false},    {"\\b(?R)", false},
+        {"\\z(?R)", true},     {"(?=(?R))", true},      {"(?>(?R))", false},
+        {"((?1))", false},     {"(?2)(a)((?1))", true}, {"(?1)(?1)(\\b)", false},
+        {"(?(1)(?R))", false}, {"(?(?=a)(?R))", true},  {"a\\X{2}(?R)", true},
+        {"(a?)(?1)", true}};
+    for (const auto& [pattern, compiles] : rows) {
+        EXPECT_EQ(static_cast<bool>(parse(pattern)), compiles) << pattern;
+        EXPECT_EQ(testing::disagreement(pattern), "") << pattern;
+    }
+}
+
 // Boost gives up past 400 nested bodies; "(?i)" and "\\R" each count as bodies too.
 TEST(Errors, NestingAsDeepAsBoostAllows) {
     const auto nested = [](std::size_t depth, std::string_view inside) {
