@@ -320,8 +320,10 @@ std::uint32_t parser::parse_condition(std::size_t open, std::uint32_t group,
                                               ? m_nodes[body].children
                                               : std::vector<std::uint32_t>{body};
     if (branches.size() > 2) fail(error_kind::conditional_branches, open, m_pos);
-    if (branches.size() == 2 && !assertion &&
-        m_nodes[condition].kind == node_kind::condition_define)
+    // Boost looks for "|" under DEFINE only when the condition stands bare (a possessive
+    // quantifier wraps it in an atomic group, which hides it from that check).
+    if (branches.size() == 2 &&
+        m_nodes[m_nodes[branches[0]].children.front()].kind == node_kind::condition_define)
         fail(error_kind::define_branches, open, m_pos);
     {
         // The condition opens the first branch. The matcher takes a quantifier right after it

@@ -84,10 +84,9 @@ TEST(Errors, RangeEndsAreComparedFoldedWhenIgnoringCase) {
 // Found by the fuzzer: the matcher takes a possessive quantifier right after a condition (it
 // wraps it in an atomic group) and rejects any other.
 TEST(Errors, ConditionTakesOnlyAPossessiveQuantifier) {
-    const std::pair<const char*, bool> rows[] = {{"(a)(?(1)*+b)", true},
-                                                 {"(?(?=a)++b)", true},
-                                                 {"(a)(?(1)*b)", false},
-                                                 {"(?(?=a)+b)", false}};
+    const std::pair<const char*, bool> rows[] = {
+        {"(a)(?(1)*+b)", true}, {"(?(?=a)++b)", true},     {"(a)(?(1)*b)", false},
+        {"(?(?=a)+b)", false},  {"(?(DEFINE)a|b)", false}, {"(?(DEFINE)*+a|b)", true}};
     for (const auto& [pattern, compiles] : rows) {
         EXPECT_EQ(static_cast<bool>(parse(pattern)), compiles) << pattern;
         EXPECT_EQ(testing::disagreement(pattern), "") << pattern;
