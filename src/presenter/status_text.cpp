@@ -26,6 +26,12 @@ bool hasNoPlace(search::error_code code) {
 
 std::string compile_error_status(const search::run_status& status) {
     std::string text = "表达式错误：";
+    if (!status.explanation.empty()) {
+        // The parser's own words for the fault, after the place of the construct at fault.
+        if (status.error_character >= 0)
+            text += "第 " + std::to_string(status.error_character + 1) + " 个字符处，";
+        return text + status.explanation;
+    }
     std::string_view wording = compile_error_text(status.code);
     if (status.error_character >= 0 && !hasNoPlace(status.code)) {
         text += "第 " + std::to_string(status.error_character + 1) + " 个字符处";

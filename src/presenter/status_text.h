@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include <search/request_runner.h>
 #include <search/search_request.h>
+
+#include <string>
+#include <string_view>
 
 #include "search_view.h"
 
@@ -16,8 +16,9 @@ namespace kestrune::presenter {
 [[nodiscard]] std::string_view caption(option_button button, bool on);
 
 /// The status line's text for `status`, e.g. "共 3 处匹配", or for a pattern that does not
-/// compile "表达式错误：第 5 个字符处缺少右括号". The place counts characters as the user sees
-/// them: code points, from 1, so a Chinese character or an emoji is one character.
+/// compile "表达式错误：第 2 个字符处，范围 z-a 的起点大于终点" (the parser's explanation; the
+/// matcher's error code worded where there is none). The place counts characters as the user
+/// sees them: code points, from 1, so a Chinese character or an emoji is one character.
 [[nodiscard]] std::string status_text(const search::run_status& status);
 
 /// What the status line's tooltip shows for `status`: the whole status text, and for a compile

@@ -2,13 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pattern.h"
 
+#include <syntax/parse.h>
+#include <syntax/tree.h>
 #include <unicode/utf8.h>
 
-#include "ascii_bytes.h"
-#include "checked_text_iterator.h"
-#include "prefilter_iterator.h"
-#include "shape_matcher.h"
-
+#include <algorithm>
 #include <array>
 #include <boost/regex/icu.hpp>
 #include <limits>
@@ -16,6 +14,11 @@
 #include <optional>
 #include <stdexcept>
 #include <vector>
+
+#include "ascii_bytes.h"
+#include "checked_text_iterator.h"
+#include "prefilter_iterator.h"
+#include "shape_matcher.h"
 
 namespace kestrune::search {
 
@@ -44,11 +47,16 @@ constexpr std::array all_layers = {matcher_layer::plain, matcher_layer::shape,
 
 std::string_view layer_name(matcher_layer layer) {
     switch (layer) {
-        case matcher_layer::plain: return "plain";
-        case matcher_layer::shape: return "shape";
-        case matcher_layer::ascii_bytes: return "bytes";
-        case matcher_layer::utf32: return "utf32";
-        case matcher_layer::prefilter: return "prefilter";
+        case matcher_layer::plain:
+            return "plain";
+        case matcher_layer::shape:
+            return "shape";
+        case matcher_layer::ascii_bytes:
+            return "bytes";
+        case matcher_layer::utf32:
+            return "utf32";
+        case matcher_layer::prefilter:
+            return "prefilter";
     }
     return "?";
 }
@@ -97,7 +105,7 @@ std::string group_name_at(const UChar32* open, const UChar32* end) {
     std::size_t start = 0;
     char32_t close = U'>';
     if (opening.starts_with(U"(?<") && !opening.starts_with(U"(?<=") &&
-               !opening.starts_with(U"(?<!")) {
+        !opening.starts_with(U"(?<!")) {
         start = 3;
     } else if (opening.starts_with(U"(?'")) {
         start = 3;
@@ -126,28 +134,38 @@ std::string requoted_message(const std::string& message, std::string_view source
     if (cut == std::string::npos || place < 0) return message;
     const auto at = std::min(static_cast<std::size_t>(place), source.size());
     return message.substr(0, cut) + "  The error occurred while parsing the regular expression: '" +
-           std::string(source.substr(0, at)) + ">>>HERE>>>" + std::string(source.substr(at)) +
-           "'.";
+           std::string(source.substr(0, at)) + ">>>HERE>>>" + std::string(source.substr(at)) + "'.";
 }
 
-// Whether the pattern repeats "." (outside a set, not escaped): `.*`, `.+`, `.{n,m}`.
-bool repeats_dot(std::string_view source) {
-    bool in_set = false;
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        const char c = source[i];
-        if (c == '\\') {
-            ++i;
-        } else if (in_set) {
-            in_set = c != ']';
-        } else if (c == '[') {
-            in_set = true;
-            if (i + 1 < source.size() && source[i + 1] == ']') ++i;  // "[]…]" holds a ']'
-        } else if (c == '.' && i + 1 < source.size()) {
-            const char next = source[i + 1];
-            if (next == '*' || next == '+' || next == '{') return true;
-        }
+// Whether the pattern repeats "." (more than once): `.*`, `.+`, `.{n,m}`, as its tree reads it.
+bool repeats_dot(const syntax::tree& t) {
+    return std::any_of(t.nodes.begin(), t.nodes.end(), [&](const syntax::node& n) {
+        return n.kind == syntax::node_kind::quantifier && n.max >= 2 &&
+               t.at(n.children.front()).kind == syntax::node_kind::any_char;
+    });
+}
+
+// The construct at fault and its explanation, from the pattern's syntax tree. Where the parser
+// reads the pattern as valid (it and Boost disagree), the matcher's own place stands, kept inside
+// the pattern.
+void place_error(compile_result& result, std::string_view source, bool case_sensitive,
+                 std::ptrdiff_t boost_character) {
+    const syntax::parse_result parsed = syntax::parse(source, {.case_sensitive = case_sensitive});
+    if (!parsed) {
+        const syntax::span& where = parsed.error->where;
+        result.explanation = parsed.error->message;
+        result.position = where.byte_begin;
+        result.character = where.char_begin;
+        result.length = std::max<std::ptrdiff_t>(where.byte_end - where.byte_begin, 0);
+        return;
     }
-    return false;
+    if (boost_character < 0 || source.empty()) return;
+    std::ptrdiff_t characters = 0;
+    for (std::size_t i = 0; i < source.size(); ++i)
+        if ((static_cast<unsigned char>(source[i]) & 0xC0) != 0x80) ++characters;
+    result.character = std::min(boost_character, characters - 1);
+    result.position = byte_offset(source, result.character);
+    result.length = byte_offset(source, result.character + 1) - result.position;
 }
 
 }  // namespace
@@ -162,36 +180,58 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
         const std::vector<UChar32> points = code_points_with_guard(source);
         const UChar32* begin = points.data();
         auto made = std::make_unique<compiled>(
-            compiled{boost::make_u32regex(begin, begin + points.size() - 1, flags), nullptr, {}, {},
-                     false, {}});
+            compiled{boost::make_u32regex(begin, begin + points.size() - 1, flags),
+                     nullptr,
+                     {},
+                     {},
+                     false,
+                     {}});
         auto names = std::make_shared<std::vector<std::string>>(made->regex.mark_count() + 1);
         for (std::size_t g = 1; g < names->size(); ++g) {
             const auto [open, close] = made->regex.subexpression(g - 1);
             (*names)[g] = group_name_at(open, close);
         }
         made->group_names = std::move(names);
-        made->gains_from_utf32 = repeats_dot(source);
-        if (auto found = detail::recognise_shape(source, case_sensitive))
+        // The tree of a pattern Boost compiled; the parser reads it too, or the hints stay off.
+        const syntax::parse_result tree = syntax::parse(source, {.case_sensitive = case_sensitive});
+        made->gains_from_utf32 = tree && repeats_dot(*tree.tree);
+        std::optional<detail::shape> found;
+        if (tree) found = detail::recognise_shape(*tree.tree, case_sensitive);
+        if (found)
             made->shape.emplace(std::move(*found), made->regex);
         else
             made->ascii = detail::compile_for_ascii(source, case_sensitive);
         if (!made->shape) made->prefilter = detail::plan_prefilter(source, case_sensitive);
-        return {std::shared_ptr<const pattern>(new pattern(std::move(made))), {}, -1};
+        compile_result result;
+        result.compiled = std::shared_ptr<const pattern>(new pattern(std::move(made)));
+        return result;
     } catch (const boost::regex_error& e) {
-        const std::ptrdiff_t place = e.position() < 0 ? -1 : byte_offset(source, e.position());
+        // Boost's place quotes its own message; the place shown is the parser's.
+        const std::ptrdiff_t boost_place =
+            e.position() < 0 ? -1 : byte_offset(source, e.position());
         // Boost reports a ")" without its "(" as error_paren too; its own code for that case
         // keeps the two apart for whoever words the message.
         auto code = e.code();
-        if (code == boost::regex_constants::error_paren && place >= 0 &&
-            static_cast<std::size_t>(place) < source.size() && source[place] == ')')
+        if (code == boost::regex_constants::error_paren && boost_place >= 0 &&
+            static_cast<std::size_t>(boost_place) < source.size() && source[boost_place] == ')')
             code = boost::regex_constants::error_right_paren;
-        return {nullptr, requoted_message(e.what(), source, place), place, code,
-                e.position() < 0 ? -1 : static_cast<std::ptrdiff_t>(e.position())};
+        compile_result result;
+        result.message = requoted_message(e.what(), source, boost_place);
+        result.code = code;
+        place_error(result, source, case_sensitive, e.position());
+        return result;
     } catch (const std::bad_alloc& e) {
-        return {nullptr, e.what(), -1, boost::regex_constants::error_space, -1};
+        compile_result result;
+        result.message = e.what();
+        result.code = boost::regex_constants::error_space;
+        return result;
     } catch (const std::exception& e) {
         // Invalid UTF-8 in the pattern.
-        return {nullptr, e.what(), -1, boost::regex_constants::error_unknown, -1};
+        compile_result result;
+        result.message = e.what();
+        result.code = boost::regex_constants::error_unknown;
+        place_error(result, source, case_sensitive, -1);
+        return result;
     }
 }
 
@@ -245,8 +285,8 @@ result_set pattern::search_layers(const prepared_text& text, bool multi_line,
         result_set results;
         results.m_layer = matcher_layer::shape;
         results.m_records.reserve_up_to(subject.size() + 1);
-        switch (m_compiled->shape->find_all(text, results.m_records, control.stop,
-                                            control.progress)) {
+        switch (
+            m_compiled->shape->find_all(text, results.m_records, control.stop, control.progress)) {
             case detail::shape_outcome::done:
                 results.m_records.trim();
                 return results;
@@ -264,8 +304,8 @@ result_set pattern::search_layers(const prepared_text& text, bool multi_line,
         return search_boost(text, multi_line, control, matcher_layer::prefilter);
     if (layers.ascii_bytes && m_compiled->ascii && no_limit && text.is_ascii())
         return search_boost(text, multi_line, control, matcher_layer::ascii_bytes);
-    if (layers.utf32 && (m_compiled->gains_from_utf32 || layers.wherever_it_applies) &&
-        no_limit && text.utf32())
+    if (layers.utf32 && (m_compiled->gains_from_utf32 || layers.wherever_it_applies) && no_limit &&
+        text.utf32())
         return search_boost(text, multi_line, control, matcher_layer::utf32);
     return search_boost(text, multi_line, control, matcher_layer::plain);
 }
@@ -351,8 +391,8 @@ result_set pattern::search_boost(const prepared_text& text, bool multi_line,
         } else {
             using decoder = detail::checked_boost_utf8_iterator;
             collect(boost::regex_iterator<decoder, UChar32, boost::icu_regex_traits>(
-                        decoder(first, first, last), decoder(last, first, last),
-                        m_compiled->regex, flags),
+                        decoder(first, first, last), decoder(last, first, last), m_compiled->regex,
+                        flags),
                     byte_offset);
         }
     } catch (const detail::search_stopped&) {

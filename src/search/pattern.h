@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <boost/regex/pattern_except.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,8 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <boost/regex/pattern_except.hpp>
 
 #include "prepared_text.h"
 #include "record_store.h"
@@ -26,8 +25,8 @@ using error_code = boost::regex_constants::error_type;
 /// The ways search all finds matches, fastest first. Every layer gives exactly the matches the
 /// plain one gives; which one ran is for tests and benchmarks to see.
 enum class matcher_layer : std::uint8_t {
-    plain,  ///< Boost's iterator over the UTF-8 text
-    shape,  ///< a literal, or one code point of a set alone or as a run, found without Boost
+    plain,        ///< Boost's iterator over the UTF-8 text
+    shape,        ///< a literal, or one code point of a set alone or as a run, found without Boost
     ascii_bytes,  ///< Boost's byte regex in the "C" locale, for an all-ASCII text
     utf32,        ///< Boost's iterator over a UTF-32 copy of the text, made once per text
     prefilter,    ///< Boost let loose only near a literal every match holds
@@ -105,7 +104,7 @@ private:
 
 /// What a search all may be stopped by and reports its progress to.
 struct search_control {
-    std::stop_token stop;                  ///< a stop request ends the search within microseconds
+    std::stop_token stop;                 ///< a stop request ends the search within microseconds
     search_progress* progress = nullptr;  ///< updated as the search goes, when given
     search_limits limits;
 };
@@ -113,14 +112,18 @@ struct search_control {
 class pattern;
 
 /// The outcome of a compile: the compiled pattern, or, when the pattern does not compile, the
-/// matcher's error code and message and the place it points at (where the matcher gives one),
-/// both as a byte offset and as a character (code point) index into the pattern.
+/// matcher's error code and (English) message, the parser's Chinese explanation, and the
+/// construct at fault, as a byte offset and length and as a character (code point) index.
+/// The matcher decides whether a pattern compiles; the place and explanation come from the
+/// pattern's syntax tree, and from the matcher only where the parser does not see the fault.
 struct compile_result {
     std::shared_ptr<const pattern> compiled;
     std::string message;
-    std::ptrdiff_t position = -1;   ///< byte offset of the place; -1 when there is none
+    std::ptrdiff_t position = -1;  ///< byte offset of the place; -1 when there is none
     error_code code = boost::regex_constants::error_ok;
     std::ptrdiff_t character = -1;  ///< code points before the place; -1 when there is none
+    std::string explanation;    ///< Chinese, e.g. "范围 z-a 的起点大于终点"; may be empty
+    std::ptrdiff_t length = 0;  ///< bytes of the construct at fault, at least one character
 
     explicit operator bool() const { return compiled != nullptr; }
 };
@@ -160,8 +163,7 @@ private:
                                            const search_control& control,
                                            layer_choice layers) const;
     [[nodiscard]] result_set search_boost(const prepared_text& text, bool multi_line,
-                                          const search_control& control,
-                                          matcher_layer layer) const;
+                                          const search_control& control, matcher_layer layer) const;
 
     struct compiled;
     explicit pattern(std::unique_ptr<compiled> compiled);

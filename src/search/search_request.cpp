@@ -46,7 +46,9 @@ search_outcome compute(const search_request& request, const search_control& cont
                           compiled.message,
                           compiled.position,
                           compiled.code,
-                          compiled.character};
+                          compiled.character,
+                          compiled.explanation,
+                          compiled.length};
         return outcome;
     }
 

@@ -35,11 +35,15 @@ struct run_status {
     enum class kind { matches, compile_error, cut_short, cancelled, no_pattern, no_text };
     kind what = kind::matches;
     std::size_t match_count = 0;
-    std::string message;             ///< the matcher's message for compile_error and cut_short
+    std::string message;                 ///< the matcher's message for compile_error and cut_short
     std::ptrdiff_t error_position = -1;  ///< the pattern byte a compile error points at
     /// The matcher's error code for compile_error and cut_short.
     error_code code = boost::regex_constants::error_ok;
-    std::ptrdiff_t error_character = -1;  ///< code points before the place a compile error points at
+    std::ptrdiff_t error_character =
+        -1;  ///< code points before the place a compile error points at
+    /// The compile error in Chinese, from the pattern's syntax tree (empty when it has none).
+    std::string explanation;
+    std::ptrdiff_t error_length = 0;  ///< bytes of the construct a compile error points at
 
     friend bool operator==(const run_status&, const run_status&) = default;
 };

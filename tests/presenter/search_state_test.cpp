@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <presenter/search_state.h>
+#include <presenter/status_text.h>
+#include <search/request_runner.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -9,10 +12,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <presenter/search_state.h>
-#include <presenter/status_text.h>
-#include <search/request_runner.h>
 
 namespace kestrune::presenter {
 namespace {
@@ -96,7 +95,7 @@ TEST(SearchState, StartsWithOptionsOffUntilTheWindowTurnsThemOn) {
 TEST_F(SearchRun, ListsOneLinePerMatchAndCountsThem) {
     type("a", "aA");
     EXPECT_EQ(view.list, lines{"a"});
-    EXPECT_EQ(view.status, (run_status{run_status::kind::matches, 1, {}, -1, {}, -1}));
+    EXPECT_EQ(view.status, (run_status{run_status::kind::matches, 1, {}, -1, {}, -1, {}, 0}));
     EXPECT_EQ(status_text(view.status), "共 1 处匹配");
 
     type("x*", "abc");  // empty matches give empty lines
@@ -129,7 +128,7 @@ TEST_F(SearchRun, InvalidPatternKeepsTheListAndReportsTheError) {
     EXPECT_EQ(view.list, lines{"a"});
     EXPECT_EQ(view.status.what, run_status::kind::compile_error);
     EXPECT_NE(view.status.message.find("parenthesis"), std::string::npos);
-    EXPECT_EQ(view.status.error_position, 2);
+    EXPECT_EQ(view.status.error_position, 1);  // the "(" left open
     EXPECT_EQ(status_text(view.status).rfind("表达式错误：", 0), 0u);
     EXPECT_EQ(state.lines().size(), 1u);
 }
@@ -141,7 +140,8 @@ TEST_F(SearchRun, InvalidFirstPatternListsNothing) {
 }
 
 TEST_F(SearchRun, MatcherLimitListsWhatWasFoundAndSaysSo) {
-    state.set_limits({1'000'000});  // reached in milliseconds, where the matcher's guard takes seconds
+    state.set_limits(
+        {1'000'000});  // reached in milliseconds, where the matcher's guard takes seconds
     type("^(a+)+$", "aaa\n" + std::string(30000, 'a') + 'b');
     EXPECT_EQ(view.list, lines{"aaa"});
     EXPECT_EQ(view.status.what, run_status::kind::cut_short);
@@ -234,18 +234,20 @@ TEST_F(SearchRun, SlowRequestSupersededByAFastOneShowsOnlyTheFastOne) {
 
     runner.submit(*state.request_run("(a+)+b", shared(std::string(30000, 'a'))));
     const std::uint64_t slow = state.generation();
-    while (runner.progress().generation != slow) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (runner.progress().generation != slow)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     runner.submit(*state.request_run("a", shared("xa")));
 
     std::unique_lock lock(mutex);
-    ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10), [&] { return !outcomes.empty(); }));
+    ASSERT_TRUE(
+        arrived.wait_for(lock, std::chrono::seconds(10), [&] { return !outcomes.empty(); }));
     lock.unlock();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     lock.lock();
     for (const auto& outcome : outcomes) state.apply(outcome);
     EXPECT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(view.list, lines{"a"});
-    EXPECT_EQ(view.status, (run_status{run_status::kind::matches, 1, {}, -1, {}, -1}));
+    EXPECT_EQ(view.status, (run_status{run_status::kind::matches, 1, {}, -1, {}, -1, {}, 0}));
     EXPECT_FALSE(state.running());
 }
 

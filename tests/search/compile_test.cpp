@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
-
 #include <search/pattern.h>
 
 namespace kestrune::search {
@@ -12,7 +11,8 @@ TEST(Compile, FailureGivesTheMessageAndPlaceAndNoPattern) {
     EXPECT_FALSE(r);
     EXPECT_EQ(r.compiled, nullptr);
     EXPECT_NE(r.message.find("parenthesis"), std::string::npos) << r.message;
-    EXPECT_EQ(r.position, 1);
+    EXPECT_EQ(r.position, 0);  // the "(" left open, never past the end
+    EXPECT_EQ(r.explanation, "左括号缺少对应的右括号");
 }
 
 TEST(Compile, CaseOptionIsPartOfTheCompiledPattern) {
@@ -31,7 +31,9 @@ TEST(Compile, PatternsCutShortWhileTypingFailCleanly) {
         EXPECT_FALSE(r) << text;
         EXPECT_FALSE(r.message.empty()) << text;
         EXPECT_GE(r.position, 0) << text;
-        EXPECT_LE(r.position, static_cast<std::ptrdiff_t>(std::string_view(text).size())) << text;
+        EXPECT_LT(r.position, static_cast<std::ptrdiff_t>(std::string_view(text).size())) << text;
+        EXPECT_LE(r.position + r.length, static_cast<std::ptrdiff_t>(std::string_view(text).size()))
+            << text;
     }
 }
 
@@ -44,8 +46,9 @@ TEST(Compile, ErrorPositionCountsBytes) {
 TEST(Compile, ErrorCarriesTheMatcherCodeAndQuotesThePatternAsTyped) {
     const compile_result r = pattern::compile("中文(");
     EXPECT_EQ(r.code, boost::regex_constants::error_paren);
-    EXPECT_EQ(r.position, 7);   // bytes
-    EXPECT_EQ(r.character, 3);  // code points
+    EXPECT_EQ(r.position, 6);   // bytes: the "(" left open
+    EXPECT_EQ(r.character, 2);  // code points
+    // The matcher's own message still quotes its place, the pattern as typed.
     EXPECT_NE(r.message.find("expression: '中文(>>>HERE>>>'."), std::string::npos) << r.message;
 
     const compile_result closing = pattern::compile("a)");
@@ -81,8 +84,8 @@ namespace kestrune::search {
 namespace {
 
 TEST(Compile, GroupNamesAsWritten) {
-    const compile_result r = pattern::compile(
-        "(?<年>\\d+)-(\\d+)(?:x)(?<day>\\d+)(?'中文😀'a)(?<=b)(?<!c)((?<inner>d))");
+    const compile_result r =
+        pattern::compile("(?<年>\\d+)-(\\d+)(?:x)(?<day>\\d+)(?'中文😀'a)(?<=b)(?<!c)((?<inner>d))");
     ASSERT_TRUE(r) << r.message;
     ASSERT_EQ(r.compiled->group_count(), 6u);
     const char* names[] = {"", "年", "", "day", "中文😀", "", "inner", ""};

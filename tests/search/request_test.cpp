@@ -116,14 +116,16 @@ TEST(RunSearch, ProgressFollowsTheSearch) {
 
 TEST(RunSearch, OutcomeCarriesLinesOrTheCompileError) {
     const search_outcome found = run_search(request_for(1, "\\d+", "a1b22"));
-    EXPECT_EQ(found.status, (run_status{run_status::kind::matches, 2, {}, -1, {}, -1}));
+    EXPECT_EQ(found.status, (run_status{run_status::kind::matches, 2, {}, -1, {}, -1, {}, 0}));
     ASSERT_EQ(found.lines.size(), 2u);
     EXPECT_EQ(found.lines.line(1), "22");
 
     const search_outcome broken = run_search(request_for(2, "中(", "x"));
     EXPECT_TRUE(broken.keeps_list());
     EXPECT_EQ(broken.status.what, run_status::kind::compile_error);
-    EXPECT_EQ(broken.status.error_position, 4);
+    EXPECT_EQ(broken.status.error_position, 3);  // the "(" left open
+    EXPECT_EQ(broken.status.error_length, 1);
+    EXPECT_EQ(broken.status.explanation, "左括号缺少对应的右括号");
     EXPECT_FALSE(broken.status.message.empty());
 }
 

@@ -47,12 +47,32 @@ my @rows = (
     ['text ends at a NUL byte', ['ab', file_with('nul.txt', "ab\0ab")],
         0, "matches 1\n0 2\n", qr/NUL byte at offset 2/],
 
+    # --explain: the group count, then the tree one node a line.
+    ['explain', ['--explain', '(?<y>\d+)|x*?'], 0,
+        "groups 1\n0 pattern [0,13) 整个表达式，区分大小写，多行模式\n1 alternation [0,13) 多选一\n"
+        . "2 sequence [0,9) 依次匹配\n3 capture [0,9) 捕获组 1（y）\n"
+        . "4 sequence [5,8) 依次匹配\n5 quantifier [5,8) 一个或多个，贪婪\n"
+        . "6 class [5,7) 任一数字（Unicode）\n2 sequence [10,13) 依次匹配\n"
+        . "3 quantifier [10,13) 零个或多个，懒惰\n4 literal [10,11) 字符 “x”\n", undef],
+    ['explain with the options', ['--explain', '--ignore-case', '--single-line', 'a'], 0,
+        "groups 0\n0 pattern [0,1) 整个表达式，不区分大小写，单行模式\n1 sequence [0,1) 依次匹配\n"
+        . "2 literal [0,1) 字符 “a”（不区分大小写）\n", undef],
+    ['explain a bad pattern', ['--explain', 'a**'], 2, '',
+        qr/^regex-findall: 表达式错误：第 3 个字符处，重复符号前没有可重复的内容\n/],
+    ['explain takes no file', ['--explain', 'a', "$dir/abc.txt"], 1, '', qr/^usage:/],
+
     ['no arguments', [], 1, '', qr/^usage: regex-findall/],
     ['unknown option', ['--multi', 'a', "$dir/abc.txt"], 1, '', qr/^usage:/],
     ['extra argument', ['a', "$dir/abc.txt", "$dir/abc.txt"], 1, '', qr/^usage:/],
 
+    # The status line's Chinese words and place first, then the matcher's own message.
     ['pattern does not compile', ['(', "$dir/abc.txt"], 2, '',
-        qr/^regex-findall: the pattern does not compile: .*[Uu]nmatched/],
+        qr/^regex-findall: 表达式错误：第 1 个字符处，左括号缺少对应的右括号\n(?#
+         )regex-findall: the pattern does not compile: .*[Uu]nmatched/],
+    ['reversed range', ['x[z-a]', "$dir/abc.txt"], 2, '',
+        qr/^regex-findall: 表达式错误：第 3 个字符处，范围 z-a 的起点大于终点\n/],
+    ['variable lookbehind', ['(?<=a+)b', "$dir/abc.txt"], 2, '',
+        qr/^regex-findall: 表达式错误：第 1 个字符处，后顾断言的长度必须固定\n/],
     ['bad repeat', ['a{2,1}', "$dir/abc.txt"], 2, '', qr/does not compile: \S/],
     # what the pattern box holds while "[\w]" is being typed
     ['pattern ends inside a set after a backslash', ['[\\', "$dir/abc.txt"], 2, '',

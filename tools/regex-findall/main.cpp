@@ -4,6 +4,16 @@
 // regex-findall: prints every match of a pattern in a file's bytes exactly as the search core
 // finds them, as byte offsets and lengths, for checking the core against other engines.
 
+#include <export/match_table.h>
+#include <files/file_reading.h>
+#include <files/text_decoding.h>
+#include <presenter/status_text.h>
+#include <search/pattern.h>
+#include <search/search_request.h>
+#include <search/text_positions.h>
+#include <syntax/describe.h>
+#include <syntax/parse.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -13,12 +23,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include <export/match_table.h>
-#include <files/file_reading.h>
-#include <files/text_decoding.h>
-#include <search/pattern.h>
-#include <search/text_positions.h>
 
 namespace {
 
@@ -31,17 +35,23 @@ constexpr int exit_bad_file = 3;
 constexpr std::string_view usage_text =
     "usage: regex-findall [--ignore-case] [--single-line] [--format tsv|csv|jsonl] [--] PATTERN "
     "FILE\n"
+    "       regex-findall [--ignore-case] [--single-line] --explain PATTERN\n"
     "Prints 'matches N', then one line per match: 'offset length' of the whole match and of\n"
     "each group ('-' for a group that took no part), in bytes of the file's text as UTF-8.\n"
     "The file is decoded as the tester decodes it: a byte order mark decides, UTF-8 is UTF-8,\n"
     "else the charset detector chooses (GB18030 when unsure); the encoding goes to stderr.\n"
     "With --format, prints the matches as the window exports or copies them instead.\n"
     "With --layer plain|shape|bytes|utf32|prefilter, searches with that layer only, wherever\n"
-    "it applies (for checking each layer), and first prints 'layer NAME' of the layer that ran.\n";
+    "it applies (for checking each layer), and first prints 'layer NAME' of the layer that ran.\n"
+    "With --explain, prints 'groups N' and the pattern's tree, one node a line: depth, kind,\n"
+    "[first,end) in characters and a short description.\n"
+    "A pattern that does not compile gets the status line's Chinese message and the matcher's\n"
+    "own on stderr, and exit status 2.\n";
 
 struct options {
     bool ignore_case = false;
     bool single_line = false;
+    bool explain = false;
     std::optional<kestrune::exporting::table_format> format;
     std::optional<search::matcher_layer> layer;
     std::string_view pattern;
@@ -59,6 +69,8 @@ std::optional<options> parse_arguments(int argc, char** argv) {
                 parsed.ignore_case = true;
             } else if (arg == "--single-line") {
                 parsed.single_line = true;
+            } else if (arg == "--explain") {
+                parsed.explain = true;
             } else if (arg == "--format" && i + 1 < argc) {
                 parsed.format = kestrune::exporting::format_named(argv[++i]);
                 if (!parsed.format) return std::nullopt;
@@ -80,7 +92,7 @@ std::optional<options> parse_arguments(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (positional != 2) return std::nullopt;
+    if (positional != (parsed.explain ? 1 : 2)) return std::nullopt;
     return parsed;
 }
 
@@ -115,6 +127,22 @@ void print_matches(const search::result_set& results) {
     std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
+// The pattern's tree, for a pattern the matcher compiled.
+int explain(const options& opts) {
+    const auto parsed = kestrune::syntax::parse(
+        opts.pattern, {.case_sensitive = !opts.ignore_case, .multi_line = !opts.single_line});
+    if (!parsed) {
+        std::fprintf(stderr,
+                     "regex-findall: the pattern compiles, but its syntax was not read: %s\n",
+                     parsed.error->message.c_str());
+        return exit_bad_pattern;
+    }
+    std::string out = "groups " + std::to_string(parsed.tree->group_count) + "\n";
+    out += kestrune::syntax::print_tree(*parsed.tree);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,10 +159,22 @@ int main(int argc, char** argv) {
     const search::compile_result compiled =
         search::pattern::compile(opts->pattern, !opts->ignore_case);
     if (!compiled) {
+        // The status line's words first, then the matcher's own.
+        search::run_status status{search::run_status::kind::compile_error,
+                                  0,
+                                  compiled.message,
+                                  compiled.position,
+                                  compiled.code,
+                                  compiled.character,
+                                  compiled.explanation,
+                                  compiled.length};
+        std::fprintf(stderr, "regex-findall: %s\n",
+                     kestrune::presenter::status_text(status).c_str());
         std::fprintf(stderr, "regex-findall: the pattern does not compile: %s\n",
                      compiled.message.c_str());
         return exit_bad_pattern;
     }
+    if (opts->explain) return explain(*opts);
 
     kestrune::files::file_bytes file = kestrune::files::read_file_bytes(opts->file);
     if (!file) {
@@ -155,8 +195,9 @@ int main(int argc, char** argv) {
     if (decoded.encoding != "UTF-8" || decoded.detected || decoded.by_bom) {
         std::fprintf(stderr, "regex-findall: note: read %s as %s%s\n", opts->file,
                      decoded.encoding.c_str(),
-                     decoded.by_bom ? " (byte order mark)"
-                                    : decoded.detected ? " (detected)" : " (fallback)");
+                     decoded.by_bom     ? " (byte order mark)"
+                     : decoded.detected ? " (detected)"
+                                        : " (fallback)");
     }
     if (decoded.cut) {
         std::fprintf(stderr,

@@ -8,14 +8,16 @@
 
 namespace kestrune::ui {
 
-void markErrorPlace(QPlainTextEdit* box, int position) {
+void markErrorPlace(QPlainTextEdit* box, int position, int end) {
     const int length = std::max(box->document()->characterCount() - 1, 0);
     if (length == 0) return clearErrorMark(box);
     QTextCursor cursor(box->document());
     cursor.setPosition(std::clamp(position, 0, length));
     if (cursor.atEnd()) cursor.movePosition(QTextCursor::PreviousCharacter);
-    // A whole character: both halves of a surrogate pair, a base with its combining marks.
+    // At least a whole character: both halves of a surrogate pair, a base with its combining
+    // marks; then on to the end of the construct.
     cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    if (end > cursor.position()) cursor.setPosition(std::min(end, length), QTextCursor::KeepAnchor);
 
     QTextEdit::ExtraSelection mark;
     mark.cursor = cursor;

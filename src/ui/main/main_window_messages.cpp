@@ -37,9 +37,12 @@ void MainWindow::afterOutcome(const search::search_outcome& outcome) {
         return;
     }
     if (status.error_position < 0) return;
-    const std::size_t place =
-        search::utf16_position(m_requestedPattern, static_cast<std::size_t>(status.error_position));
-    markErrorPlace(m_controls.patternBox, static_cast<int>(place));
+    const auto from = static_cast<std::size_t>(status.error_position);
+    const std::size_t place = search::utf16_position(m_requestedPattern, from);
+    const std::size_t end = search::utf16_position(
+        m_requestedPattern,
+        from + static_cast<std::size_t>(std::max<std::ptrdiff_t>(status.error_length, 0)));
+    markErrorPlace(m_controls.patternBox, static_cast<int>(place), static_cast<int>(end));
 }
 
 bool MainWindow::holdsText(const std::string& text) const {

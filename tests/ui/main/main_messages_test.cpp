@@ -54,18 +54,24 @@ void MainMessagesTest::compileErrorIsMarked_data() {
     QTest::addColumn<int>("markStart");  // UTF-16 units, as the box counts
     QTest::addColumn<QString>("marked");
 
-    QTest::newRow("open paren") << u"(ab"_s << u"表达式错误：第 4 个字符处缺少右括号"_s << 2
-                                << u"b"_s;  // the place is past the end: the last character
-    QTest::newRow("bracket") << u"[a-"_s << u"表达式错误：第 4 个字符处缺少右方括号"_s << 2
-                             << u"-"_s;
-    QTest::newRow("repeat range") << u"a{2,1}"_s << u"表达式错误：第 5 个字符处的花括号内容无效"_s
-                                  << 4 << u"1"_s;
-    QTest::newRow("backslash") << u"\\"_s << u"表达式错误：第 2 个字符处的转义序列不完整或无效"_s
-                               << 0 << u"\\"_s;
+    // The mark underlines the construct at fault: the "(" left open, the whole bad range.
+    QTest::newRow("open paren") << u"(ab"_s
+                                << u"表达式错误：第 1 个字符处，左括号缺少对应的右括号"_s << 0
+                                << u"("_s;
+    QTest::newRow("bracket") << u"[a-"_s << u"表达式错误：第 1 个字符处，方括号缺少对应的右方括号"_s
+                             << 0 << u"["_s;
+    QTest::newRow("repeat range") << u"a{2,1}"_s
+                                  << u"表达式错误：第 2 个字符处，重复次数的下限大于上限"_s << 1
+                                  << u"{2,1}"_s;
+    QTest::newRow("reversed range")
+        << u"[z-a]"_s << u"表达式错误：第 2 个字符处，范围 z-a 的起点大于终点"_s << 1 << u"z-a"_s;
+    QTest::newRow("backslash") << u"\\"_s
+                               << u"表达式错误：第 1 个字符处，反斜杠后缺少要转义的字符"_s << 0
+                               << u"\\"_s;
     QTest::newRow("after emoji and CJK")
-        << u"😀中)x"_s << u"表达式错误：第 3 个字符处的右括号没有对应的左括号"_s << 3 << u")"_s;
+        << u"😀中)x"_s << u"表达式错误：第 3 个字符处，右括号没有对应的左括号"_s << 3 << u")"_s;
     QTest::newRow("emoji marked whole")
-        << u"(😀"_s << u"表达式错误：第 3 个字符处缺少右括号"_s << 1 << u"😀"_s;
+        << u"😀(😀"_s << u"表达式错误：第 2 个字符处，左括号缺少对应的右括号"_s << 2 << u"("_s;
 }
 
 // The status line names the error and its place; the box underlines that character until the
@@ -113,7 +119,7 @@ void MainMessagesTest::longStatusIsElidedWithTheWholeTextInTheTooltip() {
     Window w;
     w.textBox()->setPlainText(u"abc"_s);
     QTest::keyClicks(w.patternBox(), u"*a"_s);
-    const QString whole = u"表达式错误：第 1 个字符处的重复符号前没有可重复的内容"_s;
+    const QString whole = u"表达式错误：第 1 个字符处，重复符号前没有可重复的内容"_s;
     QLabel* line = w.statusLine();
     QVERIFY(line->fontMetrics().horizontalAdvance(whole) > line->contentsRect().width());
     QVERIFY2(line->text().endsWith(u'…'), qPrintable(line->text()));
