@@ -472,7 +472,7 @@ void TextView::paintEvent(QPaintEvent* event) {
             segmentTop = y - row.index * m_cache.rowHeight();
             segmentRows = QRect();
         }
-        segmentRows |= rowRect.translated(-margin, -segmentTop);
+        segmentRows |= rowRect;  // QTextLayout::draw takes its clip in the painter's coordinates
         return true;
     });
     flush();

@@ -64,6 +64,7 @@ private slots:
     void dropTextAndFile();
     void contextMenu();
     void selectionHidesWithoutFocusMarksStay();
+    void everyRowInSightIsDrawn();
     void largePasteGoesInWhole();
     void millionLinesLayOutOnlyWhatIsInSight();
     void longLineLaysOutOnlyWhatIsInSight();
@@ -351,6 +352,32 @@ void TextViewTest::selectionHidesWithoutFocusMarksStay() {
     QTRY_VERIFY(!view->hasFocus());
     QVERIFY(colourAt(4) != QColor(0, 0, 255));
     QCOMPARE(colourAt(0), markColour);
+}
+
+// Each line in sight is drawn, not only the first: a mark over the whole text shows at the start
+// of every line, before and after scrolling.
+void TextViewTest::everyRowInSightIsDrawn() {
+    auto view = shownView(u"      \n"_s.repeated(40));  // no glyph covers the marks
+    QVERIFY(view);
+    const QColor markColour(255, 0, 0);
+    view->setMarks({TextMark{0, view->snapshot().size(), markColour, {}}});
+    const auto checkRowsInSight = [&] {
+        const QImage image = view->viewport()->grab().toImage();
+        int rows = 0;
+        for (std::size_t line = 0; line < 40; ++line) {
+            const QRect caret = view->cursorRect(view->snapshot().line_start(line));
+            const QPoint place = caret.topLeft() + QPoint(2, 2);
+            if (caret.isNull() || place.y() + 6 > image.height()) continue;  // not in sight
+            ++rows;
+            if (image.pixelColor(place) != markColour) return -1 - static_cast<int>(line);
+        }
+        return rows;
+    };
+    const int first = checkRowsInSight();
+    QVERIFY2(first >= 3, qPrintable(QString::number(first)));
+    view->verticalScrollBar()->setValue(20);
+    const int later = checkRowsInSight();
+    QVERIFY2(later >= 3, qPrintable(QString::number(later)));
 }
 
 void TextViewTest::largePasteGoesInWhole() {
