@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "empty_paste_guard.h"
 #include "fonts.h"
 #include "match_list_view.h"
 #include "site_info.h"
@@ -88,6 +89,7 @@ QPlainTextEdit* makePatternBox(QWidget* window) {
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setColours(edit, QPalette::Text, Qt::black, QPalette::Base, Qt::white);
     hideSelectionWithoutFocus(edit);
+    guardEmptyPaste(edit);
     return edit;
 }
 
