@@ -137,7 +137,9 @@ void row(Bench& b, const char* name, const std::string& text, const QString& pat
     b.box->clear();
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
     b.box->setFocus();
+    const auto pasteStart = Clock::now();
     cell(b.measure([&] { b.keys(Qt::Key_V, Qt::ControlModifier); }));
+    const double pasteSeconds = std::chrono::duration<double>(Clock::now() - pasteStart).count();
     QGuiApplication::clipboard()->clear();
     cell(b.measure([&] { b.keys(Qt::Key_A, Qt::ControlModifier); }));
     cell(b.measure([&] { b.keys(Qt::Key_Delete); }));
@@ -158,7 +160,7 @@ void row(Bench& b, const char* name, const std::string& text, const QString& pat
     }));
     b.box->setCaret(0);
     cell(b.measure([&] { b.keys(Qt::Key_PageDown, {}, 50); }));
-    std::printf(" %8.2f %8.0f %6.2fx\n", loadSeconds, resident,
+    std::printf(" %8.2f %8.2f %8.0f %6.2fx\n", loadSeconds, pasteSeconds, resident,
                 resident / (static_cast<double>(text.size()) / 1048576.0));
 }
 
@@ -205,9 +207,9 @@ int main(int argc, char** argv) {
 
     std::printf(
         "Longest stall of the window's thread per action, ms; load time, resident memory.\n");
-    std::printf("%-16s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %7s\n", "text", "load",
-                "paste", "sel all", "delete", "undo", "type@0", "type@mid", "type@end", "scr mid",
-                "scr end", "PgDn x50", "load s", "RSS MB", "/text");
+    std::printf("%-16s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %7s\n", "text",
+                "load", "paste", "sel all", "delete", "undo", "type@0", "type@mid", "type@end",
+                "scr mid", "scr end", "PgDn x50", "load s", "paste s", "RSS MB", "/text");
     QTemporaryDir dir;
     for (Text& t : texts) {
         const QString path = dir.filePath(u"text.txt"_s);
@@ -220,5 +222,9 @@ int main(int argc, char** argv) {
         QFile::remove(path);
         t.text = {};
     }
+    // A small text after the large ones: the memory they took goes back.
+    b.box->setPlainText(u"a small text"_s);
+    b.settle();
+    std::printf("resident after a small text following the large ones: %.0f MB\n", residentMb());
     return 0;
 }
