@@ -185,6 +185,8 @@ int main(int argc, char** argv) {
     QObject::connect(b.box, &kestrune::ui::TextView::pasting,
                      [&b](bool busy) { b.pasting = busy; });
     b.patternBox->setPlainText(u"\\x{1}"_s);
+    b.settle();
+    const double empty = residentMb();
 
     struct Text {
         const char* name;
@@ -225,6 +227,9 @@ int main(int argc, char** argv) {
     // A small text after the large ones: the memory they took goes back.
     b.box->setPlainText(u"a small text"_s);
     b.settle();
-    std::printf("resident after a small text following the large ones: %.0f MB\n", residentMb());
+    std::printf(
+        "resident with an empty text box %.0f MB; after a small text following the large "
+        "ones %.0f MB\n",
+        empty, residentMb());
     return 0;
 }
