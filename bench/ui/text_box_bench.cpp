@@ -24,7 +24,7 @@
 // (longest stall in ms; load of 100 MB until shown and searchable 2.06 s on 2 busy cores)
 //
 // After: the same view over the piece table, offscreen, 2 cores at load average 4-6 (the
-// other helpers' builds); the spread over four runs is given where it was wide:
+// other helpers' builds); the spread over five runs is given where it was wide:
 //   text              load  paste selall delete undo type@0  @mid  @end scr-mid scr-end PgDn50
 //   10 MB ordinary    9-29  8-24      5    5-6  7-20   8-14  9-45 10-16     5-8     5-7    5-8
 //   1 M short lines   8-17  7-19    5-9    5-9  5-10   5-19  9-17  8-22     5-8     5-6   6-17
