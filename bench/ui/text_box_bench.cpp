@@ -14,14 +14,30 @@
 //   open a 30 MB single line: 37 minutes to load, blocks of 11-17.5 s
 //   open 100 MB: 668 MB resident (6.7x the text); restore a 100 MB session: 39.7 s
 //
-// With the TextView over the stand-in document (every edit copies the whole text, so typing,
-// paste and delete on the large texts are the document's cost, not the view's), offscreen:
+// Before: the TextView over a stand-in document that copied the whole text on every edit
+// (so typing, paste and delete on the large texts were the document's cost), offscreen:
 //   text              load  paste selall delete undo type@0 @mid @end scr-mid scr-end PgDn50 RSS
 //   10 MB ordinary      50     81     8     11   14     52   97  102      5       5      6  1.44x
 //   1 M short lines     13    205     7      9    5     57   62   39      5       5      6  3.16x
 //   30 MB one line      43    125     5     12   10    234  271  307      6       5      7  1.01x
 //   100 MB ordinary     16    545     5     48   12    629  833 1139      5       5      5  1.00x
 // (longest stall in ms; load of 100 MB until shown and searchable 2.06 s on 2 busy cores)
+//
+// After: the same view over the piece table, offscreen, 2 cores at load average 4-6 (the
+// other helpers' builds); the spread over five runs is given where it was wide:
+//   text              load  paste selall delete undo type@0  @mid  @end scr-mid scr-end PgDn50
+//   10 MB ordinary    9-29  8-24      5    5-6  7-20   8-14  9-45 10-16     5-8     5-7    5-8
+//   1 M short lines   8-17  7-19    5-9    5-9  5-10   5-19  9-17  8-22     5-8     5-6   6-17
+//   30 MB one line   10-29 10-29   5-10    5-9  7-36  12-45 10-24  9-38    5-10     5-9   5-18
+//   100 MB ordinary  12-49 17-120  5-10    5-9 12-22  19-46 16-48 18-53       5     5-6   5-18
+// load until shown and searchable: 10 MB 0.22-0.28 s, 30 MB 0.31-0.52 s, 100 MB 0.77-1.84 s;
+// paste until shown and searchable: 10 MB 0.41-0.57 s, 30 MB 1.0-1.2 s, 100 MB 2.4-4.0 s;
+// resident after loading: 1.47x the text for 10 MB, 1.01x for the others; resident with an
+// empty box 35 MB, after a small text following the 100 MB one 273 MB (malloc_stats: about
+// 150 MB still in use in mmapped blocks, so something keeps a large buffer alive).
+// Under xvfb-run (xcb) one run: 10 MB 28 21 5 6 10 8 14 9 5 5 6; 1 M lines 14 20 5 5 5 10 10 12
+// 5 5 5; 30 MB 11 9 5 5 11 8 17 12 10 5 5; 100 MB 14 19 6 5 12 24 19 21 5 5 6; load of 100 MB
+// 0.88 s, paste 3.20 s; 276 MB after a small text.
 #include <malloc.h>
 #include <presenter/search_state.h>
 #include <unistd.h>
@@ -137,7 +153,9 @@ void row(Bench& b, const char* name, const std::string& text, const QString& pat
     b.box->clear();
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
     b.box->setFocus();
+    const auto pasteStart = Clock::now();
     cell(b.measure([&] { b.keys(Qt::Key_V, Qt::ControlModifier); }));
+    const double pasteSeconds = std::chrono::duration<double>(Clock::now() - pasteStart).count();
     QGuiApplication::clipboard()->clear();
     cell(b.measure([&] { b.keys(Qt::Key_A, Qt::ControlModifier); }));
     cell(b.measure([&] { b.keys(Qt::Key_Delete); }));
@@ -158,7 +176,7 @@ void row(Bench& b, const char* name, const std::string& text, const QString& pat
     }));
     b.box->setCaret(0);
     cell(b.measure([&] { b.keys(Qt::Key_PageDown, {}, 50); }));
-    std::printf(" %8.2f %8.0f %6.2fx\n", loadSeconds, resident,
+    std::printf(" %8.2f %8.2f %8.0f %6.2fx\n", loadSeconds, pasteSeconds, resident,
                 resident / (static_cast<double>(text.size()) / 1048576.0));
 }
 
@@ -183,6 +201,8 @@ int main(int argc, char** argv) {
     QObject::connect(b.box, &kestrune::ui::TextView::pasting,
                      [&b](bool busy) { b.pasting = busy; });
     b.patternBox->setPlainText(u"\\x{1}"_s);
+    b.settle();
+    const double empty = residentMb();
 
     struct Text {
         const char* name;
@@ -205,9 +225,9 @@ int main(int argc, char** argv) {
 
     std::printf(
         "Longest stall of the window's thread per action, ms; load time, resident memory.\n");
-    std::printf("%-16s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %7s\n", "text", "load",
-                "paste", "sel all", "delete", "undo", "type@0", "type@mid", "type@end", "scr mid",
-                "scr end", "PgDn x50", "load s", "RSS MB", "/text");
+    std::printf("%-16s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %7s\n", "text",
+                "load", "paste", "sel all", "delete", "undo", "type@0", "type@mid", "type@end",
+                "scr mid", "scr end", "PgDn x50", "load s", "paste s", "RSS MB", "/text");
     QTemporaryDir dir;
     for (Text& t : texts) {
         const QString path = dir.filePath(u"text.txt"_s);
@@ -220,5 +240,12 @@ int main(int argc, char** argv) {
         QFile::remove(path);
         t.text = {};
     }
+    // A small text after the large ones: the memory they took goes back.
+    b.box->setPlainText(u"a small text"_s);
+    b.settle();
+    std::printf(
+        "resident with an empty text box %.0f MB; after a small text following the large "
+        "ones %.0f MB\n",
+        empty, residentMb());
     return 0;
 }

@@ -48,18 +48,19 @@ QString TextDocument::toPlainText() const {
 }
 
 std::string TextDocument::documentText(QStringView text) {
-    QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = text.toUtf8();
+    const std::string_view in(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     std::string out;
-    out.reserve(static_cast<std::size_t>(bytes.size()));
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c != '\r') {
-            out.push_back(c);
-            continue;
-        }
+    out.reserve(in.size());
+    // Copied a run at a time between carriage returns: a large paste holds few or none.
+    std::size_t from = 0;
+    for (std::size_t cr = in.find('\r'); cr != std::string_view::npos; cr = in.find('\r', from)) {
+        out.append(in.substr(from, cr - from));
         out.push_back('\n');
-        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        from = cr + 1;
+        if (from < in.size() && in[from] == '\n') ++from;
     }
+    out.append(in.substr(from));
     return out;
 }
 

@@ -72,6 +72,8 @@ private slots:
     void wrapsAtTheWidth();
     void editsKeepTheLayoutBeforeThem();
     void positionsAndRectsAgree();
+    void lineBreaksBecomeLineFeeds_data();
+    void lineBreaksBecomeLineFeeds();
 };
 
 // Each row: the text, the selection before (anchor, caret), the keys, then the text, the
@@ -540,6 +542,22 @@ void TextViewTest::positionsAndRectsAgree() {
     QCOMPARE(view->characterAt(view->cursorRect(2).center() + QPoint(2, 0)),
              std::optional<std::size_t>(2));
     QCOMPARE(view->characterAt(view->cursorRect(9).center() + QPoint(40, 0)), std::nullopt);
+}
+
+void TextViewTest::lineBreaksBecomeLineFeeds_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("held");
+    QTest::newRow("none") << u"中文 text"_s << QByteArray("\xe4\xb8\xad\xe6\x96\x87 text");
+    QTest::newRow("CR LF") << u"a\r\nb\r\n"_s << QByteArray("a\nb\n");
+    QTest::newRow("lone CR") << u"a\rb\r"_s << QByteArray("a\nb\n");
+    QTest::newRow("CR then CR LF") << u"\r\r\nx"_s << QByteArray("\n\nx");
+    QTest::newRow("LF CR") << u"a\n\rb"_s << QByteArray("a\n\nb");
+}
+
+void TextViewTest::lineBreaksBecomeLineFeeds() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, held);
+    QCOMPARE(QByteArray::fromStdString(kestrune::ui::TextDocument::documentText(text)), held);
 }
 
 QTEST_MAIN(TextViewTest)
