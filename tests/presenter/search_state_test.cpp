@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <presenter/search_state.h>
+#include <presenter/status_text.h>
+#include <search/request_runner.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -9,10 +12,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <presenter/search_state.h>
-#include <presenter/status_text.h>
-#include <search/request_runner.h>
 
 namespace kestrune::presenter {
 namespace {
@@ -26,14 +25,17 @@ public:
     std::map<option_button, std::string> captions;
     run_status status;
     int status_updates = 0;
+    bool kept = false;  ///< the list shows the last pattern that compiled
 
     void show_lines(const search::match_lines& lines) override {
+        kept = false;
         list.clear();
         for (std::size_t i = 0; i < lines.size(); ++i) list.emplace_back(lines.line(i));
     }
     void set_caption(option_button button, std::string_view caption) override {
         captions[button] = std::string(caption);
     }
+    void show_kept_lines() override { kept = true; }
     void show_status(const run_status& s) override {
         status = s;
         ++status_updates;
@@ -132,16 +134,24 @@ TEST_F(SearchRun, InvalidPatternKeepsTheListAndReportsTheError) {
     EXPECT_EQ(view.status.error_position, 2);
     EXPECT_EQ(status_text(view.status).rfind("表达式错误：", 0), 0u);
     EXPECT_EQ(state.lines().size(), 1u);
+    // The kept list is said to belong to the last pattern that compiled, until a run replaces it.
+    EXPECT_TRUE(view.kept);
+    EXPECT_EQ(status_text(view.status, view.kept),
+              status_text(view.status) + "；列表和标记仍属上一个编译成功的表达式");
+    type("a", "aAa");
+    EXPECT_FALSE(view.kept);
 }
 
 TEST_F(SearchRun, InvalidFirstPatternListsNothing) {
     type("[", "abc");
     EXPECT_TRUE(view.list.empty());
+    EXPECT_FALSE(view.kept);  // nothing shown to belong to an earlier pattern
     EXPECT_EQ(view.status.what, run_status::kind::compile_error);
 }
 
 TEST_F(SearchRun, MatcherLimitListsWhatWasFoundAndSaysSo) {
-    state.set_limits({1'000'000});  // reached in milliseconds, where the matcher's guard takes seconds
+    state.set_limits(
+        {1'000'000});  // reached in milliseconds, where the matcher's guard takes seconds
     type("^(a+)+$", "aaa\n" + std::string(30000, 'a') + 'b');
     EXPECT_EQ(view.list, lines{"aaa"});
     EXPECT_EQ(view.status.what, run_status::kind::cut_short);
@@ -234,11 +244,13 @@ TEST_F(SearchRun, SlowRequestSupersededByAFastOneShowsOnlyTheFastOne) {
 
     runner.submit(*state.request_run("(a+)+b", shared(std::string(30000, 'a'))));
     const std::uint64_t slow = state.generation();
-    while (runner.progress().generation != slow) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (runner.progress().generation != slow)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     runner.submit(*state.request_run("a", shared("xa")));
 
     std::unique_lock lock(mutex);
-    ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10), [&] { return !outcomes.empty(); }));
+    ASSERT_TRUE(
+        arrived.wait_for(lock, std::chrono::seconds(10), [&] { return !outcomes.empty(); }));
     lock.unlock();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     lock.lock();
