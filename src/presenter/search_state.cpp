@@ -35,6 +35,8 @@ bool search_state::apply(const search::search_outcome& outcome) {
     if (!outcome.keeps_list()) {
         m_lines = outcome.lines;
         if (m_view) m_view->show_lines(m_lines);
+    } else if (m_view && m_lines.size() > 0) {
+        m_view->show_kept_lines();
     }
     if (m_view) m_view->show_status(outcome.status);
     return true;

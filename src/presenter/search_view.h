@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <string_view>
-
 #include <search/match_lines.h>
 #include <search/search_request.h>
+
+#include <string_view>
 
 namespace kestrune::presenter {
 
@@ -20,6 +20,10 @@ public:
 
     /// Replaces the match list with `lines`.
     virtual void show_lines(const search::match_lines& lines) = 0;
+    /// The pattern did not compile and the list keeps the lines of the last pattern that
+    /// compiled: they are shown as belonging to it until the next show_lines(). Comes just
+    /// before the compile error's show_status().
+    virtual void show_kept_lines() {}
     virtual void show_status(const search::run_status& status) = 0;
     virtual void set_caption(option_button button, std::string_view caption) = 0;
 };

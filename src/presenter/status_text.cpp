@@ -124,12 +124,14 @@ std::string_view compile_error_text(search::error_code code) {
     return "无法编译";
 }
 
-std::string status_text(const search::run_status& status) {
+std::string status_text(const search::run_status& status, bool kept_lines) {
     using kind = search::run_status::kind;
     switch (status.what) {
         case kind::matches:
             return "共 " + std::to_string(status.match_count) + " 处匹配";
         case kind::compile_error:
+            if (kept_lines)
+                return compile_error_status(status) + "；" + std::string(kept_lines_text);
             return compile_error_status(status);
         case kind::cut_short:
             return cut_short_status(status);
@@ -143,8 +145,8 @@ std::string status_text(const search::run_status& status) {
     return {};
 }
 
-std::string status_details(const search::run_status& status) {
-    std::string details = status_text(status);
+std::string status_details(const search::run_status& status, bool kept_lines) {
+    std::string details = status_text(status, kept_lines);
     if (!status.message.empty()) details += "\n" + status.message;
     return details;
 }

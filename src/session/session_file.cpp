@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session_file.h"
 
+#include <search/text_positions.h>
+
 #include <algorithm>
 #include <charconv>
-
-#include <search/text_positions.h>
 
 namespace kestrune::session {
 
@@ -20,6 +20,10 @@ namespace kestrune::session {
 //   hello
 //   history 3              once per pattern, newest first
 //   (a)
+//   layout workbench 1200 800 0 120,400 600,300,280
+//                          compact or workbench, its width, height, maximized, then the
+//                          splitter places (box heights; box, table, panel widths); left out
+//                          for a compact layout never changed (files before it had none)
 //   end
 
 namespace {
@@ -44,6 +48,31 @@ public:
     }
     [[nodiscard]] bool at_end() const { return m_rest.empty(); }
 
+    /// A number of pixels, written as std::to_string writes it, at most window_layout::max_pixels.
+    [[nodiscard]] std::optional<int> pixels() {
+        std::size_t digits = 0;
+        while (digits < m_rest.size() && digits < 7 && m_rest[digits] >= '0' &&
+               m_rest[digits] <= '9')
+            ++digits;
+        if (digits == 0 || (digits > 1 && m_rest.front() == '0')) return std::nullopt;
+        int value = 0;
+        std::from_chars(m_rest.data(), m_rest.data() + digits, value);
+        if (value > window_layout::max_pixels) return std::nullopt;
+        m_rest.remove_prefix(digits);
+        return value;
+    }
+
+    /// Pixels separated by commas: one to window_layout::max_parts of them.
+    [[nodiscard]] std::optional<std::vector<int>> parts() {
+        std::vector<int> values;
+        do {
+            const std::optional<int> value = pixels();
+            if (!value || values.size() == window_layout::max_parts) return std::nullopt;
+            values.push_back(*value);
+        } while (take(","));
+        return values;
+    }
+
     /// The name of the next record: the bytes up to a space or a line break.
     [[nodiscard]] std::string_view peek_name() const {
         return m_rest.substr(0, std::min(m_rest.find_first_of(" \n"), m_rest.size()));
@@ -54,8 +83,7 @@ public:
         if (!take(" ")) return std::nullopt;
         const std::size_t digits = std::min(m_rest.find('\n'), m_rest.size());
         // Written as std::to_string writes it: no sign, no leading zero, at most 9 digits.
-        if (digits == 0 || digits > 9 || (digits > 1 && m_rest.front() == '0'))
-            return std::nullopt;
+        if (digits == 0 || digits > 9 || (digits > 1 && m_rest.front() == '0')) return std::nullopt;
         std::size_t length = 0;
         const auto [end, error] = std::from_chars(m_rest.data(), m_rest.data() + digits, length);
         if (error != std::errc() || end != m_rest.data() + digits) return std::nullopt;
@@ -70,6 +98,61 @@ public:
 private:
     std::string_view m_rest;
 };
+
+void put_parts(std::string& out, const std::vector<int>& parts) {
+    out += ' ';
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += ',';
+        out += std::to_string(std::clamp(parts[i], 0, window_layout::max_pixels));
+    }
+}
+
+void put_layout(std::string& out, const window_layout& layout) {
+    if (layout == window_layout{}) return;
+    const auto pixels = [](int value) {
+        return std::to_string(std::clamp(value, 0, window_layout::max_pixels));
+    };
+    out += layout.workbench ? "layout workbench " : "layout compact ";
+    out +=
+        pixels(layout.width) + ' ' + pixels(layout.height) + ' ' + (layout.maximized ? '1' : '0');
+    // Both splitters or neither: a list is never empty.
+    if (!layout.boxes.empty() && layout.boxes.size() <= window_layout::max_parts &&
+        !layout.panels.empty() && layout.panels.size() <= window_layout::max_parts) {
+        put_parts(out, layout.boxes);
+        put_parts(out, layout.panels);
+    }
+    out += '\n';
+}
+
+std::optional<window_layout> read_layout(reader& in) {
+    window_layout layout;
+    if (in.take("workbench ")) {
+        layout.workbench = true;
+    } else if (!in.take("compact ")) {
+        return std::nullopt;
+    }
+    const std::optional<int> width = in.pixels();
+    if (!width || !in.take(" ")) return std::nullopt;
+    const std::optional<int> height = in.pixels();
+    if (!height || !in.take(" ")) return std::nullopt;
+    layout.width = *width;
+    layout.height = *height;
+    if (in.take("1")) {
+        layout.maximized = true;
+    } else if (!in.take("0")) {
+        return std::nullopt;
+    }
+    if (in.take(" ")) {
+        std::optional<std::vector<int>> boxes = in.parts();
+        if (!boxes || !in.take(" ")) return std::nullopt;
+        std::optional<std::vector<int>> panels = in.parts();
+        if (!panels) return std::nullopt;
+        layout.boxes = std::move(*boxes);
+        layout.panels = std::move(*panels);
+    }
+    if (!in.take("\n")) return std::nullopt;
+    return layout;
+}
 
 std::optional<std::string> utf8_text(std::optional<std::string_view> value, std::size_t limit) {
     if (!value || value->size() > limit || !search::is_valid_utf8(*value)) return std::nullopt;
@@ -98,6 +181,7 @@ std::string write_session(const session_data& data) {
         put_text(out, "history", pattern);
         ++kept;
     }
+    put_layout(out, data.layout);
     out += end_mark;
     return out;
 }
@@ -143,6 +227,11 @@ std::optional<session_data> read_session(std::string_view bytes) {
             std::find(data.history.begin(), data.history.end(), *entry) != data.history.end())
             return std::nullopt;
         data.history.push_back(std::move(*entry));
+    }
+    if (in.take("layout ")) {
+        std::optional<window_layout> layout = read_layout(in);
+        if (!layout) return std::nullopt;
+        data.layout = std::move(*layout);
     }
     if (!in.take(end_mark) || !in.at_end()) return std::nullopt;
     return data;

@@ -18,6 +18,23 @@ inline constexpr std::size_t max_history_pattern_bytes = 4096;
 /// Largest session file the reader looks at: everything above at its largest, with room over.
 inline constexpr std::size_t max_file_bytes = 2 * max_text_bytes + 1024 * 1024;
 
+/// The window's layout: compact (fixed) or the workbench, with the workbench's size and the
+/// places of its splitters, in pixels.
+struct window_layout {
+    bool workbench = false;
+    int width = 0;  ///< the workbench's size; 0 when it was never shown
+    int height = 0;
+    bool maximized = false;
+    std::vector<int> boxes;   ///< heights of the pattern box and the text box
+    std::vector<int> panels;  ///< widths of the boxes, the match table and the side panel
+
+    /// Most pixels in one place, and most parts of one splitter, a file may give.
+    static constexpr int max_pixels = 100000;
+    static constexpr std::size_t max_parts = 8;
+
+    friend bool operator==(const window_layout&, const window_layout&) = default;
+};
+
 /// What the window had when it closed. Texts are UTF-8.
 struct session_data {
     std::string pattern;
@@ -32,6 +49,8 @@ struct session_data {
     bool text_left_out = false;
     /// Patterns that compiled, newest first, each once.
     std::vector<std::string> history;
+    /// The layout last used (files written before it was kept give the compact one).
+    window_layout layout;
 
     friend bool operator==(const session_data&, const session_data&) = default;
 };

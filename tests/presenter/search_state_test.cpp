@@ -25,14 +25,17 @@ public:
     std::map<option_button, std::string> captions;
     run_status status;
     int status_updates = 0;
+    bool kept = false;  ///< the list shows the last pattern that compiled
 
     void show_lines(const search::match_lines& lines) override {
+        kept = false;
         list.clear();
         for (std::size_t i = 0; i < lines.size(); ++i) list.emplace_back(lines.line(i));
     }
     void set_caption(option_button button, std::string_view caption) override {
         captions[button] = std::string(caption);
     }
+    void show_kept_lines() override { kept = true; }
     void show_status(const run_status& s) override {
         status = s;
         ++status_updates;
@@ -131,11 +134,18 @@ TEST_F(SearchRun, InvalidPatternKeepsTheListAndReportsTheError) {
     EXPECT_EQ(view.status.error_position, 1);  // the "(" left open
     EXPECT_EQ(status_text(view.status).rfind("表达式错误：", 0), 0u);
     EXPECT_EQ(state.lines().size(), 1u);
+    // The kept list is said to belong to the last pattern that compiled, until a run replaces it.
+    EXPECT_TRUE(view.kept);
+    EXPECT_EQ(status_text(view.status, view.kept),
+              status_text(view.status) + "；列表和标记仍属上一个编译成功的表达式");
+    type("a", "aAa");
+    EXPECT_FALSE(view.kept);
 }
 
 TEST_F(SearchRun, InvalidFirstPatternListsNothing) {
     type("[", "abc");
     EXPECT_TRUE(view.list.empty());
+    EXPECT_FALSE(view.kept);  // nothing shown to belong to an earlier pattern
     EXPECT_EQ(view.status.what, run_status::kind::compile_error);
 }
 

@@ -1,11 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <session/session_file.h>
 
 #include <algorithm>
 #include <string>
-
-#include <session/session_file.h>
 
 namespace kestrune::session {
 namespace {
@@ -49,9 +48,28 @@ TEST(SessionFile, TheFileLooksAsDocumented) {
               "kestrune-session 1\noptions 111\npattern 1\na\ntext 2\nab\nhistory 1\na\nend\n");
 }
 
+// The workbench's size and splitter places come back; a file written before layouts were kept
+// still loads, in the compact layout.
+TEST(SessionFile, LayoutReadsBackAndOlderFilesLoadCompact) {
+    session_data data = full_session();
+    data.layout = {true, 1200, 800, true, {120, 400}, {600, 300, 280}};
+    EXPECT_EQ(read_session(write_session(data)), data);
+    EXPECT_NE(write_session(data).find("\nlayout workbench 1200 800 1 120,400 600,300,280\nend\n"),
+              std::string::npos);
+    data.layout = {false, 900, 600, false, {}, {}};  // back to compact, the size kept
+    EXPECT_EQ(read_session(write_session(data)), data);
+
+    const std::string older = "kestrune-session 1\noptions 101\npattern 1\na\ntext 2\nab\nend\n";
+    const std::optional<session_data> read = read_session(older);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->layout, window_layout{});
+    EXPECT_EQ(write_session(*read), older);  // and writes back as it was
+}
+
 TEST(SessionFile, HistoryKeepsTwentyDistinctPatternsNewestFirst) {
     std::vector<std::string> history;
-    for (int i = 0; i < 25; ++i) remember_pattern(history, std::string("p").append(std::to_string(i)));
+    for (int i = 0; i < 25; ++i)
+        remember_pattern(history, std::string("p").append(std::to_string(i)));
     remember_pattern(history, "p20");  // again: moves to the front, once
     remember_pattern(history, "");
     remember_pattern(history, std::string(max_history_pattern_bytes + 1, 'x'));
@@ -80,6 +98,12 @@ TEST_P(DamagedSession, IsIgnored) {
 
 const std::string good = write_session(full_session());
 
+const std::string with_layout = [] {
+    session_data data = full_session();
+    data.layout = {true, 1200, 800, false, {120, 400}, {600, 300, 280}};
+    return write_session(data);
+}();
+
 std::string replaced(std::string text, std::string_view from, std::string_view to) {
     text.replace(text.find(from), from.size(), to);
     return text;
@@ -88,8 +112,7 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
 INSTANTIATE_TEST_SUITE_P(
     Table, DamagedSession,
     testing::Values(
-        damaged_row{"empty", ""},
-        damaged_row{"other_file", "[General]\npattern=a\n"},
+        damaged_row{"empty", ""}, damaged_row{"other_file", "[General]\npattern=a\n"},
         damaged_row{"newer_version", replaced(good, "session 1", "session 2")},
         damaged_row{"cut_in_the_header", good.substr(0, 10)},
         damaged_row{"cut_in_a_text", good.substr(0, good.find("中文") + 2)},
@@ -100,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         damaged_row{"length_too_long", replaced(good, "pattern 12", "pattern 99")},
         damaged_row{"length_too_short", replaced(good, "pattern 12", "pattern 11")},
         damaged_row{"length_huge", replaced(good, "pattern 12", "pattern 999999999")},
-        damaged_row{"length_too_many_digits", replaced(good, "pattern 12", "pattern 0000000000012")},
+        damaged_row{"length_too_many_digits",
+                    replaced(good, "pattern 12", "pattern 0000000000012")},
         damaged_row{"length_leading_zero", replaced(good, "pattern 12", "pattern 012")},
         damaged_row{"length_negative", replaced(good, "pattern 12", "pattern -12")},
         damaged_row{"length_missing", replaced(good, "pattern 12", "pattern ")},
@@ -110,8 +134,21 @@ INSTANTIATE_TEST_SUITE_P(
         damaged_row{"pattern_not_utf8", replaced(good, "中文", "\xe4\xb8\xad\xe6")},
         damaged_row{"history_repeated", replaced(good, "history 3\nx\ny", "history 2\na+")},
         damaged_row{"history_empty", replaced(good, "history 3\nx\ny", "history 0\n")},
-        damaged_row{"file_with_nul", "kestrune-session 1\noptions 111\npattern 1\na\nfile 3\na\0b\nend\n"s},
-        damaged_row{"too_large", good + std::string(max_file_bytes, ' ')}),
+        damaged_row{"file_with_nul",
+                    "kestrune-session 1\noptions 111\npattern 1\na\nfile 3\na\0b\nend\n"s},
+        damaged_row{"too_large", good + std::string(max_file_bytes, ' ')},
+        damaged_row{"layout_unknown_kind", replaced(with_layout, "workbench", "bench")},
+        damaged_row{"layout_huge_size", replaced(with_layout, "1200 800", "1200 9999999")},
+        damaged_row{"layout_negative", replaced(with_layout, "1200 800", "-1200 800")},
+        damaged_row{"layout_leading_zero", replaced(with_layout, "1200 800", "01200 800")},
+        damaged_row{"layout_cut", replaced(with_layout, " 600,300,280", "")},
+        damaged_row{"layout_empty_part", replaced(with_layout, "600,300,280", "600,,280")},
+        damaged_row{"layout_too_many_parts",
+                    replaced(with_layout, "600,300,280", "1,2,3,4,5,6,7,8,9")},
+        damaged_row{"layout_before_history",
+                    replaced(with_layout, "history 2\na+", "layout compact 0 0 0\nhistory 2\na+")},
+        damaged_row{"layout_twice",
+                    replaced(with_layout, "\nend\n", "\nlayout compact 0 0 0\nend\n")}),
     [](const testing::TestParamInfo<damaged_row>& info) { return std::string(info.param.name); });
 
 }  // namespace

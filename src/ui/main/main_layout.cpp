@@ -187,12 +187,7 @@ MainControls buildMainControls(QWidget* window) {
         built[static_cast<std::size_t>(row.id)] = widget;
     }
 
-    const std::vector<control> cycle = tabCycle();
-    for (std::size_t i = 1; i < cycle.size(); ++i)
-        QWidget::setTabOrder(built[static_cast<std::size_t>(cycle[i - 1])],
-                             built[static_cast<std::size_t>(cycle[i])]);
-
-    return MainControls{
+    MainControls controls{
         .byRole = built,
         .disclaimerButton = as<QPushButton>(built, disclaimer_button),
         .openFileButton = as<QPushButton>(built, open_file_button),
@@ -209,6 +204,15 @@ MainControls buildMainControls(QWidget* window) {
         .patternBox = as<QPlainTextEdit>(built, control::pattern_box),
         .statusLine = as<QLabel>(built, status_line),
     };
+    chainTabCycle(controls);
+    return controls;
+}
+
+void chainTabCycle(const MainControls& controls) {
+    const std::vector<control> cycle = tabCycle();
+    for (std::size_t i = 1; i < cycle.size(); ++i)
+        QWidget::setTabOrder(controls.byRole[static_cast<std::size_t>(cycle[i - 1])],
+                             controls.byRole[static_cast<std::size_t>(cycle[i])]);
 }
 
 }  // namespace kestrune::ui

@@ -129,6 +129,9 @@ struct MainControls {
 /// value stand in reverse control order, as each one set later goes before the ones set earlier.
 std::vector<control> tabCycle();
 
+/// Chains the controls' Tab cycle as tabCycle() gives it (again after the controls moved).
+void chainTabCycle(const MainControls& controls);
+
 /// Builds every control of `layout` as a child of `window`, with its place, size, text, font,
 /// border and colours, marks each with its role, and chains the Tab cycle.
 MainControls buildMainControls(QWidget* window);

@@ -3,6 +3,7 @@
 #include "main_window.h"
 
 #include <presenter/match_details.h>
+#include <presenter/status_text.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -29,6 +30,7 @@
 #include "window_dialogs.h"
 #include "window_placement.h"
 #include "window_search_view.h"
+#include "workbench.h"
 
 namespace kestrune::ui {
 
@@ -70,6 +72,7 @@ MainWindow::MainWindow(presenter::search_state& state, QWidget* parent)
     // A press on the status line acts on it only; it does not move the window.
     m_controls.statusLine->setAttribute(Qt::WA_NoMousePropagation);
     buildListMenu();
+    m_workbench = new Workbench(this, m_controls, window_flags, [this] { placeOnScreen(); });
     m_view = std::make_unique<WindowSearchView>(m_controls, *m_model);
     m_navigation = new MatchNavigation(m_controls.matchList, this);
     m_highlighter = new MatchHighlighter(m_controls.textBox);
@@ -126,6 +129,7 @@ void MainWindow::connectControls() {
     QListView* list = m_controls.matchList;
     connect(m_navigation, &MatchNavigation::picked, this, &MainWindow::pickMatch);
     connect(m_model, &MatchListModel::modelReset, this, &MainWindow::showNewLines);
+    connect(m_model, &MatchListModel::dimmedChanged, m_highlighter, &MatchHighlighter::setDimmed);
     connect(m_highlighter, &MatchHighlighter::outdated, list, [list] {
         list->selectionModel()->clear();  // the pick described the text before the edit
     });
@@ -166,6 +170,12 @@ void MainWindow::prepare() {
 }
 
 void MainWindow::runSearch() {
+    // A file going into the text box: the run waits for it, on the whole new text.
+    if (loadingFile()) {
+        m_runAfterLoad = true;
+        m_view->showNotice(presenter::run_after_load_text);
+        return;
+    }
     m_requestedPattern = editText(m_controls.patternBox->document());
     std::optional<search::search_request> request =
         m_state.request_run(m_requestedPattern, m_controls.textBox->snapshot());
@@ -221,7 +231,7 @@ void MainWindow::placeOnScreen() {
 }
 
 void MainWindow::refitToFrame() {
-    if (frameMargins() != m_fittedFrame) placeOnScreen();
+    if (!m_workbench->active() && frameMargins() != m_fittedFrame) placeOnScreen();
 }
 
 QMargins MainWindow::frameMargins() const {

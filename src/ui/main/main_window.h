@@ -44,6 +44,7 @@ class PatternBoxMenu;
 class SearchRunner;
 class WindowDialogs;
 class WindowSearchView;
+class Workbench;
 
 /// The tester window: pattern box, text box, match list, the option buttons, file loading and
 /// the two information boxes. Built hidden; the caller shows it.
@@ -58,6 +59,9 @@ public:
     [[nodiscard]] const presenter::search_state& searchState() const { return m_state; }
     /// True while a text file is being read or put into the text box.
     [[nodiscard]] bool loadingFile() const;
+
+    /// The two layouts: compact and the workbench.
+    [[nodiscard]] Workbench& workbench() const { return *m_workbench; }
 
     /// Replaces the file dialog and the message boxes (tests use this).
     void setDialogs(std::unique_ptr<WindowDialogs> dialogs);
@@ -124,6 +128,7 @@ private:
 
     presenter::search_state& m_state;
     MainControls m_controls;
+    Workbench* m_workbench = nullptr;
     MatchListModel* m_model = nullptr;
     MatchNavigation* m_navigation = nullptr;
     MatchHighlighter* m_highlighter = nullptr;
@@ -133,6 +138,7 @@ private:
     QString m_cutMessage;          ///< what to tell the user once the file being loaded is in
     QString m_loadingPath;         ///< the file being put into the text box
     bool m_restoringFile = false;  ///< the file being loaded brings back the last session
+    bool m_runAfterLoad = false;   ///< a run was asked for while the file was being loaded
     std::unique_ptr<SearchRunner> m_runner;
     QTimer* m_progressTimer = nullptr;
     QElapsedTimer m_runClock;  ///< time since the running request was made
@@ -143,10 +149,11 @@ private:
     QAction* m_copyTableAction = nullptr;
     QAction* m_exportAction = nullptr;
     ExportRunner* m_exportRunner = nullptr;
-    QString m_lastExport;  ///< the file exported to last
-    int m_menuRow = -1;    ///< the line the list menu acts on
-    QString m_lastFile;    ///< the file chosen last in the file dialog
-    QPoint m_dragOffset;   ///< pointer position minus window position while dragging
+    QString m_lastExport;             ///< the file exported to last
+    int m_menuRow = -1;               ///< the line the list menu acts on, of m_menuLines
+    search::match_lines m_menuLines;  ///< the list's lines when the menu opened
+    QString m_lastFile;               ///< the file chosen last in the file dialog
+    QPoint m_dragOffset;              ///< pointer position minus window position while dragging
     bool m_dragging = false;
     QMargins m_fittedFrame;          ///< the frame the client size was last fitted to
     std::string m_requestedPattern;  ///< the pattern of the newest request

@@ -98,6 +98,8 @@ void MainWindow::openListMenu(const QPoint& viewportPosition) {
     QListView* list = m_controls.matchList;
     const QModelIndex index = list->indexAt(viewportPosition);
     m_menuRow = index.isValid() ? index.row() : -1;
+    // A run may replace the list while the menu is open: the menu copies the line clicked.
+    m_menuLines = m_model->lines();
     if (index.isValid()) list->setCurrentIndex(index);
     m_copyAction->setEnabled(m_menuRow >= 0);
     // One copy or export at a time.
@@ -109,8 +111,10 @@ void MainWindow::openListMenu(const QPoint& viewportPosition) {
 }
 
 void MainWindow::copyMatchLine() {
-    if (m_menuRow < 0 || m_menuRow >= m_model->rowCount()) return;
-    QGuiApplication::clipboard()->setText(m_model->lineText(m_menuRow));
+    if (m_menuRow < 0 || static_cast<std::size_t>(m_menuRow) >= m_menuLines.size()) return;
+    const std::string_view line = m_menuLines.line(static_cast<std::size_t>(m_menuRow));
+    QGuiApplication::clipboard()->setText(
+        QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
 }
 
 bool MainWindow::loadingFile() const {
@@ -152,6 +156,7 @@ void MainWindow::fileDecoded(const QString& path, const files::decoded_text& dec
             u"文件“%1”看起来是二进制文件，不是文本。\n仍然载入它第一个 NUL 字符之前的文本吗？"_s
                 .arg(fileName(path)))) {
         m_fileLoader->discard();
+        if (std::exchange(m_runAfterLoad, false)) runSearch();  // on the text kept
         return;
     }
     m_cutMessage = decoded.cut ? cutMessage(path, *decoded.cut) : QString();
@@ -162,7 +167,8 @@ void MainWindow::fileDecoded(const QString& path, const files::decoded_text& dec
 
 void MainWindow::fileInserted() {
     rememberLoadedFile(std::exchange(m_loadingPath, {}));
-    if (std::exchange(m_restoringFile, false) || m_state.instant_run_on())
+    const bool asked = std::exchange(m_runAfterLoad, false);
+    if (std::exchange(m_restoringFile, false) || asked || m_state.instant_run_on())
         runSearch();  // once, on the whole text
     else
         m_view->showText(u"文件已载入"_s);
@@ -176,12 +182,16 @@ void MainWindow::fileFailed(const QString& path, const QString& reason) {
         m_dialogs->showError(
             this, u"恢复上次的会话"_s,
             u"无法读取上次的文件“%1”：%2。文本没有恢复。"_s.arg(fileName(path), reason));
+        m_runAfterLoad = false;
         runSearch();
         return;
     }
     m_dialogs->showError(this, u"打开文本文件"_s,
                          u"无法读取文件“%1”：%2。"_s.arg(fileName(path), reason));
-    instantRun();
+    if (std::exchange(m_runAfterLoad, false))
+        runSearch();  // on the text kept
+    else
+        instantRun();
 }
 
 void MainWindow::showAbout() {

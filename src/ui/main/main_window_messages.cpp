@@ -18,12 +18,18 @@
 namespace kestrune::ui {
 
 void MainWindow::connectMessages() {
-    connect(m_controls.patternBox, &QPlainTextEdit::textChanged, this,
-            [this] { clearErrorMark(m_controls.patternBox); });
-    // With instant run off an edit runs nothing, and the list goes on describing the text as
-    // it was: no line stays picked as if it still showed a match in this one.
+    // With instant run off an edit runs nothing, and the list goes on describing the text and
+    // the pattern as they were: the status line says so, and no line stays picked as if it
+    // still showed a match in the new text.
+    connect(m_controls.patternBox, &QPlainTextEdit::textChanged, this, [this] {
+        clearErrorMark(m_controls.patternBox);
+        if (!m_state.instant_run_on() && !loadingFile())
+            m_view->showNotice(presenter::pattern_edited_text);
+    });
     connect(m_controls.textBox, &TextView::textChanged, this, [this] {
-        if (!m_state.instant_run_on()) m_controls.matchList->selectionModel()->clear();
+        if (m_state.instant_run_on()) return;
+        m_controls.matchList->selectionModel()->clear();
+        m_view->showNotice(presenter::text_edited_text);
     });
 }
 

@@ -21,6 +21,7 @@
 #include "text_view.h"
 #include "window_dialogs.h"
 #include "window_search_view.h"
+#include "workbench.h"
 
 namespace kestrune::ui {
 
@@ -41,6 +42,8 @@ bool isEmpty(const session::session_data& data) {
 
 void MainWindow::setupSession() {
     m_lastSession = SessionStore::load();
+    // The layout last used comes back at once: it is how the user works, not their data.
+    if (m_lastSession) m_workbench->restore(m_lastSession->layout);
     if (m_lastSession && isEmpty(*m_lastSession) && m_lastSession->history.empty())
         m_lastSession.reset();
 
@@ -130,6 +133,7 @@ void MainWindow::saveSession() {
     // a start and an Esc must not wipe out what was saved before.
     if (isEmpty(data) && canRestoreSession()) data = *m_lastSession;
     data.history = m_patternMenu->history();
+    data.layout = m_workbench->layout();
     // The window closes either way; the user learns that the next start cannot bring it back.
     const QString failure = SessionStore::save(data);
     if (!failure.isEmpty())

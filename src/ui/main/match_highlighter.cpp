@@ -27,6 +27,12 @@ void MatchHighlighter::setLines(const search::match_lines& lines, bool current) 
     refresh();
 }
 
+void MatchHighlighter::setDimmed(bool dimmed) {
+    if (dimmed == m_dimmed) return;
+    m_dimmed = dimmed;
+    refresh();
+}
+
 void MatchHighlighter::setPicked(int row) {
     m_picked = row;
     refresh();
@@ -81,7 +87,7 @@ void MatchHighlighter::refresh() {
             if (!marks.empty() && marks.back().end == start)
                 marks.back().end = end;
             else
-                marks.push_back({start, end, matchColour, {}});
+                marks.push_back({start, end, m_dimmed ? dimmedMatchColour : matchColour, {}});
         }
         if (m_picked >= 0 && static_cast<std::size_t>(m_picked) < m_lines.size()) {
             const auto [start, end] = bounds(m_lines.whole(static_cast<std::size_t>(m_picked)));

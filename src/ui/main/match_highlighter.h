@@ -27,6 +27,9 @@ public:
 
     /// The matches of a new run. `current`: the text box still holds the text they were found in.
     void setLines(const search::match_lines& lines, bool current);
+    /// Draws the marks of matches that are not picked dimmed while they belong to a pattern
+    /// other than the one typed.
+    void setDimmed(bool dimmed);
     /// Marks match `row` as picked; -1 for none.
     void setPicked(int row);
     /// The match that holds byte `position` of the text box's text, or -1.
@@ -39,6 +42,8 @@ public:
 
     /// Background of the matches that are not picked.
     static constexpr QColor matchColour{255, 234, 150};
+    /// Their background while dimmed.
+    static constexpr QColor dimmedMatchColour{228, 226, 218};
     /// Most matches marked at once (a screenful holds far fewer).
     static constexpr std::size_t most_marked = 20000;
 
@@ -57,6 +62,7 @@ private:
     search::match_lines m_lines;
     std::shared_ptr<const search::text_index> m_index = std::make_shared<search::text_index>();
     bool m_current = false;
+    bool m_dimmed = false;
     int m_picked = -1;
 };
 

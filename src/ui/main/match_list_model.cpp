@@ -2,19 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "match_list_model.h"
 
+#include <presenter/match_details.h>
+#include <search/text_positions.h>
+
 #include <QBrush>
 #include <QFontMetrics>
 #include <limits>
 
-#include <presenter/match_details.h>
-#include <search/text_positions.h>
-
 namespace kestrune::ui {
 
 namespace {
-
-// The markers a blank match shows as are drawn dimmer than matched text.
-constexpr QColor blank_colour{150, 150, 150};
 
 QString displayed(std::string_view line) {
     return QString::fromStdString(presenter::one_line(line, MatchListModel::shown_bytes));
@@ -36,6 +33,14 @@ void MatchListModel::setLines(const search::match_lines& lines) {
     m_lines = lines;
     updateRowCount();
     endResetModel();
+    setDimmed(false);
+}
+
+void MatchListModel::setDimmed(bool dimmed) {
+    if (dimmed == m_dimmed) return;
+    m_dimmed = dimmed;
+    if (m_rowCount > 0) emit dataChanged(index(0), index(m_rowCount - 1), {Qt::ForegroundRole});
+    emit dimmedChanged(dimmed);
 }
 
 int MatchListModel::rowCount(const QModelIndex& parent) const {
@@ -56,8 +61,9 @@ std::string_view MatchListModel::lineBytes(int row) const {
 QVariant MatchListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     if (role == Qt::DisplayRole) return displayed(lineBytes(index.row()));
-    if (role == Qt::ForegroundRole && presenter::is_blank(lineBytes(index.row())))
-        return QBrush(blank_colour);
+    // The markers a blank match shows as are drawn dimmer than matched text.
+    if (role == Qt::ForegroundRole && (m_dimmed || presenter::is_blank(lineBytes(index.row()))))
+        return QBrush(dimColour);
     return {};
 }
 

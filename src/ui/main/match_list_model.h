@@ -2,12 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <search/match_lines.h>
+
 #include <QAbstractListModel>
+#include <QColor>
 #include <QStyledItemDelegate>
 #include <optional>
 #include <string>
-
-#include <search/match_lines.h>
 
 namespace kestrune::ui {
 
@@ -32,10 +33,17 @@ public:
     explicit MatchListModel(QObject* parent = nullptr);
 
     void clear();
+    /// New lines, not dimmed.
     void setLines(const search::match_lines& lines);
+    /// Draws every line dimmed while they belong to a pattern other than the one typed.
+    void setDimmed(bool dimmed);
+    [[nodiscard]] bool dimmed() const { return m_dimmed; }
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+
+    /// Colour of dimmed lines and of the markers of blank matches.
+    static constexpr QColor dimColour{150, 150, 150};
 
     /// The lines of the last run.
     [[nodiscard]] const search::match_lines& lines() const { return m_lines; }
@@ -51,6 +59,10 @@ private:
 
     search::match_lines m_lines;
     int m_rowCount = 0;  ///< asked for once per line while the list lays out
+    bool m_dimmed = false;
+
+signals:
+    void dimmedChanged(bool dimmed);
 };
 
 /// Draws list lines one pixel taller than the font's standard line height.

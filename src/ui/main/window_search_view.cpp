@@ -2,14 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window_search_view.h"
 
+#include <presenter/status_text.h>
 #include <unicode/ustring.h>
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
-
-#include <presenter/status_text.h>
 
 #include "match_list_model.h"
 
@@ -36,7 +35,13 @@ WindowSearchView::WindowSearchView(const MainControls& controls, MatchListModel&
     : m_controls(controls), m_model(model) {}
 
 void WindowSearchView::show_lines(const search::match_lines& lines) {
+    m_keptLines = false;
     m_model.setLines(lines);
+}
+
+void WindowSearchView::show_kept_lines() {
+    m_keptLines = true;
+    m_model.setDimmed(true);
 }
 
 void WindowSearchView::set_caption(presenter::option_button button, std::string_view caption) {
@@ -56,10 +61,10 @@ void WindowSearchView::set_caption(presenter::option_button button, std::string_
 }
 
 void WindowSearchView::show_status(const search::run_status& status) {
-    setStatusLine(QString::fromStdString(presenter::status_text(status)),
-                  status.what == search::run_status::kind::compile_error ? errorColour
-                                                                          : QColor(Qt::black),
-                  QString::fromStdString(presenter::status_details(status)));
+    setStatusLine(
+        QString::fromStdString(presenter::status_text(status, m_keptLines)),
+        status.what == search::run_status::kind::compile_error ? errorColour : QColor(Qt::black),
+        QString::fromStdString(presenter::status_details(status, m_keptLines)));
 }
 
 void WindowSearchView::showProgress(const search::progress_snapshot& progress) {
@@ -90,7 +95,8 @@ void WindowSearchView::setStatusLine(const QString& text, const QColor& colour,
     palette.setColor(QPalette::WindowText, colour);
     line->setPalette(palette);
     const QString whole = m_fileNote.isEmpty() ? text : text + u" · "_s + m_fileNote;
-    line->setText(line->fontMetrics().elidedText(whole, Qt::ElideRight, line->contentsRect().width()));
+    line->setText(
+        line->fontMetrics().elidedText(whole, Qt::ElideRight, line->contentsRect().width()));
     line->setToolTip(details.isEmpty() ? whole : details);
 }
 

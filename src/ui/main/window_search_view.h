@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <presenter/search_view.h>
+#include <search/request_runner.h>
+
 #include <QColor>
 #include <QString>
 #include <string>
-
-#include <presenter/search_view.h>
-#include <search/request_runner.h>
 
 #include "main_layout.h"
 
@@ -28,6 +28,7 @@ public:
     WindowSearchView(const MainControls& controls, MatchListModel& model);
 
     void show_lines(const search::match_lines& lines) override;
+    void show_kept_lines() override;
     void show_status(const search::run_status& status) override;
     void set_caption(presenter::option_button button, std::string_view caption) override;
     /// Shows that a run is still searching, and how far it has got.
@@ -53,6 +54,7 @@ private:
     MainControls m_controls;
     MatchListModel& m_model;
     QString m_fileNote;
+    bool m_keptLines = false;  ///< the list shows the last pattern that compiled, not the typed one
 };
 
 }  // namespace kestrune::ui

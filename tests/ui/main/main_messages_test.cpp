@@ -1,13 +1,18 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the status line and the pattern box say: compile errors in Chinese with their place
-// marked, texts cut to fit the line, emptied boxes, and picked matches of a changed text.
+// marked, texts cut to fit the line, emptied boxes, picked matches of a changed text, and that
+// what is shown belongs to what is typed.
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 
 #include "error_mark.h"
+#include "match_highlighter.h"
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -46,6 +51,11 @@ private slots:
     void emptiedBoxesClearTheList_data();
     void emptiedBoxesClearTheList();
     void pickedMatchOfAChangedText();
+    void keptLinesAreDimmedAndSaidSo();
+    void editWithInstantRunOffSaysTheListIsOld_data();
+    void editWithInstantRunOffSaysTheListIsOld();
+    void executeWhileLoadingRunsOnTheFile();
+    void menuCopiesTheLineClickedAfterANewRun();
 };
 
 void MainMessagesTest::compileErrorIsMarked_data() {
@@ -191,6 +201,114 @@ void MainMessagesTest::pickedMatchOfAChangedText() {
     w.clickLine(0);
     QCOMPARE(w.selectionStartUnits(), 6);
     QCOMPARE(w.textBox()->selectedText(), u"two"_s);
+}
+
+// A pattern that does not compile keeps the list and marks of the last one that did: they are
+// drawn dimmed and the status line says whose they are, until a pattern compiles again.
+void MainMessagesTest::keptLinesAreDimmedAndSaidSo() {
+    using kestrune::ui::MatchHighlighter;
+    using kestrune::ui::MatchListModel;
+    Window w;
+    w.textBox()->setPlainText(u"a1b22"_s);
+    w.patternBox()->setPlainText(u"\\d+"_s);
+    const auto dimmed = [&w] {
+        w.finishRun();
+        const QVariant colour = w.matchList()->model()->index(0, 0).data(Qt::ForegroundRole);
+        const bool listDim =
+            colour.isValid() && colour.value<QBrush>().color() == MatchListModel::dimColour;
+        const auto& marks = w.textBox()->marks();
+        bool marksDim = !marks.empty();
+        for (const auto& mark : marks)
+            marksDim = marksDim && mark.background == MatchHighlighter::dimmedMatchColour;
+        return std::pair{listDim, marksDim};
+    };
+    QCOMPARE(dimmed(), std::pair(false, false));
+    QTest::keyClick(w.patternBox(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(w.patternBox(), u"("_s);
+    QCOMPARE(w.shownLines(), (QStringList{u"1"_s, u"22"_s}));
+    QCOMPARE(dimmed(), std::pair(true, true));
+    const QString said =
+        u"表达式错误：第 5 个字符处缺少右括号；列表和标记仍属上一个编译成功的表达式"_s;
+    QVERIFY2(w.statusLine()->toolTip().startsWith(said + u'\n'),
+             qPrintable(w.statusLine()->toolTip()));
+
+    QTest::keyClick(w.patternBox(), Qt::Key_Backspace);
+    QCOMPARE(w.statusLine()->text(), u"共 2 处匹配"_s);
+    QCOMPARE(dimmed(), std::pair(false, false));
+}
+
+void MainMessagesTest::editWithInstantRunOffSaysTheListIsOld_data() {
+    QTest::addColumn<bool>("inPattern");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("text edited") << false
+                                 << u"文本已更改，列表仍属修改前的文本；按“执行”匹配新文本"_s;
+    QTest::newRow("pattern edited")
+        << true << u"正则表达式已更改，列表和标记仍属修改前的表达式；按“执行”匹配新表达式"_s;
+}
+
+// With instant run off an edit runs nothing: the status line must not go on counting matches as
+// if they were of the boxes' new contents.
+void MainMessagesTest::editWithInstantRunOffSaysTheListIsOld() {
+    QFETCH(bool, inPattern);
+    QFETCH(QString, said);
+    Window w;
+    QTest::mouseClick(w.button(control::instant_run_button), Qt::LeftButton);
+    w.textBox()->setPlainText(u"a1b22"_s);
+    w.patternBox()->setPlainText(u"\\d+"_s);
+    QTest::mouseClick(w.button(control::execute_button), Qt::LeftButton);
+    QCOMPARE(w.statusLine()->text(), u"共 2 处匹配"_s);
+
+    if (inPattern) {
+        QTest::keyClick(w.patternBox(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(w.patternBox(), u"3"_s);
+    } else {
+        w.textBox()->setCaret(0);
+        QTest::keyClicks(w.textBox(), u"7"_s);
+    }
+    QCOMPARE(w.statusLine()->toolTip(), said);
+    QCOMPARE(w.shownLines(), (QStringList{u"1"_s, u"22"_s}));
+
+    QTest::mouseClick(w.button(control::execute_button), Qt::LeftButton);
+    QCOMPARE(w.statusLine()->text(), inPattern ? u"共 0 处匹配"_s : u"共 3 处匹配"_s);
+}
+
+// Instant run off: Execute clicked while a file is still being read runs on the file once it is
+// in, not on the text it replaces.
+void MainMessagesTest::executeWhileLoadingRunsOnTheFile() {
+    QTemporaryDir folder;
+    QFile file(folder.filePath(u"digits.txt"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("a1b22\nc333\n");
+    file.close();
+    Window w;
+    QTest::mouseClick(w.button(control::instant_run_button), Qt::LeftButton);
+    w.textBox()->setPlainText(u"x9"_s);
+    w.patternBox()->setPlainText(u"\\d+"_s);
+    w.dialogs->nextFile = file.fileName();
+    QTest::mouseClick(w.button(control::open_file_button), Qt::LeftButton);
+    QVERIFY(w.window->loadingFile());
+    QTest::mouseClick(w.button(control::execute_button), Qt::LeftButton);
+    w.finishLoad();
+    QCOMPARE(w.shownLines(), (QStringList{u"1"_s, u"22"_s, u"333"_s}));
+    QCOMPARE(w.statusLine()->text(), u"共 3 处匹配"_s);
+}
+
+// The list menu copies the line it was opened on, even when a run replaced the list meanwhile.
+void MainMessagesTest::menuCopiesTheLineClickedAfterANewRun() {
+    Window w;
+    w.textBox()->setPlainText(u"a1b22"_s);
+    w.patternBox()->setPlainText(u"\\d+"_s);
+    w.clickLine(1, Qt::RightButton);
+    auto* menu = w.window->findChild<QMenu*>();
+    QVERIFY(menu);
+    QAction* copy = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == u"复制"_s) copy = action;
+    QVERIFY(copy);
+    w.patternBox()->setPlainText(u"[a-z]"_s);  // a run while the menu is open
+    QCOMPARE(w.shownLines(), (QStringList{u"a"_s, u"b"_s}));
+    copy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"22"_s);
 }
 
 QTEST_MAIN(MainMessagesTest)
