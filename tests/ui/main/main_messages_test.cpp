@@ -228,7 +228,7 @@ void MainMessagesTest::keptLinesAreDimmedAndSaidSo() {
     QCOMPARE(w.shownLines(), (QStringList{u"1"_s, u"22"_s}));
     QCOMPARE(dimmed(), std::pair(true, true));
     const QString said =
-        u"表达式错误：第 5 个字符处缺少右括号；列表和标记仍属上一个编译成功的表达式"_s;
+        u"表达式错误：第 4 个字符处，左括号缺少对应的右括号；列表和标记仍属上一个编译成功的表达式"_s;
     QVERIFY2(w.statusLine()->toolTip().startsWith(said + u'\n'),
              qPrintable(w.statusLine()->toolTip()));
 
