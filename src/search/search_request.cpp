@@ -6,6 +6,17 @@
 
 namespace kestrune::search {
 
+run_status compile_error_status(const compile_result& compiled) {
+    return {run_status::kind::compile_error,
+            0,
+            compiled.message,
+            compiled.position,
+            compiled.code,
+            compiled.character,
+            compiled.explanation,
+            compiled.length};
+}
+
 const compile_result& search_cache::compile(const std::string& text, bool case_sensitive) {
     if (!m_filled || text != m_text || case_sensitive != m_case_sensitive) {
         m_result = pattern::compile(text, case_sensitive);
@@ -41,14 +52,7 @@ search_outcome compute(const search_request& request, const search_control& cont
         cache ? cache->compile(request.pattern_text, request.options.case_sensitive)
               : (fresh = pattern::compile(request.pattern_text, request.options.case_sensitive));
     if (!compiled) {
-        outcome.status = {run_status::kind::compile_error,
-                          0,
-                          compiled.message,
-                          compiled.position,
-                          compiled.code,
-                          compiled.character,
-                          compiled.explanation,
-                          compiled.length};
+        outcome.status = compile_error_status(compiled);
         return outcome;
     }
 

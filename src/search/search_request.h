@@ -48,6 +48,9 @@ struct run_status {
     friend bool operator==(const run_status&, const run_status&) = default;
 };
 
+/// The status of a run whose pattern did not compile: `compiled`'s message, place and words.
+[[nodiscard]] run_status compile_error_status(const compile_result& compiled);
+
 /// The result of one request, applied as a whole on the window's thread.
 struct search_outcome {
     std::uint64_t generation = 0;

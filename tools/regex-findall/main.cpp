@@ -160,16 +160,9 @@ int main(int argc, char** argv) {
         search::pattern::compile(opts->pattern, !opts->ignore_case);
     if (!compiled) {
         // The status line's words first, then the matcher's own.
-        search::run_status status{search::run_status::kind::compile_error,
-                                  0,
-                                  compiled.message,
-                                  compiled.position,
-                                  compiled.code,
-                                  compiled.character,
-                                  compiled.explanation,
-                                  compiled.length};
-        std::fprintf(stderr, "regex-findall: %s\n",
-                     kestrune::presenter::status_text(status).c_str());
+        std::fprintf(
+            stderr, "regex-findall: %s\n",
+            kestrune::presenter::status_text(search::compile_error_status(compiled)).c_str());
         std::fprintf(stderr, "regex-findall: the pattern does not compile: %s\n",
                      compiled.message.c_str());
         return exit_bad_pattern;
