@@ -5,15 +5,9 @@
 #include <QTimer>
 
 #include "export_file.h"
+#include "progress_timing.h"
 
 namespace kestrune::ui {
-
-namespace {
-
-constexpr int progress_interval_ms = 100;
-constexpr qint64 progress_delay_ms = 200;
-
-}  // namespace
 
 ExportRunner::ExportRunner(QObject* parent) : QObject(parent) {
     m_progressTimer = new QTimer(this);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "progress_timing.h"
 #include "text_view.h"
 
 namespace kestrune::ui {
@@ -18,9 +19,6 @@ namespace kestrune::ui {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int progress_interval_ms = 100;
-constexpr qint64 progress_delay_ms = 200;
 
 std::filesystem::path toPath(const QString& path) {
 #ifdef _WIN32

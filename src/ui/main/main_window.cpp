@@ -25,7 +25,9 @@
 #include "match_list_model.h"
 #include "match_navigation.h"
 #include "match_tooltips.h"
+#include "progress_timing.h"
 #include "search_runner.h"
+#include "shown_run.h"
 #include "text_view.h"
 #include "window_dialogs.h"
 #include "window_placement.h"
@@ -43,10 +45,6 @@ constexpr Qt::WindowFlags window_flags = Qt::Window | Qt::CustomizeWindowHint |
                                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
 /// Sets `format` as the text box's default format: face, size, effects and colour.
-// How often a run that takes longer than a moment reports its progress, and after how long.
-constexpr int progress_interval_ms = 100;
-constexpr qint64 progress_delay_ms = 200;
-
 void applyCharacterFormat(TextView* textBox, const presenter::character_format& format) {
     textBox->setFont(characterFormatFont(format));
     QPalette palette = textBox->palette();
@@ -78,6 +76,7 @@ MainWindow::MainWindow(presenter::search_state& state, QWidget* parent)
     m_highlighter = new MatchHighlighter(m_controls.textBox);
     m_toolTips = new MatchToolTips(m_controls.matchList, m_controls.textBox, *m_highlighter);
     m_exportRunner = new ExportRunner(this);
+    m_shownRun = new ShownRun(this);
     m_runner = std::make_unique<SearchRunner>(
         this, [this](const search::search_outcome& outcome) { applyOutcome(outcome); });
     m_fileLoader = new FileLoader(m_controls.textBox, this);
@@ -182,8 +181,15 @@ void MainWindow::runSearch() {
     if (!request) {
         m_runner->cancel();
         m_progressTimer->stop();
+        // An empty box: the list emptied, and the views of the run follow it.
+        search::search_outcome missing;
+        missing.generation = m_state.generation();
+        missing.status.what = m_requestedPattern.empty() ? search::run_status::kind::no_pattern
+                                                         : search::run_status::kind::no_text;
+        m_shownRun->show(missing, m_requestedPattern, m_state.options());
         return;
     }
+    m_runOptions = request->options;
     m_runner->submit(std::move(*request));
     m_runClock.start();
     m_progressTimer->start();
@@ -205,6 +211,7 @@ void MainWindow::applyOutcome(const search::search_outcome& outcome) {
     if (!m_state.apply(outcome)) return;
     m_progressTimer->stop();
     afterOutcome(outcome);
+    m_shownRun->show(outcome, m_requestedPattern, m_runOptions);
 }
 
 void MainWindow::showProgress() {

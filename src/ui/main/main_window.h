@@ -11,7 +11,8 @@
 // newer request comes → the outcome is queued back to this window → the document adopts the
 // written-out text, search_state::apply() drops the outcome unless it answers the newest
 // request, else shows it through WindowSearchView → MatchListModel draws only the lines in
-// sight. A run that takes longer than a moment shows its progress on the status line meanwhile.
+// sight → ShownRun holds the outcome shown and tells the views of a run (the workbench's
+// tools). A run that takes longer than a moment shows its progress on the status line meanwhile.
 
 #include <files/text_decoding.h>
 #include <presenter/search_state.h>
@@ -42,6 +43,7 @@ class MatchToolTips;
 class MatchListModel;
 class PatternBoxMenu;
 class SearchRunner;
+class ShownRun;
 class WindowDialogs;
 class WindowSearchView;
 class Workbench;
@@ -62,6 +64,8 @@ public:
 
     /// The two layouts: compact and the workbench.
     [[nodiscard]] Workbench& workbench() const { return *m_workbench; }
+    /// The run shown: views of a run subscribe to it.
+    [[nodiscard]] ShownRun& shownRun() const { return *m_shownRun; }
 
     /// Replaces the file dialog and the message boxes (tests use this).
     void setDialogs(std::unique_ptr<WindowDialogs> dialogs);
@@ -140,6 +144,8 @@ private:
     bool m_restoringFile = false;  ///< the file being loaded brings back the last session
     bool m_runAfterLoad = false;   ///< a run was asked for while the file was being loaded
     std::unique_ptr<SearchRunner> m_runner;
+    ShownRun* m_shownRun = nullptr;
+    search::search_options m_runOptions;  ///< the options of the newest request
     QTimer* m_progressTimer = nullptr;
     QElapsedTimer m_runClock;  ///< time since the running request was made
     std::unique_ptr<WindowDialogs> m_dialogs;

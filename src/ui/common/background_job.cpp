@@ -1,0 +1,74 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "background_job.h"
+
+#include <QTimer>
+#include <algorithm>
+
+#include "progress_timing.h"
+
+namespace kestrune::ui {
+
+BackgroundJob::BackgroundJob(QObject* parent) : QObject(parent) {
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(progress_interval_ms);
+    connect(m_progressTimer, &QTimer::timeout, this, &BackgroundJob::reportProgress);
+}
+
+BackgroundJob::~BackgroundJob() {
+    for (Worker& worker : m_workers) worker.thread.request_stop();
+    m_workers.clear();  // joins each
+}
+
+void BackgroundJob::start(Work work) {
+    stop();
+    joinEnded();
+    const std::uint64_t generation = ++m_generation;
+    m_progress = std::make_shared<JobProgress>();
+    m_running = true;
+    m_clock.start();
+    m_progressTimer->start();
+
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    // The destructor joins every worker, so `this` outlives each; a finish queued to a helper
+    // that is gone by then is dropped with it.
+    std::jthread thread([this, generation, progress = m_progress, ended,
+                         work = std::move(work)](std::stop_token stop) {
+        Finish finish = work(stop, *progress);
+        if (!stop.stop_requested()) {
+            // Run on the window's thread; dropped there if a later job started meanwhile.
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, finish = std::move(finish)] {
+                    if (m_generation != generation || !m_running) return;
+                    m_running = false;
+                    m_progressTimer->stop();
+                    if (finish) finish();
+                    emit finished();
+                },
+                Qt::QueuedConnection);
+        }
+        ended->store(true, std::memory_order_release);
+    });
+    m_workers.push_back({std::move(thread), std::move(ended)});
+}
+
+void BackgroundJob::stop() {
+    if (!m_workers.empty()) m_workers.back().thread.request_stop();
+    m_running = false;
+    m_progressTimer->stop();
+}
+
+void BackgroundJob::reportProgress() {
+    if (!m_running || m_clock.elapsed() < progress_delay_ms) return;
+    emit progressed(m_progress->done.load(std::memory_order_relaxed),
+                    m_progress->total.load(std::memory_order_relaxed));
+}
+
+void BackgroundJob::joinEnded() {
+    std::erase_if(m_workers, [](const Worker& worker) {
+        return worker.ended->load(std::memory_order_acquire);  // erasing joins: it has ended
+    });
+}
+
+}  // namespace kestrune::ui

@@ -1,0 +1,51 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <search/search_request.h>
+
+#include <QObject>
+#include <string>
+
+namespace kestrune::ui {
+
+/// The run the window shows, held once: the outcome whose matches the list, the marks and the
+/// status line show, with the pattern and options it was run with. Views that show something of
+/// a run (the match table, the workbench's tools) subscribe to shown() instead of being called
+/// from the window.
+class ShownRun : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ShownRun)
+
+public:
+    explicit ShownRun(QObject* parent = nullptr) : QObject(parent) {}
+
+    /// The outcome shown last; its lines are the list's. A compile error's outcome keeps the
+    /// lines of the run before (the list keeps them, dimmed).
+    [[nodiscard]] const search::search_outcome& outcome() const { return m_outcome; }
+    /// The pattern and options of the outcome shown last.
+    [[nodiscard]] const std::string& pattern() const { return m_pattern; }
+    [[nodiscard]] const search::search_options& options() const { return m_options; }
+
+    /// Shows `outcome`, the answer to a run of `pattern` with `options`.
+    void show(const search::search_outcome& outcome, const std::string& pattern,
+              const search::search_options& options) {
+        const search::match_lines kept = m_outcome.lines;
+        m_outcome = outcome;
+        if (outcome.keeps_list()) m_outcome.lines = kept;
+        m_pattern = pattern;
+        m_options = options;
+        emit shown();
+    }
+
+signals:
+    /// A new outcome is shown.
+    void shown();
+
+private:
+    search::search_outcome m_outcome;
+    std::string m_pattern;
+    search::search_options m_options;
+};
+
+}  // namespace kestrune::ui

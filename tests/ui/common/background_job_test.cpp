@@ -1,0 +1,60 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "background_job.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace kestrune::ui;
+using namespace std::chrono_literals;
+
+class BackgroundJobTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A job started while another runs supersedes it: only the last one's finish runs, and
+    // starting never waits for the one it stops.
+    void aLaterJobSupersedes() {
+        BackgroundJob job;
+        QSignalSpy finished(&job, &BackgroundJob::finished);
+        std::atomic<bool> release{false};
+        int shown = 0;
+        job.start([&](std::stop_token, JobProgress&) -> BackgroundJob::Finish {
+            while (!release.load()) std::this_thread::sleep_for(1ms);  // deaf to stop requests
+            return [&shown] { shown = 1; };
+        });
+        job.start([](std::stop_token, JobProgress&) -> BackgroundJob::Finish { return [] {}; });
+        job.start([](std::stop_token, JobProgress&) -> BackgroundJob::Finish { return [] {}; });
+        QVERIFY(finished.wait(5000));
+        release = true;
+        QTRY_VERIFY(!job.running());
+        QTest::qWait(50);  // the first job's end, had it been queued, would arrive by now
+        QCOMPARE(shown, 0);
+        QCOMPARE(finished.count(), 1);
+    }
+
+    // A stopped job reports nothing; a long job reports its progress after a moment.
+    void stopsAndReportsProgress() {
+        BackgroundJob job;
+        QSignalSpy finished(&job, &BackgroundJob::finished);
+        QSignalSpy progressed(&job, &BackgroundJob::progressed);
+        job.start([](std::stop_token stop, JobProgress& progress) -> BackgroundJob::Finish {
+            progress.total = 10;
+            progress.done = 3;
+            while (!stop.stop_requested()) std::this_thread::sleep_for(1ms);
+            return [] {};
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!progressed.isEmpty(), 5000);
+        QCOMPARE(progressed.first().at(0).value<std::size_t>(), std::size_t{3});
+        QCOMPARE(progressed.first().at(1).value<std::size_t>(), std::size_t{10});
+        job.stop();
+        QVERIFY(!job.running());
+        QVERIFY(!finished.wait(100));
+    }
+};
+
+QTEST_MAIN(BackgroundJobTest)
+#include "background_job_test.moc"
