@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 #include "fonts.h"
 #include "text_view.h"
@@ -105,6 +107,19 @@ void Workbench::updateSwitch() {
     m_switch->setToolTip(m_active
                              ? u"回到紧凑的窗口（F12）"_s
                              : u"打开工作台：可调整大小的窗口、更大的文本框和工具面板（F12）"_s);
+}
+
+void Workbench::setToolPage(std::u16string_view name, QWidget* page) {
+    const auto found = std::find(std::begin(tool_names), std::end(tool_names), name);
+    if (found == std::end(tool_names)) return;
+    const int index = static_cast<int>(found - std::begin(tool_names));
+    QWidget* old = m_tools->widget(index);
+    const bool current = m_tools->currentIndex() == index;
+    m_tools->removeTab(index);
+    page->setObjectName(toQString(name));
+    m_tools->insertTab(index, page, toQString(name));
+    if (current) m_tools->setCurrentIndex(index);
+    old->deleteLater();
 }
 
 void Workbench::setActive(bool active) {

@@ -46,6 +46,9 @@ public:
 
     /// The side panel: one tab per tool.
     [[nodiscard]] QTabWidget* toolPanel() const { return m_tools; }
+    /// Puts `page` into the side panel as the tab named `name` (one of tool_names), in place of
+    /// the empty page it had. The panel takes `page`.
+    void setToolPage(std::u16string_view name, QWidget* page);
     [[nodiscard]] QToolButton* switchButton() const { return m_switch; }
 
     /// The workbench's size until the user gives it another, and the smallest it gets.
