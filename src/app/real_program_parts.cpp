@@ -22,16 +22,18 @@ void showStartFailure(const QString& reason) {
 
 }  // namespace
 
-ProgramParts realProgramParts() {
+ProgramParts realProgramParts(const QString& startFile) {
     // The program's one search state: made by the start routine, handed to the main window,
     // released once by the exit routine.
     auto state = std::make_shared<std::unique_ptr<presenter::search_state>>();
     return {
         .initialiseState = [state] { *state = std::make_unique<presenter::search_state>(); },
         .releaseState = [state] { state->reset(); },
-        .makeMainWindow = [state]() -> std::unique_ptr<QWidget> {
+        .makeMainWindow = [state, startFile]() -> std::unique_ptr<QWidget> {
             if (!*state) return nullptr;
-            return std::make_unique<ui::MainWindow>(**state);
+            auto window = std::make_unique<ui::MainWindow>(**state);
+            if (!startFile.isEmpty()) window->openFileWhenShown(startFile);
+            return window;
         },
         .makeSplashTimer = {},
         .reportStartFailure = showStartFailure,

@@ -24,6 +24,8 @@ namespace kestrune::session {
 //                          compact or workbench, its width, height, maximized, then the
 //                          splitter places (box heights; box, table, panel widths); left out
 //                          for a compact layout never changed (files before it had none)
+//   recent 9               once per file opened, newest first (files before them had none)
+//   /tmp/a.txt
 //   end
 
 namespace {
@@ -154,6 +156,11 @@ std::optional<window_layout> read_layout(reader& in) {
     return layout;
 }
 
+/// A path a file can have: not empty, no NUL, not longer than a file system takes.
+bool is_file_path(std::string_view path) {
+    return !path.empty() && path.size() <= 4096 && path.find('\0') == std::string_view::npos;
+}
+
 std::optional<std::string> utf8_text(std::optional<std::string_view> value, std::size_t limit) {
     if (!value || value->size() > limit || !search::is_valid_utf8(*value)) return std::nullopt;
     return std::string(*value);
@@ -182,6 +189,13 @@ std::string write_session(const session_data& data) {
         ++kept;
     }
     put_layout(out, data.layout);
+    kept = 0;
+    for (const std::string& path : data.recent_files) {
+        if (kept == max_recent_files) break;
+        if (!is_file_path(path)) continue;
+        put_text(out, "recent", path);
+        ++kept;
+    }
     out += end_mark;
     return out;
 }
@@ -213,8 +227,7 @@ std::optional<session_data> read_session(std::string_view bytes) {
         data.text = std::move(*text);
     } else if (in.take("file")) {
         const std::optional<std::string_view> path = in.text_value();
-        if (!path || path->empty() || path->find('\0') != std::string_view::npos)
-            return std::nullopt;
+        if (!path || !is_file_path(*path)) return std::nullopt;
         data.text_file = std::string(*path);
     } else {
         return std::nullopt;
@@ -233,6 +246,15 @@ std::optional<session_data> read_session(std::string_view bytes) {
         if (!layout) return std::nullopt;
         data.layout = std::move(*layout);
     }
+    while (in.peek_name() == "recent") {
+        if (!in.take("recent") || data.recent_files.size() == max_recent_files) return std::nullopt;
+        const std::optional<std::string_view> path = in.text_value();
+        if (!path || !is_file_path(*path) ||
+            std::find(data.recent_files.begin(), data.recent_files.end(), *path) !=
+                data.recent_files.end())
+            return std::nullopt;
+        data.recent_files.emplace_back(*path);
+    }
     if (!in.take(end_mark) || !in.at_end()) return std::nullopt;
     return data;
 }
@@ -242,6 +264,13 @@ void remember_pattern(std::vector<std::string>& history, std::string_view patter
     std::erase(history, pattern);
     history.insert(history.begin(), std::string(pattern));
     if (history.size() > max_history) history.resize(max_history);
+}
+
+void remember_file(std::vector<std::string>& files, std::string_view path) {
+    if (!is_file_path(path)) return;
+    std::erase(files, path);
+    files.insert(files.begin(), std::string(path));
+    if (files.size() > max_recent_files) files.resize(max_recent_files);
 }
 
 }  // namespace kestrune::session

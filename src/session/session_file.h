@@ -15,6 +15,8 @@ inline constexpr std::size_t max_text_bytes = 10 * 1024 * 1024;
 /// Patterns the history keeps, and the longest pattern it keeps.
 inline constexpr std::size_t max_history = 20;
 inline constexpr std::size_t max_history_pattern_bytes = 4096;
+/// Files the open button's menu offers again, newest first.
+inline constexpr std::size_t max_recent_files = 10;
 /// Largest session file the reader looks at: everything above at its largest, with room over.
 inline constexpr std::size_t max_file_bytes = 2 * max_text_bytes + 1024 * 1024;
 
@@ -51,6 +53,9 @@ struct session_data {
     std::vector<std::string> history;
     /// The layout last used (files written before it was kept give the compact one).
     window_layout layout;
+    /// Files opened last, newest first, each once (bytes of each path as the file system takes
+    /// them); files written before they were kept give none.
+    std::vector<std::string> recent_files;
 
     friend bool operator==(const session_data&, const session_data&) = default;
 };
@@ -66,5 +71,9 @@ struct session_data {
 /// Puts `pattern` first in `history`, dropping an earlier copy of it and what lies beyond
 /// max_history. Empty patterns and patterns above max_history_pattern_bytes are not kept.
 void remember_pattern(std::vector<std::string>& history, std::string_view pattern);
+
+/// Puts `path` first in `files`, dropping an earlier copy of it and what lies beyond
+/// max_recent_files.
+void remember_file(std::vector<std::string>& files, std::string_view path);
 
 }  // namespace kestrune::session

@@ -66,6 +66,25 @@ TEST(SessionFile, LayoutReadsBackAndOlderFilesLoadCompact) {
     EXPECT_EQ(write_session(*read), older);  // and writes back as it was
 }
 
+// The open button's recent files come back newest first, each once, at most ten.
+TEST(SessionFile, RecentFilesReadBackNewestFirstEachOnce) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 12; ++i) remember_file(files, "/tmp/f" + std::to_string(i) + ".txt");
+    remember_file(files, "/tmp/f5.txt");
+    remember_file(files, "");
+    remember_file(files, "bad\0path"s);
+    ASSERT_EQ(files.size(), max_recent_files);
+    EXPECT_EQ(files.front(), "/tmp/f5.txt");
+    EXPECT_EQ(files[1], "/tmp/f11.txt");
+    EXPECT_EQ(std::count(files.begin(), files.end(), "/tmp/f5.txt"), 1);
+
+    session_data data = full_session();
+    data.layout = {true, 1200, 800, false, {120, 400}, {600, 300, 280}};
+    data.recent_files = files;
+    EXPECT_EQ(read_session(write_session(data)), data);
+    EXPECT_NE(write_session(data).find("\nrecent 11\n/tmp/f5.txt\n"), std::string::npos);
+}
+
 TEST(SessionFile, HistoryKeepsTwentyDistinctPatternsNewestFirst) {
     std::vector<std::string> history;
     for (int i = 0; i < 25; ++i)
@@ -147,6 +166,11 @@ INSTANTIATE_TEST_SUITE_P(
                     replaced(with_layout, "600,300,280", "1,2,3,4,5,6,7,8,9")},
         damaged_row{"layout_before_history",
                     replaced(with_layout, "history 2\na+", "layout compact 0 0 0\nhistory 2\na+")},
+        damaged_row{"recent_twice", replaced(with_layout, "\nend\n",
+                                             "\nrecent 2\n/a\nrecent 2\n/a\nend\n")},
+        damaged_row{"recent_empty", replaced(with_layout, "\nend\n", "\nrecent 0\n\nend\n")},
+        damaged_row{"recent_before_layout",
+                    replaced(with_layout, "\nlayout ", "\nrecent 2\n/a\nlayout ")},
         damaged_row{"layout_twice",
                     replaced(with_layout, "\nend\n", "\nlayout compact 0 0 0\nend\n")}),
     [](const testing::TestParamInfo<damaged_row>& info) { return std::string(info.param.name); });

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
+#include <utility>
 
 #include "export_runner.h"
 #include "file_loader.h"
@@ -248,6 +249,15 @@ QMargins MainWindow::frameMargins() const {
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     refitToFrame();
+    if (!m_startFile.isEmpty()) loadFile(std::exchange(m_startFile, {}));
+}
+
+void MainWindow::openFileWhenShown(const QString& path) {
+    if (isVisible()) {
+        loadFile(path);
+        return;
+    }
+    m_startFile = path;
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {

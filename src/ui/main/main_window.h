@@ -42,6 +42,7 @@ class MatchNavigation;
 class MatchToolTips;
 class MatchListModel;
 class PatternBoxMenu;
+class RecentFilesMenu;
 class SearchRunner;
 class ShownRun;
 class WindowDialogs;
@@ -74,6 +75,12 @@ public:
     /// once. Only the first call acts, and only when there is a session to bring back.
     void restoreSession();
     [[nodiscard]] bool canRestoreSession() const;
+
+    /// Opens `path` into the text box as 打开文本文件 does, once the window is first shown (a
+    /// file named on the command line: the splash stands in front until then).
+    void openFileWhenShown(const QString& path);
+    /// The open button's menu of the files opened lately.
+    [[nodiscard]] RecentFilesMenu& recentFiles() const { return *m_recentFiles; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -164,10 +171,12 @@ private:
     QMargins m_fittedFrame;          ///< the frame the client size was last fitted to
     std::string m_requestedPattern;  ///< the pattern of the newest request
     PatternBoxMenu* m_patternMenu = nullptr;
+    RecentFilesMenu* m_recentFiles = nullptr;
     QAction* m_restoreAction = nullptr;
     std::optional<session::session_data> m_lastSession;  ///< what the last close saved
     QString m_unchangedFile;  ///< the file the text box holds as loaded, unedited since
     bool m_sessionRestored = false;
+    QString m_startFile;  ///< opened when the window is first shown
 };
 
 }  // namespace kestrune::ui

@@ -52,7 +52,7 @@ QString cutMessage(const QString& path, const files::text_cut& cut) {
     return u"文件“%1”在第 %2 行（第 %3 字节）处有一个 %4 字符，只载入了它之前的文本；"
            u"其后的 %5 字节没有载入。"_s.arg(fileName(path))
                .arg(cut.line)
-               .arg(cut.byte_offset)
+               .arg(cut.byte_offset + 1)  // counted from 1, as people count
                .arg(character)
                .arg(cut.bytes_left_out);
 }

@@ -17,6 +17,7 @@
 #include "file_loader.h"
 #include "main_window.h"
 #include "pattern_box_menu.h"
+#include "recent_files_menu.h"
 #include "session_store.h"
 #include "text_view.h"
 #include "window_dialogs.h"
@@ -44,7 +45,11 @@ void MainWindow::setupSession() {
     m_lastSession = SessionStore::load();
     // The layout last used comes back at once: it is how the user works, not their data.
     if (m_lastSession) m_workbench->restore(m_lastSession->layout);
-    if (m_lastSession && isEmpty(*m_lastSession) && m_lastSession->history.empty())
+    m_recentFiles = new RecentFilesMenu(m_controls.openFileButton, this);
+    if (m_lastSession) m_recentFiles->setFiles(m_lastSession->recent_files);
+    connect(m_recentFiles, &RecentFilesMenu::chosen, this, &MainWindow::loadFile);
+    if (m_lastSession && isEmpty(*m_lastSession) && m_lastSession->history.empty() &&
+        m_lastSession->recent_files.empty())
         m_lastSession.reset();
 
     m_restoreAction = new QAction(u"恢复上次的会话"_s, this);
@@ -109,6 +114,7 @@ void MainWindow::restoreText(const session::session_data& data) {
 
 void MainWindow::rememberLoadedFile(const QString& path) {
     m_unchangedFile = path;
+    if (!path.isEmpty()) m_recentFiles->remember(path);
 }
 
 void MainWindow::saveSession() {
@@ -134,6 +140,7 @@ void MainWindow::saveSession() {
     if (isEmpty(data) && canRestoreSession()) data = *m_lastSession;
     data.history = m_patternMenu->history();
     data.layout = m_workbench->layout();
+    data.recent_files = m_recentFiles->files();
     // The window closes either way; the user learns that the next start cannot bring it back.
     const QString failure = SessionStore::save(data);
     if (!failure.isEmpty())

@@ -29,14 +29,7 @@ public:
 
     /// Shows `outcome`, the answer to a run of `pattern` with `options`.
     void show(const search::search_outcome& outcome, const std::string& pattern,
-              const search::search_options& options) {
-        const search::match_lines kept = m_outcome.lines;
-        m_outcome = outcome;
-        if (outcome.keeps_list()) m_outcome.lines = kept;
-        m_pattern = pattern;
-        m_options = options;
-        emit shown();
-    }
+              const search::search_options& options);
 
 signals:
     /// A new outcome is shown.

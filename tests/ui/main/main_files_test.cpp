@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QRegularExpression>
@@ -12,11 +13,14 @@
 
 #include "info_texts.h"
 #include "opened_file_mode.h"
+#include "recent_files_menu.h"
 #include "site_link.h"
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;
 using kestrune::ui::control;
+using kestrune::ui::MainWindow;
+using kestrune::ui::TextView;
 using kestrune::ui::SiteLink;
 using kestrune::ui::test::Window;
 
@@ -51,6 +55,7 @@ private slots:
     void binaryFileAsksFirst();
     void secondLoadReplacesTheFirst();
     void dialogProposesLastFile();
+    void recentFilesAndStartFile();
     void openFileDialogSetup();
     void informationBoxes();
     void siteLink();
@@ -72,7 +77,7 @@ void MainFilesTest::loadFile_data() {
     QTest::newRow("GBK") << "\xD5\xFD\xD4\xF2\xB1\xED\xB4\xEF\xCA\xBD\xD3\xC3\xD3\xDA\xC6\xA5\xC5\xE4\xCE\xC4\xB1\xBE"_ba
                          << u"正则表达式用于匹配文本"_s << u"文件编码：GB18030（自动识别）"_s << QString();
     QTest::newRow("cut at NUL") << QByteArray("abc\r\nd\0efgh", 11) << u"abc\nd"_s
-                                << u"文件在第 2 行截断"_s << u"第 2 行（第 6 字节）处有一个 NUL 字符"_s;
+                                << u"文件在第 2 行截断"_s << u"第 2 行（第 7 字节）处有一个 NUL 字符"_s;
     QTest::newRow("CR LF") << "one\r\ntwo\rthree"_ba << u"one\ntwo\nthree"_s << QString()
                            << QString();
     QTest::newRow("empty") << QByteArray() << QString() << QString() << QString();
@@ -225,6 +230,50 @@ void MainFilesTest::secondLoadReplacesTheFirst() {
     QVERIFY(!w.textBox()->isReadOnly());
 }
 
+// Files opened come back in the open button's menu, newest first, across a restart, and
+// reopen from it; a file named on the command line goes in once the window shows.
+void MainFilesTest::recentFilesAndStartFile() {
+    QStringList paths;
+    for (const QString& name : {u"one.txt"_s, u"two.txt"_s}) {
+        QFile file(m_dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(name.toUtf8());
+        paths << file.fileName();
+    }
+    const auto menuItems = [](const Window& w) {
+        const std::unique_ptr<QMenu> menu = w.window->recentFiles().buildMenu();
+        QStringList items;
+        for (QAction* action : menu->actions()) items << action->text();
+        return items;
+    };
+    QTemporaryDir state;
+    {
+        Window w(state.path());
+        QCOMPARE(menuItems(w), (QStringList{u"最近的文件"_s, u"（没有）"_s}));
+        for (const QString& path : paths) {
+            w.dialogs->nextFile = path;
+            QTest::mouseClick(w.button(control::open_file_button), Qt::LeftButton);
+            w.finishLoad();
+        }
+        QCOMPARE(menuItems(w), (QStringList{u"最近的文件"_s, paths[1], paths[0]}));
+        w.window->close();
+    }
+    Window again(state.path());
+    const std::unique_ptr<QMenu> menu = again.window->recentFiles().buildMenu();
+    QCOMPARE(menu->actions().size(), 3);
+    menu->actions().at(2)->trigger();  // one.txt
+    again.finishLoad();
+    QCOMPARE(again.textBox()->toPlainText(), u"one.txt"_s);
+    QCOMPARE(menuItems(again), (QStringList{u"最近的文件"_s, paths[0], paths[1]}));
+
+    kestrune::presenter::search_state startState;
+    MainWindow started(startState);
+    started.openFileWhenShown(paths[1]);
+    QVERIFY(!started.loadingFile());  // not while the splash stands in front
+    started.show();
+    QTRY_COMPARE(kestrune::ui::findControl<TextView>(started, control::text_box)->toPlainText(), u"two.txt"_s);
+}
+
 void MainFilesTest::dialogProposesLastFile() {
     Window w;
     const QString path = m_dir.filePath(u"missing-too.txt"_s);
@@ -276,13 +325,16 @@ void MainFilesTest::informationBoxes() {
     const auto about = w.dialogs->boxes.at(0);
     QCOMPARE(about.caption, u"帮助And关于"_s);
     const QStringList aboutLines = about.text.split(u'\n');
-    QCOMPARE(aboutLines.size(), 8);
+    QCOMPARE(aboutLines.size(), 10);
     QCOMPARE(aboutLines.at(0), u"欢迎使用"_s + QStringView(kestrune::identity::name_and_version));
     QCOMPARE(aboutLines.at(2), u"如有疑问，请联系作者Kestrune（Kestrune）"_s);
     QCOMPARE(aboutLines.at(3), u"E-mail:kestrune@kestrune.example"_s);
     QVERIFY(aboutLines.at(5).startsWith(u"多行模式：开启时，“^”不仅匹配目标文本的开头"_s));
-    QCOMPARE(aboutLines.at(7), u"当前为测试版本，出现BUG在所难免，谢谢！"_s);
-    for (int empty : {1, 4, 6}) QVERIFY(aboutLines.at(empty).isEmpty());
+    // "." takes a line break here, unlike in Perl: the help says so, with Perl's way.
+    QCOMPARE(aboutLines.at(7),
+             u"字符“.”匹配任意一个字符，包括换行符；如不想让它匹配换行符，请写“(?-s).”或“[^\\n]”。"_s);
+    QCOMPARE(aboutLines.at(9), u"当前为测试版本，出现BUG在所难免，谢谢！"_s);
+    for (int empty : {1, 4, 6, 8}) QVERIFY(aboutLines.at(empty).isEmpty());
 
     const auto disclaimer = w.dialogs->boxes.at(1);
     QCOMPARE(disclaimer.caption, u"声明"_s);
