@@ -8,8 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <csignal>
 #include <memory>
 #include <thread>
+
+#include <sys/resource.h>
 
 #include <export/match_table.h>
 #include <search/pattern.h>
@@ -59,6 +62,7 @@ private slots:
     void exportWritesTheFormatOfItsFileType();
     void exportThatCannotBeWrittenReportsAndLeavesNoFile();
     void stoppedExportLeavesNoFile();
+    void exportOntoAFullDeviceReportsAndLeavesNoFile();
 };
 
 void MainExportTest::menuItemsFollowCopy() {
@@ -182,6 +186,35 @@ void MainExportTest::stoppedExportLeavesNoFile() {
     worker.join();
     QVERIFY(rowsDone.load() < lines.size());
     QCOMPARE(error, QString());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+// A device that fills while the table is written: the file opens, then writes fail, and the
+// last flush on commit fails too. The export must say so and leave nothing behind. The file size
+// limit stands in for the full device (with SIGXFSZ ignored, a write past it fails with EFBIG).
+void MainExportTest::exportOntoAFullDeviceReportsAndLeavesNoFile() {
+    auto text = std::make_shared<const std::string>(400'000, 'x');
+    auto results = std::make_shared<const kestrune::search::result_set>(
+        kestrune::search::pattern::compile("\\w").compiled->search_all(*text));
+    const kestrune::search::match_lines lines(text, results);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"matches.csv"_s);
+    std::atomic<std::size_t> rowsDone{0};
+
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    QCOMPARE(sigaction(SIGXFSZ, &ignore, &before), 0);
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit full{64 * 1024, limit.rlim_max};
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const QString error = kestrune::ui::writeMatchesFile(
+        lines, target, kestrune::exporting::table_format::csv, {}, rowsDone);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    sigaction(SIGXFSZ, &before, nullptr);
+
+    QVERIFY2(!error.isEmpty(), "a failed write was reported as written");
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
