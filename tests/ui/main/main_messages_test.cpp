@@ -51,6 +51,7 @@ private slots:
     void emptiedBoxesClearTheList_data();
     void emptiedBoxesClearTheList();
     void pickedMatchOfAChangedText();
+    void runEndingAfterAnEditMarksNothing();
     void keptLinesAreDimmedAndSaidSo();
     void editWithInstantRunOffSaysTheListIsOld_data();
     void editWithInstantRunOffSaysTheListIsOld();
@@ -201,6 +202,27 @@ void MainMessagesTest::pickedMatchOfAChangedText() {
     w.clickLine(0);
     QCOMPARE(w.selectionStartUnits(), 6);
     QCOMPARE(w.textBox()->selectedText(), u"two"_s);
+}
+
+// With instant run off, a run still going when the text is edited ends on a text that is no
+// longer there: its list is shown (as of the earlier text), but no mark is painted over the
+// new text at the old places.
+void MainMessagesTest::runEndingAfterAnEditMarksNothing() {
+    Window w;
+    QTest::mouseClick(w.button(control::instant_run_button), Qt::LeftButton);
+    w.textBox()->setPlainText(u"a1b2c3"_s);
+    w.patternBox()->setPlainText(u"\\d"_s);
+    QTest::mouseClick(w.button(control::execute_button), Qt::LeftButton);
+    // The outcome reaches the window through its event loop: the edit comes first.
+    w.textBox()->setCaret(0);
+    QTest::keyClicks(w.textBox(), u"xy"_s);
+    w.finishRun();
+    QCOMPARE(w.shownLines(), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    QVERIFY(w.textBox()->marks().empty());
+
+    QTest::mouseClick(w.button(control::execute_button), Qt::LeftButton);
+    w.finishRun();
+    QCOMPARE(w.textBox()->marks().size(), std::size_t{3});
 }
 
 // A pattern that does not compile keeps the list and marks of the last one that did: they are
