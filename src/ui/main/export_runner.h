@@ -2,19 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QElapsedTimer>
-#include <QObject>
-#include <QString>
-#include <atomic>
-#include <cstddef>
-#include <functional>
-#include <optional>
-#include <thread>
-
 #include <export/match_table.h>
 #include <search/match_lines.h>
 
-class QTimer;
+#include <QObject>
+#include <QString>
+#include <cstddef>
+#include <optional>
+
+#include "background_job.h"
 
 namespace kestrune::ui {
 
@@ -37,7 +33,7 @@ public:
     /// Starts putting `lines` into one text: the table in `format`, or with no format each
     /// match's text, one a line. Returns false while a job still runs.
     bool startCopy(const search::match_lines& lines, std::optional<exporting::table_format> format);
-    [[nodiscard]] bool running() const { return m_running; }
+    [[nodiscard]] bool running() const;
     /// Matches in the job started last.
     [[nodiscard]] std::size_t rows() const { return m_rows; }
     /// True when the job started last is a copy.
@@ -52,18 +48,12 @@ signals:
     void copied(const QString& text);
 
 private:
-    /// Runs `work` on the worker for `rows` rows; the work reports its own end.
-    bool run(std::size_t rows, std::function<void(std::stop_token)> work);
-    void reportProgress();
-    void stopped();
+    /// Runs `work` on the job's worker for `rows` rows.
+    bool run(std::size_t rows, BackgroundJob::Work work);
 
-    QTimer* m_progressTimer = nullptr;
-    QElapsedTimer m_clock;
-    std::atomic<std::size_t> m_rowsDone{0};
+    BackgroundJob* m_job;  ///< stops and joins its worker when the runner goes
     std::size_t m_rows = 0;
-    bool m_running = false;
     bool m_copying = false;
-    std::jthread m_worker;  ///< last: joined before the members it uses go
 };
 
 }  // namespace kestrune::ui
