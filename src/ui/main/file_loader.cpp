@@ -6,12 +6,11 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "progress_timing.h"
+#include "background_job.h"
 #include "text_view.h"
 
 namespace kestrune::ui {
@@ -39,46 +38,35 @@ QString reasonText(std::error_code error) {
 
 }  // namespace
 
-FileLoader::FileLoader(TextView* textBox, QObject* parent) : QObject(parent), m_textBox(textBox) {
-    m_progressTimer = new QTimer(this);
-    m_progressTimer->setInterval(progress_interval_ms);
-    connect(m_progressTimer, &QTimer::timeout, this, &FileLoader::reportProgress);
+FileLoader::FileLoader(TextView* textBox, QObject* parent)
+    : QObject(parent), m_textBox(textBox), m_job(new BackgroundJob(this)) {
+    connect(m_job, &BackgroundJob::progressed, this, &FileLoader::reportProgress);
 }
 
 FileLoader::~FileLoader() = default;
 
 void FileLoader::read(const QString& path) {
-    const std::uint64_t generation = ++m_generation;
-    m_worker = {};  // stops the read in progress and waits for it (it checks once a megabyte)
+    // A read in progress is asked to stop (it checks once a megabyte); the window does not
+    // wait for it, and nothing of it is reported.
     m_decoded.reset();
     m_reading = true;
-    m_readProgress.bytes_read.store(0);
-    m_readProgress.file_size.store(0);
-    m_clock.start();
-    m_progressTimer->start();
-    m_worker = std::jthread([this, generation, path](std::stop_token stop) {
+    m_readProgress = std::make_shared<files::read_progress>();
+    m_job->start([this, path, readProgress = m_readProgress](
+                     std::stop_token stop, JobProgress&) -> BackgroundJob::Finish {
         auto loaded = std::make_shared<files::loaded_text>(
-            files::load_text_file(toPath(path), stop, &m_readProgress));
-        if (stop.stop_requested()) return;
+            files::load_text_file(toPath(path), stop, readProgress.get()));
+        if (stop.stop_requested()) return {};
         // Indexed here, so that the window's thread only takes the finished text.
         auto text = std::make_shared<document::text_snapshot>(
             document::text_snapshot::from_text(std::move(loaded->decoded.text)));
         loaded->decoded.text.clear();
-        if (stop.stop_requested()) return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, path, loaded, text] {
-                finishReading(generation, std::move(*loaded), *text, path);
-            },
-            Qt::QueuedConnection);
+        return [this, path, loaded, text] { finishReading(std::move(*loaded), *text, path); };
     });
 }
 
-void FileLoader::finishReading(std::uint64_t generation, files::loaded_text loaded,
-                               const document::text_snapshot& text, const QString& path) {
-    if (generation != m_generation) return;  // a newer read has started
+void FileLoader::finishReading(files::loaded_text loaded, const document::text_snapshot& text,
+                               const QString& path) {
     m_reading = false;
-    m_progressTimer->stop();
     if (loaded.error) {
         emit failed(path, reasonText(loaded.error));
         return;
@@ -108,9 +96,9 @@ void FileLoader::discard() {
 }
 
 void FileLoader::reportProgress() {
-    if (m_clock.elapsed() < progress_delay_ms || !m_reading) return;
-    const std::size_t size = m_readProgress.file_size.load();
-    const std::size_t read = m_readProgress.bytes_read.load();
+    if (!m_reading) return;
+    const std::size_t size = m_readProgress->file_size.load();
+    const std::size_t read = m_readProgress->bytes_read.load();
     emit progress(
         size ? u"正在读取文件…已完成 %1%"_s.arg(std::min<std::size_t>(99, read * 100 / size))
              : u"正在读取文件…"_s);

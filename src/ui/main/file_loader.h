@@ -5,17 +5,14 @@
 #include <document/text_document.h>
 #include <files/text_file.h>
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <memory>
 #include <optional>
-#include <thread>
-
-class QTimer;
 
 namespace kestrune::ui {
 
+class BackgroundJob;
 class TextView;
 
 /// Loads a text file into the text box without making the window wait: a worker reads,
@@ -49,18 +46,15 @@ signals:
     void progress(const QString& text);
 
 private:
-    void finishReading(std::uint64_t generation, files::loaded_text loaded,
-                       const document::text_snapshot& text, const QString& path);
+    void finishReading(files::loaded_text loaded, const document::text_snapshot& text,
+                       const QString& path);
     void reportProgress();
 
     TextView* m_textBox;
-    std::uint64_t m_generation = 0;
+    BackgroundJob* m_job;  ///< stops and joins its worker when the loader goes
     bool m_reading = false;
-    std::optional<document::text_snapshot> m_decoded;  ///< waiting for insert() or discard()
-    files::read_progress m_readProgress;
-    QElapsedTimer m_clock;
-    QTimer* m_progressTimer = nullptr;
-    std::jthread m_worker;  ///< last: stopped and joined first
+    std::optional<document::text_snapshot> m_decoded;      ///< waiting for insert() or discard()
+    std::shared_ptr<files::read_progress> m_readProgress;  ///< of the read in progress
 };
 
 }  // namespace kestrune::ui
