@@ -238,7 +238,8 @@ int main(int argc, char** argv) {
         }
         row(b, t.name, t.text, path);
         QFile::remove(path);
-        t.text = {};
+        // Gives the bytes back: assigning an empty string would keep the capacity.
+        std::string().swap(t.text);
     }
     // A small text after the large ones: the memory they took goes back.
     b.box->setPlainText(u"a small text"_s);

@@ -33,7 +33,7 @@ private slots:
     // The pattern box's edit menu and Yes/No come from Qt; they speak Chinese.
     void qtSpeaksChinese() {
         QVERIFY(kestrune::app::loadQtTranslations(*QCoreApplication::instance()));
-        QCOMPARE(QCoreApplication::translate("QWidgetTextControl", "&Undo"), u"撤销(&U)"_s);
+        QCOMPARE(QCoreApplication::translate("QWidgetTextControl", "&Undo"), u"撤消(&U)"_s);
     }
 };
 
