@@ -6,13 +6,17 @@
 // MainWindow::runSearch() takes a request from presenter::search_state::request_run(): the
 // pattern box's text, the options and the text box's document snapshot (O(1): a keystroke
 // never copies the text) →
-// SearchRunner hands it to search::request_runner, whose worker writes the text out, compiles
-// and searches (search::run_search), builds the text's position index, and stops at once when a
-// newer request comes → the outcome is queued back to this window → the document adopts the
-// written-out text, search_state::apply() drops the outcome unless it answers the newest
-// request, else shows it through WindowSearchView → MatchListModel draws only the lines in
-// sight → ShownRun holds the outcome shown and tells the views of a run (the workbench's
-// tools). A run that takes longer than a moment shows its progress on the status line meanwhile.
+// SearchRunner (jobs/) hands it to search::request_runner, whose worker writes the text out,
+// compiles and searches (search::run_search), builds the text's position index, and stops at
+// once when a newer request comes → the outcome is queued back to this window → the document
+// adopts the written-out text, search_state::apply() drops the outcome unless it answers the
+// newest request, else shows it through WindowSearchView: the list's MatchListModel (matches/)
+// draws only the lines in sight, and MatchHighlighter marks the matches in sight in the text box,
+// only while the box still holds the text that was searched (an edit since clears the marks) →
+// ShownRun (jobs/) holds the outcome shown, once, and tells the views of a run: the match table
+// and the workbench's tools. A run that takes longer than a moment shows its progress on the
+// status line meanwhile. File loads and exports run on BackgroundJob (ui/common) the same way:
+// work on a worker, superseded at once, its end applied on the window's thread.
 
 #include <files/text_decoding.h>
 #include <presenter/search_state.h>
