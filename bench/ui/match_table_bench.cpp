@@ -74,7 +74,7 @@ struct Bench {
         table = std::make_unique<MatchTable>(run, &list);
         table->resize(1000, 700);
         table->show();
-        QTest::qWaitForWindowExposed(table.get());
+        if (!QTest::qWaitForWindowExposed(table.get())) std::printf("table not exposed\n");
     }
     double show(const search::match_lines& lines) {
         const auto start = clock_type::now();

@@ -63,6 +63,46 @@ void sort_rows(row_order& rows, bool descending, step_counter& counter, Less les
     });
 }
 
+// A row's text in one column, where it stands in the searched text; `length` is no_part for a
+// group that took no part.
+struct text_key {
+    std::uint32_t offset;
+    std::uint32_t length;
+    std::uint32_t row;
+};
+constexpr std::uint32_t no_part = 0xFFFFFFFF;
+
+// Orders `rows` (ascending on entry) by their texts of record `record`, by code point, equal
+// texts in number order. The keys are held only while sorting.
+void sort_by_text(const search::match_lines& lines, std::size_t record, row_order& rows,
+                  bool descending, step_counter& counter) {
+    std::vector<text_key> keys(rows.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        counter.step();
+        const search::match_record& r = lines.results().match(rows[k])[record];
+        keys[k] = {r.matched() ? static_cast<std::uint32_t>(r.offset) : 0,
+                   r.matched() ? static_cast<std::uint32_t>(r.length) : no_part, rows[k]};
+    }
+    const std::string_view text = lines.text();
+    const auto view = [text](const text_key& key) {
+        return text.substr(std::min<std::size_t>(key.offset, text.size()), key.length);
+    };
+    // Texts by code point (UTF-8 bytes compare as code points do); a group that took no part
+    // after every text, even an empty one.
+    const auto compare = [&](const text_key& a, const text_key& b) {
+        if (a.length == no_part || b.length == no_part)
+            return int(a.length == no_part) - int(b.length == no_part);
+        return view(a).compare(view(b));
+    };
+    std::sort(keys.begin(), keys.end(), [&](const text_key& a, const text_key& b) {
+        counter.step();
+        const int order = compare(a, b);
+        if (order != 0) return descending ? order > 0 : order < 0;
+        return a.row < b.row;
+    });
+    for (std::size_t k = 0; k < rows.size(); ++k) rows[k] = keys[k].row;
+}
+
 }  // namespace
 
 std::optional<std::shared_ptr<const row_order>> order_rows(const search::match_lines& lines,
@@ -108,13 +148,7 @@ std::optional<std::shared_ptr<const row_order>> order_rows(const search::match_l
         } else {
             const auto record = static_cast<std::size_t>(order.column - text_column);
             if (record >= lines.results().records_per_match()) return rows;
-            sort_rows(*rows, order.descending, counter, [&](std::uint32_t a, std::uint32_t b) {
-                const std::optional<std::string_view> x = record_text(lines, a, record);
-                const std::optional<std::string_view> y = record_text(lines, b, record);
-                // A group that took no part after every text, even an empty one.
-                if (!x || !y) return x.has_value() && !y.has_value();
-                return *x < *y;
-            });
+            sort_by_text(lines, record, *rows, order.descending, counter);
         }
     } catch (const stopped&) {
         return std::nullopt;

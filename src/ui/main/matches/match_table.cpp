@@ -55,7 +55,7 @@ MatchTable::MatchTable(ShownRun& run, QAbstractItemView* list, QWidget* parent)
             });
     connect(m_job, &BackgroundJob::progressed, this, [this](std::size_t done, std::size_t total) {
         const std::size_t percent = total == 0 ? 0 : std::min<std::size_t>(99, done * 100 / total);
-        updateCount(u"正在排序…已完成 %1%"_s.arg(percent));
+        updateCount(busyText() + u"已完成 %1%"_s.arg(percent));
     });
     connect(m_navigation, &MatchNavigation::picked, this, &MatchTable::pickRow);
     connect(m_view, &QAbstractItemView::clicked, this,
@@ -65,6 +65,7 @@ MatchTable::MatchTable(ShownRun& run, QAbstractItemView* list, QWidget* parent)
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &MatchTable::followList);
     showRun();
+    updateCount();
 }
 
 MatchTable::~MatchTable() = default;
@@ -95,7 +96,7 @@ void MatchTable::reorder() {
         applyOrder(lines, *order_rows(lines, m_order));
         return;
     }
-    updateCount(u"正在排序…"_s);
+    updateCount(busyText());
     // The finish runs on the window's thread, and only for the job started last.
     m_job->start([this, lines, order = m_order, ended = m_ended](std::stop_token stop,
                                                                  JobProgress& progress) {
@@ -133,6 +134,10 @@ void MatchTable::followList() {
 void MatchTable::pickRow(int row, bool focusText) {
     if (row < 0 || row >= m_model->rowCount()) return;
     emit picked(static_cast<int>(m_model->matchAt(row)), focusText);
+}
+
+QString MatchTable::busyText() const {
+    return m_order.column == number_column && !m_order.descending ? u"正在筛选…"_s : u"正在排序…"_s;
 }
 
 void MatchTable::updateCount(const QString& busy) {

@@ -68,6 +68,8 @@ private:
     void followList();
     void pickRow(int row, bool focusText);
     void updateCount(const QString& busy = {});
+    /// What a sort or filter running on the worker is called on the count line.
+    [[nodiscard]] QString busyText() const;
 
     ShownRun& m_run;
     QAbstractItemView* m_list;
