@@ -81,10 +81,8 @@ bool MatchTable::ordering() const {
 void MatchTable::showRun() {
     const search::match_lines& lines = m_run.outcome().lines;
     if (!sameRun(lines, m_model->lines())) {
-        // The order being worked out is of lines no longer shown.
-        m_job->stop();
         m_model->setLines(lines);
-        reorder();
+        reorder();  // stops the order being worked out for the lines shown before
     }
     m_model->setDimmed(m_run.outcome().keeps_list());
 }
