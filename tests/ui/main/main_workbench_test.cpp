@@ -105,8 +105,8 @@ void MainWorkbenchTest::workbenchGrowsWithTheWindow() {
     QVERIFY(table && table->isVisible() && !w.matchList()->isVisible());
     const auto& listRow = rows[static_cast<std::size_t>(control::match_list)];
     QVERIFY(table->width() > listRow.width && table->height() > listRow.height);
-    QCOMPARE(table->model().rowCount(), 2);
     QCOMPARE(w.shownLines(), (QStringList{u"1"_s, u"22"_s}));  // the list keeps its lines
+    QCOMPARE(table->model().rowCount(), 2);
     QVERIFY(w.find(control::status_line)->isVisible());
 
     QTabWidget* tools = w.window->workbench().toolPanel();
