@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "match_table.h"
+#include "match_table_model.h"
 #include "window_fixture.h"
 #include "workbench.h"
 
@@ -98,8 +100,13 @@ void MainWorkbenchTest::workbenchGrowsWithTheWindow() {
     };
     QVERIFY(grew(control::pattern_box));
     QVERIFY(grew(control::text_box));
-    QVERIFY(grew(control::match_list));
-    QCOMPARE(w.shownLines(), (QStringList{u"1"_s, u"22"_s}));  // the same list, moved
+    // The match table stands in the list's place, larger than the list.
+    const auto* table = w.window->findChild<kestrune::ui::MatchTable*>();
+    QVERIFY(table && table->isVisible() && !w.matchList()->isVisible());
+    const auto& listRow = rows[static_cast<std::size_t>(control::match_list)];
+    QVERIFY(table->width() > listRow.width && table->height() > listRow.height);
+    QCOMPARE(w.shownLines(), (QStringList{u"1"_s, u"22"_s}));  // the list keeps its lines
+    QCOMPARE(table->model().rowCount(), 2);
     QVERIFY(w.find(control::status_line)->isVisible());
 
     QTabWidget* tools = w.window->workbench().toolPanel();

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "match_navigation.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QListView>
 #include <QShortcut>
 
 namespace kestrune::ui {
@@ -27,13 +27,14 @@ bool movesPick(int key) {
 
 }  // namespace
 
-MatchNavigation::MatchNavigation(QListView* list, QWidget* window)
-    : QObject(window), m_list(list) {
+MatchNavigation::MatchNavigation(QAbstractItemView* list, QWidget* window)
+    : QObject(window ? static_cast<QObject*>(window) : list), m_list(list) {
     m_list->installEventFilter(this);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (m_keyMoving && current.isValid()) emit picked(current.row(), false);
             });
+    if (!window) return;
     auto* next = new QShortcut(QKeySequence(Qt::Key_F3), window);
     auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), window);
     connect(next, &QShortcut::activated, this, [this] { step(1); });

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-class QListView;
+class QAbstractItemView;
 class QWidget;
 
 namespace kestrune::ui {
@@ -19,8 +19,8 @@ class MatchNavigation : public QObject {
     Q_DISABLE_COPY_MOVE(MatchNavigation)
 
 public:
-    /// Watches `list`; the F3 shortcuts belong to `window`.
-    MatchNavigation(QListView* list, QWidget* window);
+    /// Watches `list`; the F3 shortcuts belong to `window` (none without a window).
+    MatchNavigation(QAbstractItemView* list, QWidget* window);
 
     /// Makes `row` the list's selected, current line and brings it into sight, reporting nothing.
     void select(int row);
@@ -36,7 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QListView* m_list;
+    QAbstractItemView* m_list;
     bool m_keyMoving = false;  ///< the list is handling a navigation key
 };
 

@@ -25,6 +25,7 @@
 #include "match_highlighter.h"
 #include "match_list_model.h"
 #include "match_navigation.h"
+#include "match_table.h"
 #include "match_tooltips.h"
 #include "progress_timing.h"
 #include "search_runner.h"
@@ -78,6 +79,9 @@ MainWindow::MainWindow(presenter::search_state& state, QWidget* parent)
     m_toolTips = new MatchToolTips(m_controls.matchList, m_controls.textBox, *m_highlighter);
     m_exportRunner = new ExportRunner(this);
     m_shownRun = new ShownRun(this);
+    auto* table = new MatchTable(*m_shownRun, m_controls.matchList);
+    m_workbench->setMatchTable(table);
+    connect(table, &MatchTable::picked, this, &MainWindow::pickMatch);
     m_runner = std::make_unique<SearchRunner>(
         this, [this](const search::search_outcome& outcome) { applyOutcome(outcome); });
     m_fileLoader = new FileLoader(m_controls.textBox, this);

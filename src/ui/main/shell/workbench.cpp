@@ -122,6 +122,12 @@ void Workbench::setToolPage(std::u16string_view name, QWidget* page) {
     old->deleteLater();
 }
 
+void Workbench::setMatchTable(QWidget* table) {
+    m_matchTable = table;
+    m_listPanel->layout()->addWidget(table);
+    if (m_active) m_controls.matchList->hide();
+}
+
 void Workbench::setActive(bool active) {
     if (active == m_active) return;
     QWidget* focused = QApplication::focusWidget();
@@ -150,10 +156,14 @@ void Workbench::enterWorkbench() {
     m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_boxes->insertWidget(0, m_controls.patternBox);
     m_boxes->insertWidget(1, m_controls.textBox);
-    m_listPanel->layout()->addWidget(m_controls.matchList);
     m_controls.patternBox->show();
     m_controls.textBox->show();
-    m_controls.matchList->show();
+    if (m_matchTable) {
+        m_controls.matchList->hide();  // the table shows the matches here
+    } else {
+        m_listPanel->layout()->addWidget(m_controls.matchList);
+        m_controls.matchList->show();
+    }
     m_controls.textLabel->hide();  // the text box stands right under the pattern box
     m_bench->show();
     m_window->resize(m_size);

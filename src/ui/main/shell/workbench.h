@@ -50,6 +50,8 @@ public:
     /// the empty page it had. The panel takes `page`.
     void setToolPage(std::u16string_view name, QWidget* page);
     [[nodiscard]] QToolButton* switchButton() const { return m_switch; }
+    /// Shows `table` in the list's place while the workbench is in use; the workbench takes it.
+    void setMatchTable(QWidget* table);
 
     /// The workbench's size until the user gives it another, and the smallest it gets.
     static constexpr QSize default_size{1100, 720};
@@ -82,6 +84,7 @@ private:
     QSplitter* m_panels = nullptr;  ///< boxes | match list | tools
     QSplitter* m_boxes = nullptr;   ///< pattern box over text box
     QWidget* m_listPanel = nullptr;
+    QWidget* m_matchTable = nullptr;  ///< stands for the match list in the workbench, when set
     QTabWidget* m_tools = nullptr;
     QToolButton* m_switch = nullptr;
     QAction* m_switchAction = nullptr;

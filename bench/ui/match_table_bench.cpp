@@ -1,0 +1,172 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The workbench's match table offscreen: showing a run of 7 M matches with group columns, one
+// scroll step and its repaint over them, and sorts and a filter of 1 M rows on the worker.
+#include <search/pattern.h>
+#include <search/text_positions.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "match_list_model.h"
+#include "match_table.h"
+#include "match_table_model.h"
+#include "match_table_view.h"
+#include "shown_run.h"
+
+using namespace Qt::StringLiterals;
+using clock_type = std::chrono::steady_clock;
+namespace search = kestrune::search;
+using kestrune::ui::MatchTable;
+
+namespace {
+
+double millisecondsSince(clock_type::time_point start) {
+    return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+}
+
+double loadAverage() {
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
+}
+
+/// `count` matches of "(?<word>[a-z]+)-(\d+)(x)?" in lines of ten, the words and numbers mixed so
+/// that a sort has work to do.
+search::match_lines matchesOf(std::size_t count) {
+    static const char* const words[] = {"pear", "apple", "fig", "grape", "plum", "kiwi", "lime"};
+    auto text = std::make_shared<std::string>();
+    text->reserve(count * 12);
+    std::uint32_t seed = 12345;
+    for (std::size_t i = 0; i < count; ++i) {
+        seed = seed * 1103515245 + 12345;
+        *text += words[(seed >> 16) % 7];
+        *text += '-';
+        *text += std::to_string((seed >> 8) % 100000);
+        if (i % 3 == 0) *text += 'x';
+        *text += i % 10 == 9 ? '\n' : ' ';
+    }
+    const auto compiled = search::pattern::compile(R"((?<word>[a-z]+)-(\d+)(x)?)");
+    auto results = std::make_shared<const search::result_set>(compiled.compiled->search_all(*text));
+    std::shared_ptr<const std::string> shared = std::move(text);
+    return {shared, results, std::make_shared<const search::text_index>(*shared)};
+}
+
+struct Bench {
+    kestrune::ui::ShownRun run;
+    kestrune::ui::MatchListModel listModel;
+    QListView list;
+    std::unique_ptr<MatchTable> table;
+
+    Bench() {
+        list.setModel(&listModel);
+        table = std::make_unique<MatchTable>(run, &list);
+        table->resize(1000, 700);
+        table->show();
+        if (!QTest::qWaitForWindowExposed(table.get())) std::printf("table not exposed\n");
+    }
+    double show(const search::match_lines& lines) {
+        const auto start = clock_type::now();
+        listModel.setLines(lines);
+        search::search_outcome outcome;
+        outcome.lines = lines;
+        run.show(outcome, {}, {});
+        QCoreApplication::processEvents();
+        table->view()->viewport()->repaint();
+        return millisecondsSince(start);
+    }
+    /// Time from the order asked for to its rows shown.
+    double order(const std::function<void()>& ask) {
+        bool done = false;
+        const auto connection =
+            QObject::connect(table.get(), &MatchTable::ordered, [&done] { done = true; });
+        const auto start = clock_type::now();
+        ask();
+        while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        table->view()->viewport()->repaint();
+        const double ms = millisecondsSince(start);
+        QObject::disconnect(connection);
+        return ms;
+    }
+};
+
+void scrollSteps(Bench& b) {
+    QScrollBar* bar = b.table->view()->verticalScrollBar();
+    std::vector<double> times;
+    bar->setValue(bar->maximum() / 2);
+    QCoreApplication::processEvents();
+    for (int step = 0; step < 300; ++step) {
+        const auto start = clock_type::now();
+        bar->triggerAction(step % 50 < 25 ? QAbstractSlider::SliderSingleStepAdd
+                                          : QAbstractSlider::SliderPageStepAdd);
+        b.table->view()->viewport()->repaint();
+        times.push_back(millisecondsSince(start));
+    }
+    std::sort(times.begin(), times.end());
+    double sum = 0;
+    for (double t : times) sum += t;
+    std::printf(
+        "  scroll step + repaint: mean %.2f ms, median %.2f ms, worst %.2f ms (%zu steps, "
+        "%d columns, %d rows in sight)\n",
+        sum / static_cast<double>(times.size()), times[times.size() / 2], times.back(),
+        times.size(), b.table->model().columnCount(),
+        b.table->view()->viewport()->height() / b.table->view()->rowHeight());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::printf("load average at start: %.2f\n", loadAverage());
+    Bench b;
+
+    {
+        auto start = clock_type::now();
+        const search::match_lines lines = matchesOf(7'000'000);
+        std::printf("7 M rows: %zu matches found in %.0f ms (text %.1f MB)\n", lines.size(),
+                    millisecondsSince(start), lines.text().size() / 1048576.0);
+        std::printf("  run shown in the table: %.1f ms\n", b.show(lines));
+        scrollSteps(b);
+        b.table->sortBy(kestrune::ui::text_column, Qt::AscendingOrder);
+        // Sorted rows draw the same way, through the order.
+        while (b.table->ordering()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        std::printf("  sorted by text (7 M rows) in the background; scrolling the sorted table:\n");
+        scrollSteps(b);
+        b.table->sortBy(kestrune::ui::number_column, Qt::AscendingOrder);
+    }
+    {
+        const search::match_lines lines = matchesOf(1'000'000);
+        std::printf("1 M rows:\n  run shown in the table: %.1f ms\n", b.show(lines));
+        const struct {
+            const char* what;
+            int column;
+        } sorts[] = {{"text", kestrune::ui::text_column},
+                     {"group word", kestrune::ui::first_group},
+                     {"line", kestrune::ui::line_column},
+                     {"number, descending", kestrune::ui::number_column}};
+        for (const auto& sort : sorts) {
+            const double ms = b.order([&] {
+                b.table->sortBy(sort.column, sort.column == kestrune::ui::number_column
+                                                 ? Qt::DescendingOrder
+                                                 : Qt::AscendingOrder);
+            });
+            std::printf("  sort by %-20s %8.0f ms\n", sort.what, ms);
+        }
+        const double ms = b.order([&] { b.table->filterBox()->setText(u"plum-1"_s); });
+        std::printf("  filter \"plum-1\" (sorted)   %8.0f ms, %d rows kept\n", ms,
+                    b.table->model().rowCount());
+    }
+    std::printf("load average at end: %.2f\n", loadAverage());
+    return 0;
+}

@@ -1,0 +1,256 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The workbench's match table: its columns and group names, sorting by any column, the filter,
+// a pick from a sorted and filtered table, and a new run while a sort is still running.
+#include "match_table.h"
+
+#include <search/pattern.h>
+#include <search/text_positions.h>
+
+#include <QBrush>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include "match_list_model.h"
+#include "match_table_model.h"
+#include "match_table_view.h"
+#include "shown_run.h"
+#include "window_fixture.h"
+#include "workbench.h"
+
+using namespace Qt::StringLiterals;
+namespace search = kestrune::search;
+using kestrune::ui::MatchTable;
+using kestrune::ui::MatchTableModel;
+using kestrune::ui::ShownRun;
+
+namespace {
+
+search::match_lines findAll(const std::string& pattern, std::string text) {
+    auto shared = std::make_shared<const std::string>(std::move(text));
+    const search::compile_result compiled = search::pattern::compile(pattern);
+    if (!compiled) qFatal("the pattern does not compile");
+    auto results =
+        std::make_shared<const search::result_set>(compiled.compiled->search_all(*shared));
+    return {shared, results, std::make_shared<const search::text_index>(*shared)};
+}
+
+/// A table over a run shown by hand, beside a match list it follows.
+struct Table {
+    ShownRun run;
+    kestrune::ui::MatchListModel listModel;
+    QListView list;
+    std::unique_ptr<MatchTable> table;
+
+    Table() {
+        list.setModel(&listModel);
+        table = std::make_unique<MatchTable>(run, &list);
+    }
+    void show(const search::match_lines& lines, bool compileError = false) {
+        search::search_outcome outcome;
+        outcome.lines = lines;
+        if (compileError) outcome.status.what = search::run_status::kind::compile_error;
+        if (!compileError) listModel.setLines(lines);
+        run.show(outcome, {}, {});
+    }
+    [[nodiscard]] MatchTableModel& model() const { return table->model(); }
+    [[nodiscard]] QString cell(int row, int column) const {
+        return model().index(row, column).data().toString();
+    }
+    [[nodiscard]] QStringList header() const {
+        QStringList names;
+        for (int column = 0; column < model().columnCount(); ++column)
+            names << model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        return names;
+    }
+    /// The match numbers of the rows, top to bottom.
+    [[nodiscard]] QString numbers() const {
+        QStringList numbers;
+        for (int row = 0; row < model().rowCount(); ++row) numbers << cell(row, 0);
+        return numbers.join(u' ');
+    }
+};
+
+}  // namespace
+
+class MatchTableTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void columnsAndGroups();
+    void sorts_data();
+    void sorts();
+    void filters();
+    void takesNoOrderOfOtherLines();
+    void newRunWhileASortRuns();
+    void picksFromASortedFilteredTable();
+};
+
+void MatchTableTest::columnsAndGroups() {
+    Table t;
+    t.show(findAll(R"((?<year>\d{4})-(\d\d)(-(?<day>\d\d))?)", "日期：2024-05-17\nab 2025-01"));
+    QCOMPARE(t.header(), (QStringList{u"序号"_s, u"行"_s, u"列"_s, u"文本"_s, u"year"_s, u"组 2"_s,
+                                      u"组 3"_s, u"day"_s}));
+    QCOMPARE(t.model().rowCount(), 2);
+    const QStringList first{u"1"_s,    u"1"_s,  u"4"_s,   u"2024-05-17"_s,
+                            u"2024"_s, u"05"_s, u"-17"_s, u"17"_s};
+    const QStringList second{u"2"_s,    u"2"_s,  u"4"_s,      u"2025-01"_s,
+                             u"2025"_s, u"01"_s, u"未参与"_s, u"未参与"_s};
+    for (int column = 0; column < first.size(); ++column) {
+        QCOMPARE(t.cell(0, column), first[column]);
+        QCOMPARE(t.cell(1, column), second[column]);
+    }
+    // A group that took no part is drawn dim, a group that did in the normal colour.
+    QCOMPARE(t.model().index(1, 7).data(Qt::ForegroundRole).value<QBrush>().color(),
+             MatchTableModel::dimColour);
+    QVERIFY(!t.model().index(0, 7).data(Qt::ForegroundRole).isValid());
+
+    // A pattern that no longer compiles keeps the rows, dimmed, as the list does.
+    t.show({}, true);
+    QCOMPARE(t.model().rowCount(), 2);
+    QVERIFY(t.model().dimmed());
+    QCOMPARE(t.model().index(0, 3).data(Qt::ForegroundRole).value<QBrush>().color(),
+             MatchTableModel::dimColour);
+    t.show(findAll("x", "x"));
+    QVERIFY(!t.model().dimmed());
+    QCOMPARE(t.header().size(), 4);
+}
+
+void MatchTableTest::sorts_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QString>("numbers");
+    const QString fruit = u"pear apple fig apple"_s;
+    QTest::newRow("text, equal texts in number order")
+        << u"\\w+"_s << fruit << 3 << false << u"2 4 3 1"_s;
+    QTest::newRow("text descending") << u"\\w+"_s << fruit << 3 << true << u"1 3 2 4"_s;
+    QTest::newRow("number descending") << u"\\w+"_s << fruit << 0 << true << u"4 3 2 1"_s;
+    QTest::newRow("text by code point") << u"\\w+"_s << u"z é a Z"_s << 3 << false << u"4 3 1 2"_s;
+    // Column 10 before column 9 if they were compared as texts.
+    QTest::newRow("column as a number")
+        << u"a"_s << u"xxxxxxxxxa\nxxxxxxxxa"_s << 2 << false << u"2 1"_s;
+    QTest::newRow("line descending") << u"a"_s << u"a\n\na\na"_s << 1 << true << u"3 2 1"_s;
+    QTest::newRow("group, no part after every text")
+        << u"(a)?b"_s << u"b ab b"_s << 4 << false << u"2 1 3"_s;
+}
+
+void MatchTableTest::sorts() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(int, column);
+    QFETCH(bool, descending);
+    QFETCH(QString, numbers);
+    Table t;
+    t.show(findAll(pattern.toStdString(), text.toStdString()));
+    t.table->sortBy(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    QCOMPARE(t.numbers(), numbers);
+    // Back by number: every row in the run's order.
+    t.table->sortBy(0, Qt::AscendingOrder);
+    QStringList all;
+    for (int i = 1; i <= t.model().rowCount(); ++i) all << QString::number(i);
+    QCOMPARE(t.numbers(), all.join(u' '));
+}
+
+void MatchTableTest::filters() {
+    Table t;
+    // The groups stand beyond the match: the filter finds a text only a group holds.
+    t.show(findAll(R"(x(?=(\w+)))", "xab xcd xabc"));
+    QCOMPARE(t.table->countLabel()->text(), u"共 3 处匹配"_s);
+    t.table->filterBox()->setText(u"ab"_s);
+    QCOMPARE(t.numbers(), u"1 3"_s);
+    QCOMPARE(t.table->countLabel()->text(), u"显示 2 / 3 处匹配"_s);
+    t.table->sortBy(4, Qt::DescendingOrder);
+    QCOMPARE(t.numbers(), u"3 1"_s);
+    t.table->filterBox()->setText(u"zz"_s);
+    QCOMPARE(t.model().rowCount(), 0);
+    QCOMPARE(t.table->countLabel()->text(), u"显示 0 / 3 处匹配"_s);
+    t.table->filterBox()->clear();
+    QCOMPARE(t.numbers(), u"2 3 1"_s);
+
+    // A long list is filtered on a worker, and the rows follow once it is done.
+    t.table->setInlineRows(0);
+    QSignalSpy ordered(t.table.get(), &MatchTable::ordered);
+    t.table->filterBox()->setText(u"cd"_s);
+    QTRY_COMPARE(ordered.size(), 1);
+    QCOMPARE(t.numbers(), u"2"_s);
+    QVERIFY(!t.table->ordering());
+}
+
+void MatchTableTest::takesNoOrderOfOtherLines() {
+    Table t;
+    const search::match_lines old = findAll("a", "a a a");
+    t.show(findAll("b", "b"));
+    auto order = std::make_shared<const kestrune::ui::row_order>(kestrune::ui::row_order{2, 1, 0});
+    QVERIFY(!t.model().setOrder(old, order));
+    QCOMPARE(t.numbers(), u"1"_s);
+}
+
+void MatchTableTest::newRunWhileASortRuns() {
+    Table t;
+    t.table->setInlineRows(1000);
+    std::string words;
+    for (int i = 0; i < 200000; ++i) words += "w" + std::to_string(i * 7919 % 200000) + ' ';
+    t.show(findAll(R"(\w+)", words));
+    t.table->sortBy(3, Qt::DescendingOrder);
+    QVERIFY(t.table->ordering());
+    // A short run comes before the sort of the long one ends: it is sorted at once, and the
+    // long one's order never shows.
+    t.show(findAll(R"(\w+)", "b c a"));
+    QCOMPARE(t.numbers(), u"2 1 3"_s);
+    QVERIFY(!t.table->ordering());
+    QVERIFY(!t.table->countLabel()->text().contains(u"正在排序"_s));
+    QTRY_COMPARE(t.table->ordersEnded(), std::size_t{1});
+    QTest::qWait(50);  // the stale end, if any, is queued by now
+    QCOMPARE(t.numbers(), u"2 1 3"_s);
+    QCOMPARE(t.cell(0, 3), u"c"_s);
+}
+
+void MatchTableTest::picksFromASortedFilteredTable() {
+    kestrune::ui::test::Window w;
+    w.textBox()->setPlainText(u"pear apple\nfig apple grape"_s);
+    w.patternBox()->setPlainText(u"\\w+"_s);
+    w.finishRun();
+    w.window->workbench().setActive(true);
+    auto* table = w.window->findChild<MatchTable*>();
+    QVERIFY(table && table->isVisible());
+    QVERIFY(!w.matchList()->isVisible());
+    table->sortBy(3, Qt::AscendingOrder);
+    table->filterBox()->setText(u"ap"_s);
+    // apple (2), apple (4), grape (5)
+    kestrune::ui::MatchTableView* view = table->view();
+    QCOMPARE(table->model().rowCount(), 3);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(table->model().index(1, 0)).center());
+    QCOMPARE(w.statusLine()->text(), u"第 4 / 5 处匹配：第 2 行，第 5 列"_s);
+    QCOMPARE(w.textBox()->selectedText(), u"apple"_s);
+    QCOMPARE(w.caretUnits(), 20);
+    // Down moves the pick to the next row, the keyboard focus staying in the table.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(w.statusLine()->text(), u"第 5 / 5 处匹配：第 2 行，第 11 列"_s);
+    QCOMPARE(w.window->focusWidget(), view);
+    // F3 steps in the run's order, and the table marks the row of the match picked.
+    QTest::keyClick(view, Qt::Key_F3);
+    QCOMPARE(w.statusLine()->text(), u"第 1 / 5 处匹配：第 1 行，第 1 列"_s);
+    QVERIFY(!view->selectionModel()->hasSelection());  // pear is filtered out
+    QTest::keyClick(view, Qt::Key_F3);
+    QCOMPARE(view->currentIndex().row(), 0);
+    QVERIFY(view->selectionModel()->isSelected(view->currentIndex()));
+
+    // A pattern that does not compile dims the table as it dims the list.
+    w.patternBox()->setPlainText(u"(\\w+"_s);
+    w.finishRun();
+    QVERIFY(table->model().dimmed());
+    QCOMPARE(table->model().rowCount(), 3);
+}
+
+QTEST_MAIN(MatchTableTest)
+#include "match_table_test.moc"
