@@ -174,6 +174,11 @@ void Workbench::enterWorkbench() {
     if (m_boxSizes.size() == 2 && m_panelSizes.size() == 3) {
         m_boxes->setSizes(toList(m_boxSizes));
         m_panels->setSizes(toList(m_panelSizes));
+    } else {
+        // First time: the boxes take the most, and the table (with a column per group) and the
+        // tools each get room enough to be read.
+        const int width = std::max(m_window->width() - 2 * side_margin, 10);
+        m_panels->setSizes({width * 4 / 10, width * 3 / 10, width * 3 / 10});
     }
 }
 
