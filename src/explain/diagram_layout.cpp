@@ -90,8 +90,8 @@ std::string class_label(const node& n) {
 
 std::string group_ref(const node& n) {
     if (!n.name.empty()) return "「" + n.name + "」";
-    if (n.number == 0) return "整个表达式";
-    return "组 " + std::to_string(n.number);
+    if (n.number == 0) return " 整个表达式";
+    return " 组 " + std::to_string(n.number);
 }
 
 std::string_view source(const tree& t, const node& n) {
@@ -206,7 +206,7 @@ private:
             case node_kind::char_class:
                 return class_label(n);
             case node_kind::property:
-                return std::string(n.negated ? "非 " : "") + n.name;
+                return std::string(n.negated ? "非属性 " : "属性 ") + n.name;
             case node_kind::line_start:
                 return single ? "文本开头" : "行首";
             case node_kind::line_end:
@@ -234,9 +234,9 @@ private:
             case node_kind::newline:
                 return "换行序列";
             case node_kind::backreference:
-                return "引用 " + group_ref(n);
+                return "引用" + group_ref(n);
             case node_kind::recursion:
-                return "递归 " + group_ref(n);
+                return "递归" + group_ref(n);
             case node_kind::option_setting:
                 return "(?" + n.name + ")";
             case node_kind::verb:

@@ -5,6 +5,7 @@
 // of the pattern, hovering a box marks it, and the diagram is exported.
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@ class ExplainToolsTest : public QObject {
 
 private slots:
     void typedPatternIsExplained();
+    void hiddenTabCatchesUp();
     void caretAndLinesFollowEachOther_data();
     void caretAndLinesFollowEachOther();
     void compileErrorIsOneLine();
@@ -46,12 +48,19 @@ Page* toolPage(const Window& w, const QString& name) {
     return nullptr;
 }
 
+/// The tab, shown in the workbench's side panel.
 ExplainPage* explainPage(const Window& w) {
-    return toolPage<ExplainPage>(w, u"解释"_s);
+    w.window->workbench().setActive(true);
+    auto* page = toolPage<ExplainPage>(w, u"解释"_s);
+    w.window->workbench().toolPanel()->setCurrentWidget(page);
+    return page;
 }
 
 DiagramPage* diagramPage(const Window& w) {
-    return toolPage<DiagramPage>(w, u"图示"_s);
+    w.window->workbench().setActive(true);
+    auto* page = toolPage<DiagramPage>(w, u"图示"_s);
+    w.window->workbench().toolPanel()->setCurrentWidget(page);
+    return page;
 }
 
 /// Every line of the explanation, depth first, indented two spaces a level.
@@ -66,6 +75,14 @@ QStringList shownLines(const ExplainPage& page) {
     return lines;
 }
 
+/// The pointer moved to `at` on `canvas` (sent to it directly: the scroll area may hide that
+/// place from the window's own delivery).
+void movePointer(QWidget* canvas, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), canvas->mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &move);
+}
+
 void setCaret(QPlainTextEdit* box, int unit) {
     QTextCursor cursor = box->textCursor();
     cursor.setPosition(unit);
@@ -76,7 +93,6 @@ void setCaret(QPlainTextEdit* box, int unit) {
 
 void ExplainToolsTest::typedPatternIsExplained() {
     Window w;
-    w.window->workbench().setActive(true);
     ExplainPage* page = explainPage(w);
     QVERIFY(page);
     w.patternBox()->setFocus();
@@ -91,6 +107,20 @@ void ExplainToolsTest::typedPatternIsExplained() {
         u"    任一字符，包括换行（本程序默认）"_s,
     };
     QCOMPARE(shownLines(*page), expected);
+}
+
+void ExplainToolsTest::hiddenTabCatchesUp() {
+    Window w;
+    ExplainPage* page = explainPage(w);
+    w.window->workbench().setActive(false);
+    w.patternBox()->setPlainText(u"a"_s);
+    w.window->workbench().setActive(true);
+    QCOMPARE(shownLines(*page).value(1), u"  字符 “a”"_s);
+    // Another tab in front: this one catches up when it comes back.
+    w.window->workbench().toolPanel()->setCurrentIndex(0);
+    w.patternBox()->setPlainText(u"b"_s);
+    w.window->workbench().toolPanel()->setCurrentWidget(page);
+    QCOMPARE(shownLines(*page).value(1), u"  字符 “b”"_s);
 }
 
 void ExplainToolsTest::caretAndLinesFollowEachOther_data() {
@@ -115,7 +145,6 @@ void ExplainToolsTest::caretAndLinesFollowEachOther() {
     QFETCH(QString, line);
     QFETCH(QString, selected);
     Window w;
-    w.window->workbench().setActive(true);
     ExplainPage* page = explainPage(w);
     w.patternBox()->setPlainText(pattern);
     setCaret(w.patternBox(), caret);
@@ -134,7 +163,6 @@ void ExplainToolsTest::caretAndLinesFollowEachOther() {
 
 void ExplainToolsTest::compileErrorIsOneLine() {
     Window w;
-    w.window->workbench().setActive(true);
     ExplainPage* page = explainPage(w);
     w.patternBox()->setPlainText(u"ab[c"_s);
     QCOMPARE(page->lineView()->topLevelItemCount(), 1);
@@ -144,14 +172,13 @@ void ExplainToolsTest::compileErrorIsOneLine() {
     page->lineView()->setCurrentItem(error);
     QVERIFY(w.patternBox()->textCursor().hasSelection());
     QVERIFY(w.patternBox()->textCursor().selectedText().startsWith(u"["_s));
-    // The diagram says the same and draws nothing.
+    // The diagram, hidden while the pattern changed, says the same once shown, and draws nothing.
     QVERIFY(diagramPage(w)->canvas()->diagram().boxes.empty());
     QVERIFY(diagramPage(w)->messageLine()->text().startsWith(u"表达式错误："_s));
 }
 
 void ExplainToolsTest::optionsChangeTheRoot() {
     Window w;
-    w.window->workbench().setActive(true);
     ExplainPage* page = explainPage(w);
     w.patternBox()->setPlainText(u"^a"_s);
     QTest::mouseClick(w.button(kestrune::ui::control::case_button), Qt::LeftButton);
@@ -165,10 +192,7 @@ void ExplainToolsTest::optionsChangeTheRoot() {
 
 void ExplainToolsTest::diagramFollowsCaretAndPointer() {
     Window w;
-    w.window->workbench().setActive(true);
-    QTabWidget* panel = w.window->workbench().toolPanel();
     DiagramPage* page = diagramPage(w);
-    panel->setCurrentWidget(page);
     w.patternBox()->setPlainText(u"x(?<n>ab)+"_s);
     DiagramCanvas* canvas = page->canvas();
     const auto& boxes = canvas->diagram().boxes;
@@ -181,16 +205,15 @@ void ExplainToolsTest::diagramFollowsCaretAndPointer() {
     QCOMPARE(canvas->highlighted(), std::optional<std::size_t>(text));
 
     // The pointer over the box marks "ab" in the pattern box; off it, the mark goes.
-    QTest::mouseMove(canvas, canvas->boxPlace(text).center());
+    movePointer(canvas, canvas->boxPlace(text).center());
     QTRY_COMPARE(w.patternBox()->extraSelections().size(), 1);
     QCOMPARE(w.patternBox()->extraSelections().front().cursor.selectedText(), u"ab"_s);
-    QTest::mouseMove(canvas, QPoint(1, 1));
+    movePointer(canvas, QPoint(1, 1));
     QTRY_COMPARE(w.patternBox()->extraSelections().size(), 0);
 }
 
 void ExplainToolsTest::diagramIsExported() {
     Window w;
-    w.window->workbench().setActive(true);
     DiagramPage* page = diagramPage(w);
     w.patternBox()->setPlainText(u"(?<年>\\d{4})-(?=\\d)"_s);
     QTemporaryDir folder;

@@ -88,7 +88,15 @@ DiagramPage::DiagramPage(PatternReader& reader, QWidget* parent)
     showReading();
 }
 
+void DiagramPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_stale) showReading();
+}
+
 void DiagramPage::showReading() {
+    // A hidden tab is brought up to date when it is shown: typing costs nothing meanwhile.
+    m_stale = !isVisible();
+    if (m_stale) return;
     const auto reading = m_reader.reading();
     m_reader.markInBox(std::nullopt);
     if (reading->error) {
@@ -108,6 +116,7 @@ void DiagramPage::showReading() {
 }
 
 void DiagramPage::followCaret(std::uint32_t character) {
+    if (m_stale) return;
     // The innermost box drawn for the caret's character (or the one ending at the caret).
     const explain::diagram& d = m_canvas->diagram();
     std::optional<std::size_t> found;

@@ -40,6 +40,9 @@ public:
     /// worker; the message line says how it went and exported() follows.
     void exportTo(const QString& path);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 signals:
     /// An export has ended; `error` is empty when the file was written.
     void exported(const QString& path, const QString& error);
@@ -55,6 +58,7 @@ private:
     QLabel* m_message;
     BackgroundJob* m_export;
     ChooseFile m_choose;
+    bool m_stale = false;  ///< a reading came while the page was hidden
 };
 
 }  // namespace kestrune::ui

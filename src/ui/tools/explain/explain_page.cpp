@@ -47,7 +47,15 @@ ExplainPage::ExplainPage(PatternReader& reader, QWidget* parent)
     showReading();
 }
 
+void ExplainPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_stale) showReading();
+}
+
 void ExplainPage::showReading() {
+    // A hidden tab is brought up to date when it is shown: typing costs nothing meanwhile.
+    m_stale = !isVisible();
+    if (m_stale) return;
     const QSignalBlocker blocker(m_view);
     m_view->clear();
     m_items.clear();
@@ -90,6 +98,7 @@ void ExplainPage::showReading() {
 }
 
 void ExplainPage::followCaret(std::uint32_t character) {
+    if (m_stale) return;
     const auto reading = m_reader.reading();
     const auto line = explain::line_at(reading->lines, character);
     if (!line || *line >= m_items.size()) return;

@@ -26,6 +26,9 @@ public:
 
     [[nodiscard]] QTreeWidget* lineView() const { return m_view; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void showReading();
     void followCaret(std::uint32_t character);
@@ -34,6 +37,7 @@ private:
     PatternReader& m_reader;
     QTreeWidget* m_view;
     std::vector<QTreeWidgetItem*> m_items;  ///< by line of the reading shown
+    bool m_stale = false;                   ///< a reading came while the page was hidden
 };
 
 }  // namespace kestrune::ui
