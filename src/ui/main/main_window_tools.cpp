@@ -24,7 +24,15 @@ void MainWindow::installExplainTools() {
     connect(m_controls.multiLineButton, &QPushButton::clicked, reader, &PatternReader::refresh);
     connect(m_shownRun, &ShownRun::shown, reader, &PatternReader::refresh);
     m_workbench->setToolPage(u"解释", new ExplainPage(*reader));
-    m_workbench->setToolPage(u"图示", new DiagramPage(*reader));
+    auto* diagram = new DiagramPage(*reader);
+    m_workbench->setToolPage(u"图示", diagram);
+    // A run that found nothing: the diagram shows how far the pattern gets in the text.
+    connect(m_shownRun, &ShownRun::shown, diagram, [this, diagram] {
+        const search::search_outcome& outcome = m_shownRun->outcome();
+        diagram->showRun(outcome.text, m_shownRun->pattern(),
+                         outcome.status.what == search::run_status::kind::matches &&
+                             outcome.status.match_count == 0);
+    });
 }
 
 }  // namespace kestrune::ui

@@ -36,6 +36,7 @@ private slots:
     void optionsChangeTheRoot();
     void diagramFollowsCaretAndPointer();
     void diagramIsExported();
+    void diagramShowsWhereItStops();
 };
 
 namespace {
@@ -239,6 +240,35 @@ void ExplainToolsTest::diagramIsExported() {
     QVERIFY(failed.wait(10000));
     QVERIFY(!failed.front().at(1).toString().isEmpty());
     QVERIFY(page->messageLine()->text().startsWith(u"无法导出图示"_s));
+}
+
+void ExplainToolsTest::diagramShowsWhereItStops() {
+    Window w;
+    DiagramPage* page = diagramPage(w);
+    QSignalSpy stopped(page, &DiagramPage::stopShown);
+    w.textBox()->setPlainText(u"on 2024-13x"_s);
+    w.patternBox()->setPlainText(u"\\d{4}-\\d{2}-\\d{2}"_s);
+    QVERIFY(stopped.wait(10000));
+    QCOMPARE(page->messageLine()->text(),
+             u"没有匹配：前 3 部分「\\d{4}-\\d{2}」在第 3 个字节处匹配了 7 个字节，"
+             "下一部分「-」无法接上"_s);
+    // The three parts that matched outlined green, the one that failed red.
+    const auto& marks = page->canvas()->marks();
+    const auto& boxes = page->canvas()->diagram().boxes;
+    QStringList passed;
+    QStringList failed;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const QString label = QString::fromStdString(boxes[i].label);
+        if (marks[i] == kestrune::ui::BoxMark::passed) passed << label;
+        if (marks[i] == kestrune::ui::BoxMark::failed) failed << label;
+    }
+    QCOMPARE(passed, (QStringList{u"4 次"_s, u"-"_s, u"2 次"_s}));
+    QCOMPARE(failed, QStringList{u"-"_s});
+
+    // A run that finds matches takes the marks and the words away.
+    w.textBox()->setPlainText(u"on 2024-12-01"_s);
+    QTRY_VERIFY(page->canvas()->marks().empty());
+    QTRY_VERIFY(page->messageLine()->isHidden());
 }
 
 QTEST_MAIN(ExplainToolsTest)

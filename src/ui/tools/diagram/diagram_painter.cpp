@@ -137,7 +137,7 @@ explain::diagram layOutDiagram(const syntax::tree& t, const QFont& font) {
 }
 
 void paintDiagram(QPainter& painter, const explain::diagram& d, const QFont& font,
-                  std::optional<std::size_t> highlighted) {
+                  std::optional<std::size_t> highlighted, const std::vector<BoxMark>* marks) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const double lineHeight = diagramMetrics(font).line_height;
@@ -158,6 +158,18 @@ void paintDiagram(QPainter& painter, const explain::diagram& d, const QFont& fon
     }
     for (std::size_t i = 0; i < d.boxes.size(); ++i)
         paintBox(painter, d.boxes[i], font, lineHeight, highlighted == i);
+    if (marks) {
+        // A wide outline around each marked box: green where the pattern got, red where it
+        // stopped.
+        painter.setBrush(Qt::NoBrush);
+        for (std::size_t i = 0; i < d.boxes.size() && i < marks->size(); ++i) {
+            if ((*marks)[i] == BoxMark::none) continue;
+            painter.setPen(QPen((*marks)[i] == BoxMark::passed ? QColor(0x2e, 0xa0, 0x43)
+                                                               : QColor(0xd0, 0x20, 0x20),
+                                3));
+            painter.drawRoundedRect(toQt(d.boxes[i].place).adjusted(-3, -3, 3, 3), corner, corner);
+        }
+    }
     painter.restore();
 }
 

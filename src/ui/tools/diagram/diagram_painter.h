@@ -8,7 +8,9 @@
 #include <QFont>
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -20,10 +22,14 @@ namespace kestrune::ui {
 /// Lays `t` out in `font`.
 [[nodiscard]] explain::diagram layOutDiagram(const syntax::tree& t, const QFont& font);
 
+/// How far a pattern got, on a box: passed (its part matched), or the part that failed.
+enum class BoxMark : std::uint8_t { none, passed, failed };
+
 /// Paints `d` at the painter's origin in `font`; the box `highlighted` (an index into d.boxes)
-/// drawn marked.
+/// drawn marked, and each box outlined by its mark in `marks` (by box, when given).
 void paintDiagram(QPainter& painter, const explain::diagram& d, const QFont& font,
-                  std::optional<std::size_t> highlighted = std::nullopt);
+                  std::optional<std::size_t> highlighted = std::nullopt,
+                  const std::vector<BoxMark>* marks = nullptr);
 
 /// Writes `d` to `path` as SVG or, at `scale`, as PNG. Empty when written, else why not.
 [[nodiscard]] QString writeDiagramSvg(const explain::diagram& d, const QFont& font,

@@ -21,6 +21,7 @@ DiagramCanvas::DiagramCanvas(QWidget* parent) : QWidget(parent), m_font(ui::diag
 
 void DiagramCanvas::setDiagram(explain::diagram d) {
     m_diagram = std::move(d);
+    m_marks.clear();
     m_highlighted.reset();
     m_hovered.reset();
     resize(sizeHint());
@@ -32,6 +33,11 @@ void DiagramCanvas::setZoom(double zoom) {
     m_zoom = std::clamp(zoom, 0.25, 4.0);
     resize(sizeHint());
     updateGeometry();
+    update();
+}
+
+void DiagramCanvas::setMarks(std::vector<BoxMark> marks) {
+    m_marks = std::move(marks);
     update();
 }
 
@@ -54,7 +60,7 @@ QSize DiagramCanvas::sizeHint() const {
 void DiagramCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.scale(m_zoom, m_zoom);
-    paintDiagram(painter, m_diagram, m_font, m_highlighted);
+    paintDiagram(painter, m_diagram, m_font, m_highlighted, m_marks.empty() ? nullptr : &m_marks);
 }
 
 void DiagramCanvas::mouseMoveEvent(QMouseEvent* event) {

@@ -8,6 +8,9 @@
 #include <QWidget>
 #include <cstddef>
 #include <optional>
+#include <vector>
+
+#include "diagram_painter.h"
 
 namespace kestrune::ui {
 
@@ -29,6 +32,9 @@ public:
     /// Marks a box (an index into the diagram's boxes), or none.
     void setHighlighted(std::optional<std::size_t> box);
     [[nodiscard]] std::optional<std::size_t> highlighted() const { return m_highlighted; }
+    /// Outlines the boxes by their marks (by box; empty: none).
+    void setMarks(std::vector<BoxMark> marks);
+    [[nodiscard]] const std::vector<BoxMark>& marks() const { return m_marks; }
     /// Where box `index` stands on the canvas, at the zoom.
     [[nodiscard]] QRect boxPlace(std::size_t index) const;
 
@@ -49,6 +55,7 @@ private:
     double m_zoom = 1;
     std::optional<std::size_t> m_highlighted;
     std::optional<std::size_t> m_hovered;
+    std::vector<BoxMark> m_marks;
 };
 
 }  // namespace kestrune::ui

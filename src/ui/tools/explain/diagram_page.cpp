@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "diagram_page.h"
 
+#include <explain/where_it_stops.h>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -48,6 +50,7 @@ DiagramPage::DiagramPage(PatternReader& reader, QWidget* parent)
       m_scroll(new QScrollArea(this)),
       m_message(new QLabel(this)),
       m_export(new BackgroundJob(this)),
+      m_stops(new BackgroundJob(this)),
       m_choose(chooseByDialog) {
     setObjectName(u"图示"_s);
     m_canvas->setObjectName(u"图示画布"_s);
@@ -97,6 +100,8 @@ void DiagramPage::showReading() {
     // A hidden tab is brought up to date when it is shown: typing costs nothing meanwhile.
     m_stale = !isVisible();
     if (m_stale) return;
+    m_stops->stop();
+    m_stopMessage = false;
     const auto reading = m_reader.reading();
     m_reader.markInBox(std::nullopt);
     if (reading->error) {
@@ -164,6 +169,80 @@ void DiagramPage::exportTo(const QString& path) {
                                                : u"无法导出图示到 %1：%2"_s.arg(path, error));
             m_message->show();
             emit exported(path, error);
+        };
+    });
+}
+
+}  // namespace kestrune::ui
+
+namespace kestrune::ui {
+
+namespace {
+
+QString patternPart(const PatternReading& reading, const syntax::span& where) {
+    const int from = PatternReader::unitIndex(reading.text, where.char_begin);
+    return reading.text.mid(from, PatternReader::unitIndex(reading.text, where.char_end) - from);
+}
+
+QString stopText(const PatternReading& reading, const explain::stop_point& stop) {
+    QString text;
+    if (stop.matched_parts == 0) {
+        text = u"没有匹配：表达式的第一部分「%1」在文本中就找不到"_s.arg(
+            stop.failing ? patternPart(reading, *stop.failing) : reading.text);
+    } else {
+        text =
+            u"没有匹配：前 %1 部分「%2」在第 %3 个字节处匹配了 %4 个字节"_s.arg(stop.matched_parts)
+                .arg(patternPart(reading, stop.matched))
+                .arg(stop.match_offset.value_or(0))
+                .arg(stop.match_length);
+        if (stop.failing)
+            text += u"，下一部分「%1」无法接上"_s.arg(patternPart(reading, *stop.failing));
+    }
+    if (!stop.stop_reason.empty()) text += u"（查找被匹配器的限制打断，结果不完整）"_s;
+    return text;
+}
+
+}  // namespace
+
+void DiagramPage::showRun(std::shared_ptr<const std::string> text, const std::string& pattern,
+                          bool foundNothing) {
+    m_stops->stop();
+    if (!m_canvas->marks().empty()) m_canvas->setMarks({});
+    if (m_stopMessage) {
+        m_stopMessage = false;
+        m_message->hide();
+    }
+    const auto reading = m_reader.reading();
+    if (!foundNothing || !text || text->empty() || !reading->tree || reading->pattern != pattern ||
+        m_canvas->diagram().boxes.empty()) {
+        return;
+    }
+    const search::search_options options{reading->options.multi_line,
+                                         reading->options.case_sensitive};
+    m_stops->start([this, reading, text, options](std::stop_token stop, JobProgress&) {
+        search::search_control control;
+        control.stop = stop;
+        const explain::stop_point found =
+            explain::where_it_stops(*reading->tree, *text, options, control);
+        return [this, reading, found] {
+            if (found.cancelled || m_reader.reading() != reading) return;
+            // The top-level parts' boxes: green up to where it got, red for the next part.
+            const explain::diagram& d = m_canvas->diagram();
+            std::vector<BoxMark> marks(d.boxes.size(), BoxMark::none);
+            for (std::size_t i = 0; i < d.boxes.size(); ++i) {
+                const explain::box& b = d.boxes[i];
+                if (b.depth != 0 || b.style == explain::box_style::terminal) continue;
+                if (found.matched_parts > 0 && b.where.char_end <= found.matched.char_end)
+                    marks[i] = BoxMark::passed;
+                else if (found.failing && b.where.char_begin >= found.failing->char_begin &&
+                         b.where.char_end <= found.failing->char_end)
+                    marks[i] = BoxMark::failed;
+            }
+            m_canvas->setMarks(std::move(marks));
+            m_message->setText(stopText(*reading, found));
+            m_message->show();
+            m_stopMessage = true;
+            emit stopShown();
         };
     });
 }

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 
 class QLabel;
 class QScrollArea;
@@ -40,12 +42,20 @@ public:
     /// worker; the message line says how it went and exported() follows.
     void exportTo(const QString& path);
 
+    /// The run shown searched `text` for `pattern` and found nothing: works out on a worker how
+    /// far the pattern gets (superseded by the next run), outlines the parts that matched and
+    /// the part that failed, and says so on the message line. Any other run clears that.
+    void showRun(std::shared_ptr<const std::string> text, const std::string& pattern,
+                 bool foundNothing);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 signals:
     /// An export has ended; `error` is empty when the file was written.
     void exported(const QString& path, const QString& error);
+    /// Where the pattern stops has been worked out and shown.
+    void stopShown();
 
 private:
     void showReading();
@@ -57,8 +67,10 @@ private:
     QScrollArea* m_scroll;
     QLabel* m_message;
     BackgroundJob* m_export;
+    BackgroundJob* m_stops;  ///< where the pattern stops in the run's text
     ChooseFile m_choose;
-    bool m_stale = false;  ///< a reading came while the page was hidden
+    bool m_stale = false;        ///< a reading came while the page was hidden
+    bool m_stopMessage = false;  ///< the message line says where the pattern stops
 };
 
 }  // namespace kestrune::ui
