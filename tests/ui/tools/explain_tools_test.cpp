@@ -37,6 +37,7 @@ private slots:
     void diagramFollowsCaretAndPointer();
     void diagramIsExported();
     void diagramShowsWhereItStops();
+    void groupsShowWhatThePickedMatchTook();
 };
 
 namespace {
@@ -269,6 +270,33 @@ void ExplainToolsTest::diagramShowsWhereItStops() {
     w.textBox()->setPlainText(u"on 2024-12-01"_s);
     QTRY_VERIFY(page->canvas()->marks().empty());
     QTRY_VERIFY(page->messageLine()->isHidden());
+}
+
+void ExplainToolsTest::groupsShowWhatThePickedMatchTook() {
+    Window w;
+    DiagramPage* page = diagramPage(w);
+    w.textBox()->setPlainText(u"2024-05 x"_s);
+    w.patternBox()->setPlainText(u"(?<y>\\d{4})-(\\d{2})|(x)"_s);
+    QCOMPARE(w.shownLines().size(), 2);
+    const auto& boxes = page->canvas()->diagram().boxes;
+    const auto capturedBy = [&](const std::string& caption) {
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            if (boxes[i].label == caption) {
+                const auto& captured = page->canvas()->captured();
+                return i < captured.size() ? captured[i] : QString();
+            }
+        return u"no such box"_s;
+    };
+    w.clickLine(0);
+    QCOMPARE(capturedBy("组 1「y」"), u"＝「2024」"_s);
+    QCOMPARE(capturedBy("组 2"), u"＝「05」"_s);
+    QCOMPARE(capturedBy("组 3"), u"（未参与）"_s);
+    w.clickLine(1);
+    QCOMPARE(capturedBy("组 1「y」"), u"（未参与）"_s);
+    QCOMPARE(capturedBy("组 3"), u"＝「x」"_s);
+    // A new run: the picked match is gone, and so are the captured texts.
+    w.textBox()->setPlainText(u"1999-12"_s);
+    QTRY_VERIFY(page->canvas()->captured().empty());
 }
 
 QTEST_MAIN(ExplainToolsTest)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "diagram_canvas.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -22,6 +23,7 @@ DiagramCanvas::DiagramCanvas(QWidget* parent) : QWidget(parent), m_font(ui::diag
 void DiagramCanvas::setDiagram(explain::diagram d) {
     m_diagram = std::move(d);
     m_marks.clear();
+    m_captured.clear();
     m_highlighted.reset();
     m_hovered.reset();
     resize(sizeHint());
@@ -38,6 +40,11 @@ void DiagramCanvas::setZoom(double zoom) {
 
 void DiagramCanvas::setMarks(std::vector<BoxMark> marks) {
     m_marks = std::move(marks);
+    update();
+}
+
+void DiagramCanvas::setCaptured(std::vector<QString> captured) {
+    m_captured = std::move(captured);
     update();
 }
 
@@ -61,6 +68,24 @@ void DiagramCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.scale(m_zoom, m_zoom);
     paintDiagram(painter, m_diagram, m_font, m_highlighted, m_marks.empty() ? nullptr : &m_marks);
+    // What the groups captured, right of their captions.
+    QFont bold = m_font;
+    bold.setBold(true);
+    const QFontMetricsF captionMetrics(bold);
+    const QFontMetricsF metrics(m_font);
+    painter.setFont(m_font);
+    painter.setPen(QColor(0x1a, 0x7a, 0x30));
+    for (std::size_t i = 0; i < m_captured.size() && i < m_diagram.boxes.size(); ++i) {
+        if (m_captured[i].isEmpty()) continue;
+        const explain::box& b = m_diagram.boxes[i];
+        const QString caption = QString::fromStdString(b.label);
+        const double left = b.place.x + 8 + captionMetrics.horizontalAdvance(caption) + 6;
+        const double width = b.place.right() - 6 - left;
+        if (width < metrics.horizontalAdvance(u'…') * 2) continue;
+        painter.drawText(QRectF(left, b.place.y + 2, width, metrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(m_captured[i], Qt::ElideRight, width));
+    }
 }
 
 void DiagramCanvas::mouseMoveEvent(QMouseEvent* event) {

@@ -5,6 +5,7 @@
 #include <explain/diagram_layout.h>
 
 #include <QFont>
+#include <QString>
 #include <QWidget>
 #include <cstddef>
 #include <optional>
@@ -35,6 +36,10 @@ public:
     /// Outlines the boxes by their marks (by box; empty: none).
     void setMarks(std::vector<BoxMark> marks);
     [[nodiscard]] const std::vector<BoxMark>& marks() const { return m_marks; }
+    /// Writes a text in the caption line of some boxes (by box; empty: none), e.g. what a group
+    /// captured in the picked match.
+    void setCaptured(std::vector<QString> captured);
+    [[nodiscard]] const std::vector<QString>& captured() const { return m_captured; }
     /// Where box `index` stands on the canvas, at the zoom.
     [[nodiscard]] QRect boxPlace(std::size_t index) const;
 
@@ -56,6 +61,7 @@ private:
     std::optional<std::size_t> m_highlighted;
     std::optional<std::size_t> m_hovered;
     std::vector<BoxMark> m_marks;
+    std::vector<QString> m_captured;
 };
 
 }  // namespace kestrune::ui

@@ -247,4 +247,26 @@ void DiagramPage::showRun(std::shared_ptr<const std::string> text, const std::st
     });
 }
 
+void DiagramPage::showCaptures(const std::string& pattern,
+                               const std::vector<std::optional<std::string>>& groups) {
+    const auto reading = m_reader.reading();
+    const explain::diagram& d = m_canvas->diagram();
+    if (groups.empty() || !reading->tree || reading->pattern != pattern || d.boxes.empty()) {
+        if (!m_canvas->captured().empty()) m_canvas->setCaptured({});
+        return;
+    }
+    std::vector<QString> captured(d.boxes.size());
+    for (std::size_t i = 0; i < d.boxes.size(); ++i) {
+        const syntax::node& n = reading->tree->at(d.boxes[i].node);
+        if (d.boxes[i].style != explain::box_style::group || n.kind != syntax::node_kind::capture)
+            continue;
+        const auto group = static_cast<std::size_t>(n.number);
+        if (group == 0 || group > groups.size()) continue;
+        captured[i] = groups[group - 1]
+                          ? u"＝「%1」"_s.arg(QString::fromStdString(*groups[group - 1]))
+                          : u"（未参与）"_s;
+    }
+    m_canvas->setCaptured(std::move(captured));
+}
+
 }  // namespace kestrune::ui

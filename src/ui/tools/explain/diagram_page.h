@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QScrollArea;
@@ -47,6 +49,11 @@ public:
     /// the part that failed, and says so on the message line. Any other run clears that.
     void showRun(std::shared_ptr<const std::string> text, const std::string& pattern,
                  bool foundNothing);
+    /// The picked match of a run of `pattern`: what each capture group took (by group from 1;
+    /// none for a group that took no part). Written on the groups' boxes; an empty list takes
+    /// them away.
+    void showCaptures(const std::string& pattern,
+                      const std::vector<std::optional<std::string>>& groups);
 
 protected:
     void showEvent(QShowEvent* event) override;
