@@ -60,6 +60,19 @@ my @rows = (
     ['explain a bad pattern', ['--explain', 'a**'], 2, '',
         qr/^regex-findall: 表达式错误：第 3 个字符处，重复符号前没有可重复的内容\n/],
     ['explain takes no file', ['--explain', 'a', "$dir/abc.txt"], 1, '', qr/^usage:/],
+    ['diagram takes no file', ['--diagram', "$dir/d.svg", 'a', "$dir/abc.txt"], 1, '',
+        qr/^usage:/],
+    ['diagram or explain, not both', ['--explain', '--diagram', "$dir/d.svg", 'a'], 1, '',
+        qr/^usage:/],
+
+    # --where-it-stops: the leading part that still matches, its first match, the next part.
+    ['where it stops', ['--where-it-stops', '\d{4}-\d{2}-\d{2}', file_with('date.txt', 'on 2024-13x')],
+        0, "parts 5\nmatched [0,11) \\d{4}-\\d{2}\nat 3 7\nfails [11,12) -\n", undef],
+    ['where it stops: the whole matches', ['--where-it-stops', 'ab', "$dir/abc.txt"],
+        0, "parts 2\nmatched [0,2) ab\nat 0 2\nfails -\n", undef],
+    ['where it stops: nothing matches', ['--where-it-stops', 'q|r', "$dir/abc.txt"],
+        0, "parts 1\nmatched [0,0) \nat -\nfails [0,3) q|r\n", undef],
+    ['where it stops needs a file', ['--where-it-stops', 'a'], 1, '', qr/^usage:/],
 
     ['no arguments', [], 1, '', qr/^usage: regex-findall/],
     ['unknown option', ['--multi', 'a', "$dir/abc.txt"], 1, '', qr/^usage:/],

@@ -4,6 +4,7 @@
 // regex-findall: prints every match of a pattern in a file's bytes exactly as the search core
 // finds them, as byte offsets and lengths, for checking the core against other engines.
 
+#include <explain/where_it_stops.h>
 #include <export/match_table.h>
 #include <files/file_reading.h>
 #include <files/text_decoding.h>
@@ -24,6 +25,8 @@
 #include <string_view>
 #include <utility>
 
+#include "diagram_option.h"
+
 namespace {
 
 namespace search = kestrune::search;
@@ -36,6 +39,8 @@ constexpr std::string_view usage_text =
     "usage: regex-findall [--ignore-case] [--single-line] [--format tsv|csv|jsonl] [--] PATTERN "
     "FILE\n"
     "       regex-findall [--ignore-case] [--single-line] --explain PATTERN\n"
+    "       regex-findall [--ignore-case] [--single-line] --diagram OUT.svg|OUT.png PATTERN\n"
+    "       regex-findall [--ignore-case] [--single-line] --where-it-stops PATTERN FILE\n"
     "Prints 'matches N', then one line per match: 'offset length' of the whole match and of\n"
     "each group ('-' for a group that took no part), in bytes of the file's text as UTF-8.\n"
     "The file is decoded as the tester decodes it: a byte order mark decides, UTF-8 is UTF-8,\n"
@@ -45,6 +50,12 @@ constexpr std::string_view usage_text =
     "it applies (for checking each layer), and first prints 'layer NAME' of the layer that ran.\n"
     "With --explain, prints 'groups N' and the pattern's tree, one node a line: depth, kind,\n"
     "[first,end) in characters and a short description.\n"
+    "With --diagram, writes the pattern's railroad diagram to OUT as SVG (PNG when OUT ends in\n"
+    ".png); needs no display.\n"
+    "With --where-it-stops, prints 'parts N' (the items of the pattern's top-level sequence),\n"
+    "'matched [first,end) TEXT': the longest leading part that still matches somewhere (in\n"
+    "characters of the pattern), 'at OFFSET LENGTH' of its first match in bytes ('at -' for\n"
+    "none), and 'fails [first,end) TEXT' of the next part ('fails -' when the whole matches).\n"
     "A pattern that does not compile gets the status line's Chinese message and the matcher's\n"
     "own on stderr, and exit status 2.\n";
 
@@ -52,6 +63,8 @@ struct options {
     bool ignore_case = false;
     bool single_line = false;
     bool explain = false;
+    const char* diagram = nullptr;  ///< where to write the diagram
+    bool where_it_stops = false;
     std::optional<kestrune::exporting::table_format> format;
     std::optional<search::matcher_layer> layer;
     std::string_view pattern;
@@ -71,6 +84,10 @@ std::optional<options> parse_arguments(int argc, char** argv) {
                 parsed.single_line = true;
             } else if (arg == "--explain") {
                 parsed.explain = true;
+            } else if (arg == "--where-it-stops") {
+                parsed.where_it_stops = true;
+            } else if (arg == "--diagram" && i + 1 < argc) {
+                parsed.diagram = argv[++i];
             } else if (arg == "--format" && i + 1 < argc) {
                 parsed.format = kestrune::exporting::format_named(argv[++i]);
                 if (!parsed.format) return std::nullopt;
@@ -92,7 +109,9 @@ std::optional<options> parse_arguments(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (positional != (parsed.explain ? 1 : 2)) return std::nullopt;
+    if (int(parsed.explain) + int(parsed.diagram != nullptr) + int(parsed.where_it_stops) > 1)
+        return std::nullopt;
+    if (positional != (parsed.explain || parsed.diagram ? 1 : 2)) return std::nullopt;
     return parsed;
 }
 
@@ -127,6 +146,35 @@ void print_matches(const search::result_set& results) {
     std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
+std::string span_text(std::string_view pattern, const kestrune::syntax::span& where) {
+    return "[" + std::to_string(where.char_begin) + "," + std::to_string(where.char_end) + ") " +
+           std::string(pattern.substr(where.byte_begin, where.byte_end - where.byte_begin));
+}
+
+// How far the pattern gets in the text: the leading part that matches and the next part.
+int print_stop(const options& opts, const std::string& text) {
+    const auto parsed = kestrune::syntax::parse(
+        opts.pattern, {.case_sensitive = !opts.ignore_case, .multi_line = !opts.single_line});
+    if (!parsed) {
+        std::fprintf(stderr,
+                     "regex-findall: the pattern compiles, but its syntax was not read: %s\n",
+                     parsed.error->message.c_str());
+        return exit_bad_pattern;
+    }
+    const kestrune::explain::stop_point stop = kestrune::explain::where_it_stops(
+        *parsed.tree, text, {.multi_line = !opts.single_line, .case_sensitive = !opts.ignore_case});
+    std::string out = "parts " + std::to_string(stop.parts) + "\n";
+    out += "matched " + span_text(opts.pattern, stop.matched) + "\n";
+    out += stop.match_offset ? "at " + std::to_string(*stop.match_offset) + " " +
+                                   std::to_string(stop.match_length) + "\n"
+                             : std::string("at -\n");
+    out += stop.failing ? "fails " + span_text(opts.pattern, *stop.failing) + "\n"
+                        : std::string("fails -\n");
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (!stop.stop_reason.empty()) std::fprintf(stderr, "stopped: %s\n", stop.stop_reason.c_str());
+    return 0;
+}
+
 // The pattern's tree, for a pattern the matcher compiled.
 int explain(const options& opts) {
     const auto parsed = kestrune::syntax::parse(
@@ -144,6 +192,13 @@ int explain(const options& opts) {
 }
 
 }  // namespace
+
+#ifndef KESTRUNE_FINDALL_DIAGRAM
+// Built without Qt: there is nothing to draw the diagram with.
+std::string write_diagram(const kestrune::syntax::tree&, const char*) {
+    return "this regex-findall was built without the diagram (it needs Qt)";
+}
+#endif
 
 int main(int argc, char** argv) {
     const auto opts = parse_arguments(argc, argv);
@@ -168,6 +223,22 @@ int main(int argc, char** argv) {
         return exit_bad_pattern;
     }
     if (opts->explain) return explain(*opts);
+    if (opts->diagram) {
+        const auto parsed = kestrune::syntax::parse(
+            opts->pattern,
+            {.case_sensitive = !opts->ignore_case, .multi_line = !opts->single_line});
+        if (!parsed) {
+            std::fprintf(stderr,
+                         "regex-findall: the pattern compiles, but its syntax was not read: %s\n",
+                         parsed.error->message.c_str());
+            return exit_bad_pattern;
+        }
+        const std::string error = write_diagram(*parsed.tree, opts->diagram);
+        if (error.empty()) return 0;
+        std::fprintf(stderr, "regex-findall: cannot write the diagram to %s: %s\n", opts->diagram,
+                     error.c_str());
+        return exit_bad_file;
+    }
 
     kestrune::files::file_bytes file = kestrune::files::read_file_bytes(opts->file);
     if (!file) {
@@ -200,6 +271,7 @@ int main(int argc, char** argv) {
                      decoded.cut->byte_offset, decoded.cut->line);
     }
     const std::string* const text = &decoded.text;
+    if (opts->where_it_stops) return print_stop(*opts, *text);
 
     // The decoder has checked the text already: the search does not check it again.
     const search::prepared_text prepared(*text, decoded.well_formed);

@@ -90,6 +90,7 @@ MainWindow::MainWindow(presenter::search_state& state, QWidget* parent)
     connect(m_progressTimer, &QTimer::timeout, this, &MainWindow::showProgress);
     connectControls();
     connectMessages();
+    installExplainTools();
 
     // Esc and dragging reach every widget of this window, those added later too: the filter
     // watches the application's events and acts only on this window's.

@@ -100,6 +100,10 @@ private:
     void refitToFrame();
     [[nodiscard]] QMargins frameMargins() const;
 
+    /// The workbench's 解释 and 图示 tabs, on the pattern box and the options
+    /// (main_window_tools.cpp).
+    void installExplainTools();
+
     void runSearch();
     void instantRun();
     void toggleOption(presenter::option_button button);

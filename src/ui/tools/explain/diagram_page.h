@@ -1,0 +1,83 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QScrollArea;
+class QToolButton;
+
+namespace kestrune::ui {
+
+class BackgroundJob;
+class DiagramCanvas;
+class PatternReader;
+
+/// The 图示 tab: the pattern as a railroad diagram, zoomable, exported as SVG or PNG. The box
+/// under the pointer marks its part of the pattern; the caret in the pattern box marks its box.
+class DiagramPage : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DiagramPage)
+
+public:
+    /// Trees with more nodes than this are not drawn.
+    static constexpr std::size_t max_nodes = 4000;
+    /// Asks for the file to export to; empty: cancelled.
+    using ChooseFile = std::function<QString(QWidget* parent)>;
+
+    explicit DiagramPage(PatternReader& reader, QWidget* parent = nullptr);
+
+    [[nodiscard]] DiagramCanvas* canvas() const { return m_canvas; }
+    [[nodiscard]] QLabel* messageLine() const { return m_message; }
+    /// Replaces the save dialog (tests use this).
+    void setChooseFile(ChooseFile choose) { m_choose = std::move(choose); }
+
+    /// Writes the diagram shown to `path`, as PNG when it ends in ".png", else as SVG, on a
+    /// worker; the message line says how it went and exported() follows.
+    void exportTo(const QString& path);
+
+    /// The run shown searched `text` for `pattern` and found nothing: works out on a worker how
+    /// far the pattern gets (superseded by the next run), outlines the parts that matched and
+    /// the part that failed, and says so on the message line. Any other run clears that.
+    void showRun(std::shared_ptr<const std::string> text, const std::string& pattern,
+                 bool foundNothing);
+    /// The picked match of a run of `pattern`: what each capture group took (by group from 1;
+    /// none for a group that took no part). Written on the groups' boxes; an empty list takes
+    /// them away.
+    void showCaptures(const std::string& pattern,
+                      const std::vector<std::optional<std::string>>& groups);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+signals:
+    /// An export has ended; `error` is empty when the file was written.
+    void exported(const QString& path, const QString& error);
+    /// Where the pattern stops has been worked out and shown.
+    void stopShown();
+
+private:
+    void showReading();
+    void followCaret(std::uint32_t character);
+    void boxHovered(std::optional<std::size_t> box);
+
+    PatternReader& m_reader;
+    DiagramCanvas* m_canvas;
+    QScrollArea* m_scroll;
+    QLabel* m_message;
+    BackgroundJob* m_export;
+    BackgroundJob* m_stops;  ///< where the pattern stops in the run's text
+    ChooseFile m_choose;
+    bool m_stale = false;        ///< a reading came while the page was hidden
+    bool m_stopMessage = false;  ///< the message line says where the pattern stops
+};
+
+}  // namespace kestrune::ui
