@@ -24,6 +24,8 @@
 #include <string_view>
 #include <utility>
 
+#include "run_cases.h"
+
 namespace {
 
 namespace search = kestrune::search;
@@ -36,6 +38,7 @@ constexpr std::string_view usage_text =
     "usage: regex-findall [--ignore-case] [--single-line] [--format tsv|csv|jsonl] [--] PATTERN "
     "FILE\n"
     "       regex-findall [--ignore-case] [--single-line] --explain PATTERN\n"
+    "       regex-findall [--ignore-case] [--single-line] --tests FILE PATTERN\n"
     "Prints 'matches N', then one line per match: 'offset length' of the whole match and of\n"
     "each group ('-' for a group that took no part), in bytes of the file's text as UTF-8.\n"
     "The file is decoded as the tester decodes it: a byte order mark decides, UTF-8 is UTF-8,\n"
@@ -46,12 +49,15 @@ constexpr std::string_view usage_text =
     "With --explain, prints 'groups N' and the pattern's tree, one node a line: depth, kind,\n"
     "[first,end) in characters and a short description.\n"
     "A pattern that does not compile gets the status line's Chinese message and the matcher's\n"
-    "own on stderr, and exit status 2.\n";
+    "own on stderr, and exit status 2.\n"
+    "With --tests, judges the test cases in FILE (JSON) with PATTERN, prints each failure and a\n"
+    "count; exit status 0 when all pass, 1 when one fails, 2 for a bad pattern or file.\n";
 
 struct options {
     bool ignore_case = false;
     bool single_line = false;
     bool explain = false;
+    const char* tests = nullptr;  ///< the cases file, with --tests
     std::optional<kestrune::exporting::table_format> format;
     std::optional<search::matcher_layer> layer;
     std::string_view pattern;
@@ -71,6 +77,8 @@ std::optional<options> parse_arguments(int argc, char** argv) {
                 parsed.single_line = true;
             } else if (arg == "--explain") {
                 parsed.explain = true;
+            } else if (arg == "--tests" && i + 1 < argc) {
+                parsed.tests = argv[++i];
             } else if (arg == "--format" && i + 1 < argc) {
                 parsed.format = kestrune::exporting::format_named(argv[++i]);
                 if (!parsed.format) return std::nullopt;
@@ -92,7 +100,8 @@ std::optional<options> parse_arguments(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (positional != (parsed.explain ? 1 : 2)) return std::nullopt;
+    if (parsed.explain && parsed.tests) return std::nullopt;
+    if (positional != (parsed.explain || parsed.tests ? 1 : 2)) return std::nullopt;
     return parsed;
 }
 
@@ -168,6 +177,8 @@ int main(int argc, char** argv) {
         return exit_bad_pattern;
     }
     if (opts->explain) return explain(*opts);
+    if (opts->tests)
+        return kestrune::tools::run_cases(opts->tests, *compiled.compiled, !opts->single_line);
 
     kestrune::files::file_bytes file = kestrune::files::read_file_bytes(opts->file);
     if (!file) {
