@@ -4,6 +4,7 @@
 // regex-findall: prints every match of a pattern in a file's bytes exactly as the search core
 // finds them, as byte offsets and lengths, for checking the core against other engines.
 
+#include <codegen/codegen.h>
 #include <export/match_table.h>
 #include <files/file_reading.h>
 #include <files/text_decoding.h>
@@ -39,6 +40,7 @@ constexpr std::string_view usage_text =
     "FILE\n"
     "       regex-findall [--ignore-case] [--single-line] --explain PATTERN\n"
     "       regex-findall [--ignore-case] [--single-line] --tests FILE PATTERN\n"
+    "       regex-findall [--ignore-case] [--single-line] --code boost PATTERN\n"
     "Prints 'matches N', then one line per match: 'offset length' of the whole match and of\n"
     "each group ('-' for a group that took no part), in bytes of the file's text as UTF-8.\n"
     "The file is decoded as the tester decodes it: a byte order mark decides, UTF-8 is UTF-8,\n"
@@ -51,13 +53,16 @@ constexpr std::string_view usage_text =
     "A pattern that does not compile gets the status line's Chinese message and the matcher's\n"
     "own on stderr, and exit status 2.\n"
     "With --tests, judges the test cases in FILE (JSON) with PATTERN, prints each failure and a\n"
-    "count; exit status 0 when all pass, 1 when one fails, 2 for a bad pattern or file.\n";
+    "count; exit status 0 when all pass, 1 when one fails, 2 for a bad pattern or file.\n"
+    "With --code, prints a C++ program that finds the pattern's matches with that engine and\n"
+    "prints them as above, reading the file named by its first argument.\n";
 
 struct options {
     bool ignore_case = false;
     bool single_line = false;
     bool explain = false;
     const char* tests = nullptr;  ///< the cases file, with --tests
+    std::optional<kestrune::codegen::engine> code;
     std::optional<kestrune::exporting::table_format> format;
     std::optional<search::matcher_layer> layer;
     std::string_view pattern;
@@ -77,6 +82,9 @@ std::optional<options> parse_arguments(int argc, char** argv) {
                 parsed.single_line = true;
             } else if (arg == "--explain") {
                 parsed.explain = true;
+            } else if (arg == "--code" && i + 1 < argc) {
+                parsed.code = kestrune::codegen::engine_named(argv[++i]);
+                if (!parsed.code) return std::nullopt;
             } else if (arg == "--tests" && i + 1 < argc) {
                 parsed.tests = argv[++i];
             } else if (arg == "--format" && i + 1 < argc) {
@@ -100,8 +108,10 @@ std::optional<options> parse_arguments(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (parsed.explain && parsed.tests) return std::nullopt;
-    if (positional != (parsed.explain || parsed.tests ? 1 : 2)) return std::nullopt;
+    const int forms =
+        int{parsed.explain} + int{parsed.tests != nullptr} + int{parsed.code.has_value()};
+    if (forms > 1) return std::nullopt;
+    if (positional != (forms == 1 ? 1 : 2)) return std::nullopt;
     return parsed;
 }
 
@@ -177,6 +187,13 @@ int main(int argc, char** argv) {
         return exit_bad_pattern;
     }
     if (opts->explain) return explain(*opts);
+    if (opts->code) {
+        const std::string code = kestrune::codegen::program(
+            *opts->code, opts->pattern,
+            {.multi_line = !opts->single_line, .case_sensitive = !opts->ignore_case});
+        std::fwrite(code.data(), 1, code.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : exit_usage;
+    }
     if (opts->tests)
         return kestrune::tools::run_cases(opts->tests, *compiled.compiled, !opts->single_line);
 
