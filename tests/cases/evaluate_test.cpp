@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kestrune::cases {
@@ -121,6 +122,25 @@ TEST(Evaluate, AStopRequestEndsItAndSaysSo) {
     EXPECT_FALSE(whole.stopped);
     ASSERT_EQ(whole.results.size(), 1U);
     EXPECT_EQ(done.load(), 1U);
+}
+
+// The window's worker is stopped from the window's thread while it judges.
+TEST(Evaluate, AStopFromAnotherThreadEndsItMidway) {
+    const auto pattern = compiled("\\w+");
+    const std::vector<test_case> list(
+        50000, test_case{std::string(200, 'a'), expectation::matches, {}, {}});
+    std::stop_source stop;
+    std::atomic<std::size_t> done{0};
+    std::jthread stopper([&] {
+        while (done.load() < 10) std::this_thread::yield();
+        stop.request_stop();
+    });
+    const evaluation judged = evaluate(*pattern, list, true, stop.get_token(), &done);
+    stopper.join();
+    EXPECT_TRUE(judged.stopped);
+    EXPECT_GE(judged.results.size(), 10U);
+    EXPECT_LT(judged.results.size(), list.size());
+    EXPECT_EQ(judged.results.size(), done.load());
 }
 
 TEST(Expectation, KeysAndLabelsRoundTrip) {
