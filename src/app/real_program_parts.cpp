@@ -2,12 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "real_program_parts.h"
 
+#include <presenter/search_state.h>
+
 #include <QMessageBox>
 #include <memory>
 
-#include <presenter/search_state.h>
-
 #include "application_identity.h"
+#include "cases_page.h"
 #include "main_window.h"
 
 using namespace Qt::StringLiterals;
@@ -32,6 +33,7 @@ ProgramParts realProgramParts(const QString& startFile) {
         .makeMainWindow = [state, startFile]() -> std::unique_ptr<QWidget> {
             if (!*state) return nullptr;
             auto window = std::make_unique<ui::MainWindow>(**state);
+            ui::installCasesPage(*window);
             if (!startFile.isEmpty()) window->openFileWhenShown(startFile);
             return window;
         },

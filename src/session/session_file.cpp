@@ -26,6 +26,8 @@ namespace kestrune::session {
 //                          for a compact layout never changed (files before it had none)
 //   recent 9               once per file opened, newest first (files before them had none)
 //   /tmp/a.txt
+//   cases 9                the test cases as a cases file, when there are any (files before
+//   {…}                    them had none)
 //   end
 
 namespace {
@@ -196,6 +198,8 @@ std::string write_session(const session_data& data) {
         put_text(out, "recent", path);
         ++kept;
     }
+    if (!data.test_cases.empty() && data.test_cases.size() <= max_test_cases_bytes)
+        put_text(out, "cases", data.test_cases);
     out += end_mark;
     return out;
 }
@@ -254,6 +258,12 @@ std::optional<session_data> read_session(std::string_view bytes) {
                 data.recent_files.end())
             return std::nullopt;
         data.recent_files.emplace_back(*path);
+    }
+    if (in.peek_name() == "cases") {
+        if (!in.take("cases")) return std::nullopt;
+        std::optional<std::string> cases = utf8_text(in.text_value(), max_test_cases_bytes);
+        if (!cases || cases->empty()) return std::nullopt;
+        data.test_cases = std::move(*cases);
     }
     if (!in.take(end_mark) || !in.at_end()) return std::nullopt;
     return data;

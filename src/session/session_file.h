@@ -17,8 +17,10 @@ inline constexpr std::size_t max_history = 20;
 inline constexpr std::size_t max_history_pattern_bytes = 4096;
 /// Files the open button's menu offers again, newest first.
 inline constexpr std::size_t max_recent_files = 10;
+/// Largest test cases file a session keeps, in bytes.
+inline constexpr std::size_t max_test_cases_bytes = max_text_bytes;
 /// Largest session file the reader looks at: everything above at its largest, with room over.
-inline constexpr std::size_t max_file_bytes = 2 * max_text_bytes + 1024 * 1024;
+inline constexpr std::size_t max_file_bytes = 3 * max_text_bytes + 1024 * 1024;
 
 /// The window's layout: compact (fixed) or the workbench, with the workbench's size and the
 /// places of its splitters, in pixels.
@@ -56,6 +58,9 @@ struct session_data {
     /// Files opened last, newest first, each once (bytes of each path as the file system takes
     /// them); files written before they were kept give none.
     std::vector<std::string> recent_files;
+    /// The test cases, as the bytes of a cases file (UTF-8); empty for none (and for files
+    /// written before they were kept). A larger one is not kept.
+    std::string test_cases;
 
     friend bool operator==(const session_data&, const session_data&) = default;
 };

@@ -66,6 +66,21 @@ TEST(SessionFile, LayoutReadsBackAndOlderFilesLoadCompact) {
     EXPECT_EQ(write_session(*read), older);  // and writes back as it was
 }
 
+// The test cases come back as they were written; older files load without any.
+TEST(SessionFile, TestCasesReadBackAfterTheRecentFiles) {
+    session_data data = full_session();
+    data.recent_files = {"/tmp/a.txt"};
+    data.test_cases = "{\"format\": \"kestrune-cases\",\n\"cases\": [\"中\"]}\n";
+    const std::string bytes = write_session(data);
+    EXPECT_TRUE(bytes.ends_with("\nrecent 10\n/tmp/a.txt\ncases " +
+                                std::to_string(data.test_cases.size()) + "\n" + data.test_cases +
+                                "\nend\n"))
+        << bytes;
+    EXPECT_EQ(read_session(bytes), data);
+    data.test_cases = std::string(max_test_cases_bytes + 1, 'x');  // too large: not kept
+    EXPECT_EQ(read_session(write_session(data))->test_cases, "");
+}
+
 // The open button's recent files come back newest first, each once, at most ten.
 TEST(SessionFile, RecentFilesReadBackNewestFirstEachOnce) {
     std::vector<std::string> files;
@@ -166,11 +181,18 @@ INSTANTIATE_TEST_SUITE_P(
                     replaced(with_layout, "600,300,280", "1,2,3,4,5,6,7,8,9")},
         damaged_row{"layout_before_history",
                     replaced(with_layout, "history 2\na+", "layout compact 0 0 0\nhistory 2\na+")},
-        damaged_row{"recent_twice", replaced(with_layout, "\nend\n",
-                                             "\nrecent 2\n/a\nrecent 2\n/a\nend\n")},
+        damaged_row{"recent_twice",
+                    replaced(with_layout, "\nend\n", "\nrecent 2\n/a\nrecent 2\n/a\nend\n")},
         damaged_row{"recent_empty", replaced(with_layout, "\nend\n", "\nrecent 0\n\nend\n")},
         damaged_row{"recent_before_layout",
                     replaced(with_layout, "\nlayout ", "\nrecent 2\n/a\nlayout ")},
+        damaged_row{"cases_empty", replaced(with_layout, "\nend\n", "\ncases 0\n\nend\n")},
+        damaged_row{"cases_not_utf8", replaced(with_layout, "\nend\n", "\ncases 1\n\xff\nend\n")},
+        damaged_row{"cases_twice",
+                    replaced(with_layout, "\nend\n", "\ncases 1\n{\ncases 1\n{\nend\n")},
+        damaged_row{"cases_cut", replaced(with_layout, "\nend\n", "\ncases 9\n{}\nend\n")},
+        damaged_row{"cases_before_recent",
+                    replaced(with_layout, "\nend\n", "\ncases 1\n{\nrecent 2\n/a\nend\n")},
         damaged_row{"layout_twice",
                     replaced(with_layout, "\nend\n", "\nlayout compact 0 0 0\nend\n")}),
     [](const testing::TestParamInfo<damaged_row>& info) { return std::string(info.param.name); });

@@ -74,6 +74,28 @@ my @rows = (
         0, "parts 1\nmatched [0,0) \nat -\nfails [0,3) q|r\n", undef],
     ['where it stops needs a file', ['--where-it-stops', 'a'], 1, '', qr/^usage:/],
 
+    # --tests: each case judged over its own text; exit 0 when all pass, 1 when one fails.
+    ['tests that all pass', ['--tests', file_with('pass.json', '{"format": "kestrune-cases", '
+        . '"version": 1, "cases": [{"text": "ab", "expect": "whole"}, {"text": "xab", '
+        . '"expect": "no-match"}]}'), '^ab$'], 0, "cases 2, passed 2, failed 0\n", undef],
+    ['a failing case, with what was found', ['--tests', file_with('fail.json',
+        '{"format": "kestrune-cases", "version": 1, "cases": [{"text": "年份2026", '
+        . '"expect": "no-match"}, {"text": "a-1", "expect": "group", "group": "n", '
+        . '"equals": "2"}, {"text": "b", "expect": "matches"}]}'), '(?<n>\d)'], 1,
+        "FAIL case 1 no-match text \"年份2026\": 找到了匹配 (found 6 1 \"2\")\n"
+        . "FAIL case 2 group \"n\" \"2\" text \"a-1\": 分组 “n” 是 “1” (found 2 1 \"1\")\n"
+        . "FAIL case 3 matches text \"b\": 没有匹配\n"
+        . "cases 3, passed 0, failed 3\n", undef],
+    ['tests with the options', ['--tests', file_with('options.json', '{"format": '
+        . '"kestrune-cases", "version": 1, "cases": [{"text": "A\nb", "expect": "no-match"}]}'),
+        '--ignore-case', '--single-line', '^B'], 0, "cases 1, passed 1, failed 0\n", undef],
+    ['a damaged cases file', ['--tests', file_with('cut.json', '{"format": "kestrune-cases",'
+        . "\n" . '"cases": ['), 'a'], 2, '', qr/^regex-findall: .*cut\.json: 第 2 行不是有效的 JSON/],
+    ['a missing cases file', ['--tests', "$dir/missing.json", 'a'], 2, '', qr/cannot read/],
+    ['tests with a bad pattern', ['--tests', "$dir/pass.json", '('], 2, '', qr/does not compile/],
+    ['tests take no text file', ['--tests', "$dir/pass.json", 'a', "$dir/abc.txt"], 1, '',
+        qr/^usage:/],
+
     ['no arguments', [], 1, '', qr/^usage: regex-findall/],
     ['unknown option', ['--multi', 'a', "$dir/abc.txt"], 1, '', qr/^usage:/],
     ['extra argument', ['a', "$dir/abc.txt", "$dir/abc.txt"], 1, '', qr/^usage:/],

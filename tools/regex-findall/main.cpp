@@ -5,6 +5,7 @@
 // finds them, as byte offsets and lengths, for checking the core against other engines.
 
 #include <explain/where_it_stops.h>
+#include <codegen/codegen.h>
 #include <export/match_table.h>
 #include <files/file_reading.h>
 #include <files/text_decoding.h>
@@ -26,6 +27,7 @@
 #include <utility>
 
 #include "diagram_option.h"
+#include "run_cases.h"
 
 namespace {
 
@@ -41,6 +43,8 @@ constexpr std::string_view usage_text =
     "       regex-findall [--ignore-case] [--single-line] --explain PATTERN\n"
     "       regex-findall [--ignore-case] [--single-line] --diagram OUT.svg|OUT.png PATTERN\n"
     "       regex-findall [--ignore-case] [--single-line] --where-it-stops PATTERN FILE\n"
+    "       regex-findall [--ignore-case] [--single-line] --tests FILE PATTERN\n"
+    "       regex-findall [--ignore-case] [--single-line] --code boost PATTERN\n"
     "Prints 'matches N', then one line per match: 'offset length' of the whole match and of\n"
     "each group ('-' for a group that took no part), in bytes of the file's text as UTF-8.\n"
     "The file is decoded as the tester decodes it: a byte order mark decides, UTF-8 is UTF-8,\n"
@@ -57,7 +61,11 @@ constexpr std::string_view usage_text =
     "characters of the pattern), 'at OFFSET LENGTH' of its first match in bytes ('at -' for\n"
     "none), and 'fails [first,end) TEXT' of the next part ('fails -' when the whole matches).\n"
     "A pattern that does not compile gets the status line's Chinese message and the matcher's\n"
-    "own on stderr, and exit status 2.\n";
+    "own on stderr, and exit status 2.\n"
+    "With --tests, judges the test cases in FILE (JSON) with PATTERN, prints each failure and a\n"
+    "count; exit status 0 when all pass, 1 when one fails, 2 for a bad pattern or file.\n"
+    "With --code, prints a C++ program that finds the pattern's matches with that engine and\n"
+    "prints them as above, reading the file named by its first argument.\n";
 
 struct options {
     bool ignore_case = false;
@@ -65,6 +73,8 @@ struct options {
     bool explain = false;
     const char* diagram = nullptr;  ///< where to write the diagram
     bool where_it_stops = false;
+    const char* tests = nullptr;  ///< the cases file, with --tests
+    std::optional<kestrune::codegen::engine> code;
     std::optional<kestrune::exporting::table_format> format;
     std::optional<search::matcher_layer> layer;
     std::string_view pattern;
@@ -88,6 +98,11 @@ std::optional<options> parse_arguments(int argc, char** argv) {
                 parsed.where_it_stops = true;
             } else if (arg == "--diagram" && i + 1 < argc) {
                 parsed.diagram = argv[++i];
+            } else if (arg == "--code" && i + 1 < argc) {
+                parsed.code = kestrune::codegen::engine_named(argv[++i]);
+                if (!parsed.code) return std::nullopt;
+            } else if (arg == "--tests" && i + 1 < argc) {
+                parsed.tests = argv[++i];
             } else if (arg == "--format" && i + 1 < argc) {
                 parsed.format = kestrune::exporting::format_named(argv[++i]);
                 if (!parsed.format) return std::nullopt;
@@ -109,9 +124,13 @@ std::optional<options> parse_arguments(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (int(parsed.explain) + int(parsed.diagram != nullptr) + int(parsed.where_it_stops) > 1)
-        return std::nullopt;
-    if (positional != (parsed.explain || parsed.diagram ? 1 : 2)) return std::nullopt;
+    const int forms = int{parsed.explain} + int{parsed.diagram != nullptr} +
+                      int{parsed.where_it_stops} + int{parsed.tests != nullptr} +
+                      int{parsed.code.has_value()};
+    if (forms > 1) return std::nullopt;
+    // Every form but --where-it-stops (and the plain search) takes the pattern alone.
+    const bool pattern_only = forms == 1 && !parsed.where_it_stops;
+    if (positional != (pattern_only ? 1 : 2)) return std::nullopt;
     return parsed;
 }
 
@@ -239,6 +258,15 @@ int main(int argc, char** argv) {
                      error.c_str());
         return exit_bad_file;
     }
+    if (opts->code) {
+        const std::string code = kestrune::codegen::program(
+            *opts->code, opts->pattern,
+            {.multi_line = !opts->single_line, .case_sensitive = !opts->ignore_case});
+        std::fwrite(code.data(), 1, code.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : exit_usage;
+    }
+    if (opts->tests)
+        return kestrune::tools::run_cases(opts->tests, *compiled.compiled, !opts->single_line);
 
     kestrune::files::file_bytes file = kestrune::files::read_file_bytes(opts->file);
     if (!file) {

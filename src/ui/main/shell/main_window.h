@@ -26,6 +26,7 @@
 #include <QPoint>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +86,11 @@ public:
     void openFileWhenShown(const QString& path);
     /// The open button's menu of the files opened lately.
     [[nodiscard]] RecentFilesMenu& recentFiles() const { return *m_recentFiles; }
+
+    /// The test cases' part of the session: `save` gives the bytes kept when the window closes
+    /// (empty for none), `restore` takes them back when the last session is restored.
+    void setTestCasesSession(std::function<std::string()> save,
+                             std::function<void(const std::string&)> restore);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -185,6 +191,8 @@ private:
     QString m_unchangedFile;  ///< the file the text box holds as loaded, unedited since
     bool m_sessionRestored = false;
     QString m_startFile;  ///< opened when the window is first shown
+    std::function<std::string()> m_saveTestCases;
+    std::function<void(const std::string&)> m_restoreTestCases;
 };
 
 }  // namespace kestrune::ui

@@ -36,7 +36,7 @@ QString fromUtf8(const std::string& text) {
 
 bool isEmpty(const session::session_data& data) {
     return data.pattern.empty() && data.text.empty() && data.text_file.empty() &&
-           !data.text_left_out;
+           !data.text_left_out && data.test_cases.empty();
 }
 
 }  // namespace
@@ -96,6 +96,13 @@ void MainWindow::restoreSession() {
     // A file comes back through the loader, and runs once it is in.
     if (!m_restoringFile) runSearch();
     if (data.text_left_out) m_view->showNotice(presenter::text_left_out_text);
+    if (m_restoreTestCases && !data.test_cases.empty()) m_restoreTestCases(data.test_cases);
+}
+
+void MainWindow::setTestCasesSession(std::function<std::string()> save,
+                                     std::function<void(const std::string&)> restore) {
+    m_saveTestCases = std::move(save);
+    m_restoreTestCases = std::move(restore);
 }
 
 // The saved text, or the file it came from when it was too large to keep: that is read,
@@ -137,7 +144,11 @@ void MainWindow::saveSession() {
     }
     // Closing with both boxes empty, without having brought the last session back, keeps it:
     // a start and an Esc must not wipe out what was saved before.
-    if (isEmpty(data) && canRestoreSession()) data = *m_lastSession;
+    const bool keptLast = isEmpty(data) && canRestoreSession();
+    if (keptLast) data = *m_lastSession;
+    // The cases of this session, unless it has none and kept the last one's.
+    std::string cases = m_saveTestCases ? m_saveTestCases() : std::string();
+    if (!cases.empty() || !keptLast) data.test_cases = std::move(cases);
     data.history = m_patternMenu->history();
     data.layout = m_workbench->layout();
     data.recent_files = m_recentFiles->files();

@@ -1,0 +1,79 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Test cases benchmark: the time to judge 5000 cases of 1 KB each (the whole re-check after the
+// last key) for typical patterns, and how soon a stop request ends a check that runs (what a
+// key typed during a check waits for on the worker). Prints milliseconds.
+//
+// usage: cases_bench [CASES] [BYTES]   (default 5000 1024)
+
+#include <cases/evaluate.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace cases = kestrune::cases;
+using clock_type = std::chrono::steady_clock;
+
+double milliseconds_since(clock_type::time_point start) {
+    return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+}
+
+// A case of `bytes` bytes of mixed text: words, numbers, dates and CJK.
+std::string case_text(std::size_t bytes, std::size_t seed) {
+    static const char* const words[] = {"alpha ", "2026-12-16 ",       "中文文本 ", "x=42; ",
+                                        "Beta\n", "user@example.org ", "9.75 ",     "(note) "};
+    std::string text;
+    for (std::size_t i = seed; text.size() < bytes; i = i * 7 + 3) text += words[i % 8];
+    text.resize(bytes);
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
+        text.pop_back();
+    if (!text.empty() && static_cast<unsigned char>(text.back()) >= 0xC0) text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::size_t count = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 5000;
+    const std::size_t bytes = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1024;
+    std::vector<cases::test_case> list;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto kind = static_cast<cases::expectation>(i % 4);
+        list.push_back({case_text(bytes, i), kind,
+                        kind == cases::expectation::group_equals ? "1" : "", "2026"});
+    }
+    std::printf("%zu cases of %zu bytes\n", count, bytes);
+    for (const char* text : {R"((\d{4})-\d\d-\d\d)", R"(\b\w+@\w+\.\w+\b)", R"(^(\S+)$)",
+                             R"([\p{Han}]+)", R"((\w+)\s+\1)"}) {
+        const auto compiled = kestrune::search::pattern::compile(text);
+        if (!compiled) continue;
+        const auto start = clock_type::now();
+        const cases::evaluation judged = cases::evaluate(*compiled.compiled, list, true);
+        const double whole = milliseconds_since(start);
+
+        std::stop_source stop;
+        std::chrono::steady_clock::time_point asked;
+        std::jthread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            asked = clock_type::now();
+            stop.request_stop();
+        });
+        const cases::evaluation stopped =
+            cases::evaluate(*compiled.compiled, list, true, stop.get_token());
+        const auto returned = clock_type::now();
+        stopper.join();
+        const double after_stop =
+            std::chrono::duration<double, std::milli>(returned - asked).count();
+        std::printf(
+            "%-24s all judged %8.1f ms (%zu failed); stopped %s %.3f ms after the request\n", text,
+            whole, judged.failures(), stopped.stopped ? "" : "(ran out)", after_stop);
+    }
+    return 0;
+}
