@@ -6,9 +6,11 @@
 // ".", "+", "(?i)", Chinese, emoji, letters with foldings beyond ASCII, the structure Boost over
 // bytes takes on ASCII, and concatenations of sets, literals, groups and counts such as dates
 // and e-mail addresses, which the prefilter takes), with near misses the recognisers must
-// refuse, and a text of ASCII-only or mixed pieces with line breaks, control characters, '-',
-// '@' and digits of other scripts, or raw bytes. Whenever a layer takes the pattern, its
-// matches, records and outcome must be the plain path's exactly, in both line modes.
+// refuse, and a text of ASCII-only or mixed pieces with line breaks (also inside the literals of
+// pattern and text), control characters, the separators \x1c-\x1f that only Unicode counts as
+// spaces, NEL and the Unicode line and paragraph separators, '-', '@' and digits of other
+// scripts, or raw bytes. Whenever a layer takes the pattern, its matches,
+// records and outcome must be the plain path's exactly, in both line modes.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -38,7 +40,7 @@ namespace search = kestrune::search;
 constexpr auto literal_pieces = std::to_array<std::string_view>({
     "a",  "A",  "e",   "E",   "k",   "K",   "s",   "S",    "r",  "o",  "the", "error",
     "1",  " ",  "-",   "\\.", "\\n", "\\t", "\\+", "\\\\", "é",  "É",  "中",  "文",
-    "😀", "ſ",  "\u212a", "ı", "İ",   "σ",   "Σ",   "\n",   "@",  "_"});
+    "😀", "ſ",  "\u212a", "ı", "İ",   "σ",   "Σ",   "\n",   "@",  "_",   "\\n@", "\\x1c"});
 
 constexpr auto set_atoms = std::to_array<std::string_view>({
     ".",          "\\d",         "\\w",           "\\s",        "\\W",        "\\D",
@@ -64,7 +66,8 @@ constexpr auto near_misses = std::to_array<std::string_view>({
 constexpr auto sequence_atoms = std::to_array<std::string_view>({
     "\\d",   "\\w",   "[\\w.+-]", "[\\w-]", "\\.",   "-",     "@",    "a",     "k",
     "中",    "٣",     ".",       "\\s",    "[^x]",  "[^@\\n]", "\\n", " ",     "[a-z]",
-    "\\D",   "\\-",   "-",       "@",      "(\\d{4})-(\\d{2})-(\\d{2})",
+    "\\D",   "\\-",   "-",       "@",      "\\n@",   "\\r\\n", "\\x{2028}", "\\x1c",
+    "(\\d{4})-(\\d{2})-(\\d{2})",
     "[\\w.+-]+@[\\w-]+\\.[\\w.]+"});
 
 constexpr auto counts = std::to_array<std::string_view>({
@@ -74,11 +77,13 @@ constexpr auto counts = std::to_array<std::string_view>({
 constexpr auto ascii_text = std::to_array<std::string_view>({
     "a", "A", "k", "K", "s", "S", "the ", "error", "ERROR", "1", "42", "\n", "\r\n", "\t", "\f",
     "\v", "\x1c", "\x1f", "\x7f", "_", "-", ".", "@", "2026-12-16", "x@y.z", " ", "!", "~",
-    "-", "@", "12-3", "a.b+c@d-e.org", "1999-1-01", "\n-", "@\n"});
+    "-", "@", "12-3", "a.b+c@d-e.org", "1999-1-01", "\n-", "@\n", "\x1d", "\x1e", "a\x1c" "b",
+    "12\n@x", "\n@", "7\r\n@"});
 
 constexpr auto mixed_text = std::to_array<std::string_view>({
     "é",  "É",  "中", "文",    "😀", "😃", "ſ", "\u212a", "ı",  "İ", "σ",
-    "Σ",  "ς",  "٣",  "\u3000", "\u00a0", "\u2028", "\u0085", "Ａ", "ｋ", "\U0001d400", "\u200b",
+    "Σ",  "ς",  "٣",  "\u3000", "\u00a0", "\u2028", "\u2029", "\u0085", "a\u0085b", "1\u2028@",
+    "Ａ", "ｋ", "\U0001d400", "\u200b",
     "٣٣٣٣-١٢", "中@文.字", "٣-"});
 
 template <std::size_t n>

@@ -143,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         find_all_case{"AsciiPosixClasses", "[[:xdigit:]]+[[:alpha:]]", "0x1fz", "0:2;2:3"},
         find_all_case{"AsciiSpaceKnowsSeparators", "\\s[[:punct:]]", "a\x1c! b\x1f,\x1c$", "1:2;5:2"},
         find_all_case{"AsciiQuantifierAfterFlagGroup", "(?i)++[kK]", "AsK kk", "4:1;5:1"},
+        // Separators \x1c-\x1f are spaces to Unicode and none to the "C" locale.
+        find_all_case{"SpaceKnowsFileSeparator", "a\\sb", "a\x1c" "b a b", "0:3;4:3"},
         find_all_case{"AsciiLookBehind", "(?<=\\d)[a-z]+(?=-)", "1ab- 2cd", "1:2"},
         // Boost's own guard allows a search over bytes as many states as one over UTF-8 (it
         // sizes the guard by the text only for random-access iterators).
@@ -165,6 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
         find_all_case{"LiteralInEarlierLineWithoutMatch", "\\w+@\\w+", "@ x\nab@cd@e", "4:5"},
         find_all_case{"GroupsNotTakingPart", "(\\d+)?-(x)?(\\d)", "-1 2-x3",
                       "0:2,-,-,1:1;3:4,3:1,5:1,6:1"},
+        find_all_case{"LiteralLineBreakBetweenLines", "\\d+\\n@", "id 12\n@x and 7\n@y",
+                      "3:4;13:3"},
         find_all_case{"PunctuationLiteralIgnoringCase", "[a-z]+-k", "Ab-\u212a ab-K", "0:6;7:4",
                       both, false}),
                      testing::Values(matcher_layer::plain, matcher_layer::shape,
