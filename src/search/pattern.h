@@ -17,6 +17,10 @@
 #include "record_store.h"
 #include "search_options.h"
 
+namespace kestrune::syntax {
+struct tree;
+}
+
 namespace kestrune::search {
 
 /// Why a pattern did not compile or a search stopped early: the matcher's own error code.
@@ -166,6 +170,7 @@ private:
                                           const search_control& control, matcher_layer layer) const;
 
     struct compiled;
+    static void use_literal_set(compiled& made, const syntax::tree& t);
     explicit pattern(std::unique_ptr<compiled> compiled);
     std::unique_ptr<compiled> m_compiled;
 };
