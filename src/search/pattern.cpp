@@ -42,8 +42,8 @@ struct pattern::compiled {
     std::optional<detail::prefilter_plan> prefilter;
     /// Set when the prefilter looks for a set of texts from the syntax tree, not one character.
     std::optional<detail::literal_finder> prefilter_texts;
-    /// The literals every match holds (from the syntax tree), for the prefilter layer to make no
-    /// attempt where they do not follow.
+    /// The literals every match holds (from the syntax tree): where one never occurs there is
+    /// no match, and the prefilter layer makes no attempt where they do not follow.
     std::vector<detail::literal_finder> required;
 };
 
@@ -227,7 +227,7 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
             made->ascii = detail::compile_for_ascii(source, case_sensitive);
         if (!made->shape) made->prefilter = detail::plan_prefilter(source, case_sensitive);
         if (!made->shape && tree) use_literal_set(*made, *tree.tree);
-        if (made->prefilter && tree)
+        if (!made->shape && tree)
             for (const syntax::literal_choice& choice : syntax::required_literals(*tree.tree))
                 made->required.emplace_back(choice);
         compile_result result;
@@ -327,19 +327,25 @@ result_set pattern::search_layers(const prepared_text& text, bool multi_line,
         }
     }
     // A pattern that repeats '.' gains more from the UTF-32 copy, where Boost jumps over a run.
+    // Where a literal every match holds never occurs, no layer need look (with the prefilter
+    // let in: the plain path alone is Boost's own answer, which may be to give up).
+    const auto search_with = [&](matcher_layer layer) {
+        return search_boost(text, multi_line, control, layer, layers.prefilter && no_limit);
+    };
     const bool utf32_first = layers.utf32 && m_compiled->gains_from_utf32;
     if (layers.prefilter && m_compiled->prefilter && no_limit && text.is_utf8() && !utf32_first)
-        return search_boost(text, multi_line, control, matcher_layer::prefilter);
+        return search_with(matcher_layer::prefilter);
     if (layers.ascii_bytes && m_compiled->ascii && no_limit && text.is_ascii())
-        return search_boost(text, multi_line, control, matcher_layer::ascii_bytes);
+        return search_with(matcher_layer::ascii_bytes);
     if (layers.utf32 && (m_compiled->gains_from_utf32 || layers.wherever_it_applies) && no_limit &&
         text.utf32())
-        return search_boost(text, multi_line, control, matcher_layer::utf32);
-    return search_boost(text, multi_line, control, matcher_layer::plain);
+        return search_with(matcher_layer::utf32);
+    return search_with(matcher_layer::plain);
 }
 
 result_set pattern::search_boost(const prepared_text& text, bool multi_line,
-                                 const search_control& control, matcher_layer layer) const {
+                                 const search_control& control, matcher_layer layer,
+                                 bool literals_first) const {
     const std::string_view subject = text.subject();
     result_set results;
     results.m_layer = layer;
@@ -372,6 +378,15 @@ result_set pattern::search_boost(const prepared_text& text, bool multi_line,
         layer == matcher_layer::prefilter);
     using text_iterator = detail::checked_text_iterator;
     try {
+        // No match starts after the last place where every required literal still follows.
+        const bool gated = (literals_first || layer == matcher_layer::prefilter) &&
+                           !m_compiled->required.empty() && text.is_utf8();
+        const char* const latest_start =
+            gated ? detail::latest_match_start(m_compiled->required, first, last) : last;
+        if (!latest_start) {
+            results.m_records.trim();
+            return results;
+        }
         // The iterator gives Perl's //g: later searches see the text before them, and an
         // empty match is never followed by another empty match at the same place.
         // `offset_of` gives the byte offset in the text of a place the matcher reports.
@@ -396,8 +411,6 @@ result_set pattern::search_boost(const prepared_text& text, bool multi_line,
             return static_cast<std::int32_t>(at.base() - first);
         };
         if (layer == matcher_layer::prefilter) {
-            const char* const latest_start =
-                detail::latest_match_start(m_compiled->required, first, last);
             const detail::literal_finder* const texts =
                 m_compiled->prefilter_texts ? &*m_compiled->prefilter_texts : nullptr;
             // Over an ASCII text through Boost over bytes where that applies.

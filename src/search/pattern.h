@@ -166,8 +166,11 @@ private:
     [[nodiscard]] result_set search_layers(const prepared_text& text, bool multi_line,
                                            const search_control& control,
                                            layer_choice layers) const;
+    /// Search all through Boost in `layer`; with `literals_first`, none where a literal every
+    /// match holds never occurs.
     [[nodiscard]] result_set search_boost(const prepared_text& text, bool multi_line,
-                                          const search_control& control, matcher_layer layer) const;
+                                          const search_control& control, matcher_layer layer,
+                                          bool literals_first) const;
 
     struct compiled;
     static void use_literal_set(compiled& made, const syntax::tree& t);

@@ -169,5 +169,22 @@ TEST(PrefilterLayer, NoAttemptWhereARequiredLiteralNeverFollows) {
     }
 }
 
+// A pattern no faster layer takes still answers at once when a literal every match holds never
+// occurs, where the plain path alone gives up.
+TEST(PrefilterLayer, NoSearchWhereARequiredLiteralNeverOccurs) {
+    const compile_result p = pattern::compile("(\\w+)+\\n@");
+    ASSERT_TRUE(p);
+    const std::string text(30000, 'a');
+    const search_control control = with_states(1'000'000);
+    const result_set plain =
+        p.compiled->search_all(text, true, control, layer_choice::only(matcher_layer::plain));
+    const result_set layered = p.compiled->search_all(text, true, control);
+    EXPECT_TRUE(plain.cut_short()) << "the plain path no longer gives up here";
+    EXPECT_FALSE(layered.cut_short()) << layered.stop_reason();
+    EXPECT_EQ(layered.size(), 0u);
+    EXPECT_EQ(layered.records_per_match(), 2u);
+    EXPECT_EQ(p.compiled->search_all(text + "\n@", true, control).size(), 1u);
+}
+
 }  // namespace
 }  // namespace kestrune::search
