@@ -140,4 +140,15 @@ double chinese_share_of(const std::string& text) {
     return characters ? static_cast<double>(han) / static_cast<double>(characters) : 0.0;
 }
 
+std::string dash_text(std::size_t bytes) {
+    constexpr std::string_view alphabet = "ab- \n";
+    std::string text(bytes, ' ');
+    std::uint32_t state = 12345;
+    for (char& c : text) {
+        state = state * 1664525u + 1013904223u;
+        c = alphabet[(state >> 24) % alphabet.size()];
+    }
+    return text;
+}
+
 }  // namespace kestrune::bench

@@ -12,6 +12,9 @@ namespace kestrune::bench {
 /// Chinese characters making up `chinese_share` (0 to 1) of the characters.
 [[nodiscard]] std::string generated_text(std::size_t bytes, double chinese_share);
 
+/// A reproducible text of `bytes` bytes of 'a', 'b', '-', space and line breaks.
+[[nodiscard]] std::string dash_text(std::size_t bytes);
+
 /// The share of characters in the UTF-8 `text` that lie in U+4E00 to U+9FA5.
 [[nodiscard]] double chinese_share_of(const std::string& text);
 

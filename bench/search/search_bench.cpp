@@ -10,6 +10,8 @@
 // path's, and a difference is printed.
 //
 // usage: search_bench [MEGABYTES [RUNS]]   (defaults: 10 MB, best of 3 runs)
+//        search_bench --write-text|--write-dashes FILE MEGABYTES
+//        (writes the mixed text, or the pathological shape's text, for whole_process.sh)
 
 #include <algorithm>
 #include <array>
@@ -36,15 +38,19 @@ namespace {
 namespace search = kestrune::search;
 using clock_type = std::chrono::steady_clock;
 
-constexpr std::array<std::string_view, 9> patterns = {"the",
-                                                      R"(\d+)",
-                                                      R"(\w+)",
-                                                      ".",
-                                                      R"([\w.+-]+@[\w-]+\.[\w.]+)",
-                                                      R"((\d{4})-(\d{2})-(\d{2}))",
-                                                      "(?i)error",
-                                                      R"([\x{4e00}-\x{9fa5}]+)",
-                                                      "(?m)^.*$"};
+constexpr std::array<std::string_view, 13> patterns = {"the",
+                                                       R"(\d+)",
+                                                       R"(\w+)",
+                                                       ".",
+                                                       R"([\w.+-]+@[\w-]+\.[\w.]+)",
+                                                       R"((\d{4})-(\d{2})-(\d{2}))",
+                                                       "(?i)error",
+                                                       R"([\x{4e00}-\x{9fa5}]+)",
+                                                       "(?m)^.*$",
+                                                       R"(\b\w+\b\s+\b\w+\b)",
+                                                       R"((?i)(fox|dog|cat)\s+\w+)",
+                                                       R"(a\sb)",
+                                                       R"(\d+\n@)"};
 
 constexpr double ratio_target = 1.25;
 constexpr double bytes_per_record_target = 12.0;
@@ -257,9 +263,52 @@ bool bench_text(const char* name, const std::string& text, int runs) {
     return all_met;
 }
 
+// The shape whose every '-' starts an attempt that runs to the end of the text: the plain path
+// gives up on it after its guard's 100 million states; through the prefilter it must give up no
+// later (one budget for the attempts of one match), or answer where a literal every match holds
+// never follows. Prints both outcomes and times, one run each.
+void bench_pathological(std::size_t bytes) {
+    const std::string text = kestrune::bench::dash_text(bytes);
+    std::printf("\npathological: %.1f MB of a, b, '-', space and line breaks, one run each\n",
+                static_cast<double>(text.size()) / 1e6);
+    std::printf("%-14s %-10s %9s %8s %s\n", "pattern", "text end", "layer", "s", "outcome");
+    const search::prepared_text prepared(text);
+    const search::prepared_text prepared_x(text + "x");
+    for (const auto& [source, end_x] : {std::pair{"-[^x]*x", false}, std::pair{"-[^x]*x\\d", true}}) {
+        const search::compile_result compiled = search::pattern::compile(source);
+        if (!compiled) continue;
+        for (const bool plain : {false, true}) {
+            search::result_set results;
+            const double seconds = seconds_of([&] {
+                results = compiled.compiled->search_all(
+                    end_x ? prepared_x : prepared, true, {},
+                    plain ? search::layer_choice::only(search::matcher_layer::plain)
+                          : search::layer_choice{});
+            });
+            const std::string outcome =
+                std::to_string(results.size()) + " matches" +
+                (results.cut_short() ? ", gave up: " + results.stop_reason().substr(0, 48) : "");
+            std::printf("%-14s %-10s %9s %8.2f %s\n", source, end_x ? "x" : "no x",
+                        std::string(search::layer_name(results.layer())).c_str(), seconds,
+                        outcome.c_str());
+            std::fflush(stdout);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // For the whole-process comparison: the same texts written to a file.
+    if (argc == 4 && (std::string_view(argv[1]) == "--write-text" ||
+                      std::string_view(argv[1]) == "--write-dashes")) {
+        const auto size = static_cast<std::size_t>(std::atof(argv[3]) * 1e6);
+        std::ofstream(argv[2], std::ios::binary)
+            << (std::string_view(argv[1]) == "--write-text"
+                    ? kestrune::bench::generated_text(size, 0.30)
+                    : kestrune::bench::dash_text(size));
+        return 0;
+    }
     const double megabytes = argc > 1 ? std::atof(argv[1]) : 10.0;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
     if (megabytes <= 0 || runs <= 0) {
@@ -279,6 +328,7 @@ int main(int argc, char** argv) {
                 ratio_target, bytes_per_record_target, records_for_target);
     const bool mixed = bench_text("mixed text", kestrune::bench::generated_text(bytes, 0.30), runs);
     const bool ascii = bench_text("ASCII text", kestrune::bench::generated_text(bytes, 0.0), runs);
+    bench_pathological(2'000'000);
     std::printf("\n%s\n", mixed && ascii ? "all targets met" : "some targets missed");
     return 0;
 }

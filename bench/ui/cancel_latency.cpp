@@ -97,7 +97,7 @@ void printCancelLatency(double targetMs) {
     const auto catastrophic = std::make_shared<const std::string>(std::string(30000, 'a'));
     const auto text = std::make_shared<const std::string>(sampleText(10u << 20));
     const Case cases[] = {
-        {"(a+)+b over 30 000 \"a\" (in one attempt)", "(a+)+b", catastrophic},
+        {"(a+)+\\d over 30 000 \"a\" (in one attempt)", "(a+)+\\d", catastrophic},
         {"(\\w+\\s?)+$ over 30 000 \"a\" (in one attempt)", "(\\w+\\s?)+$", catastrophic},
         {". over 10 MB (between matches)", ".", text},
         {"(\\d{4})-(\\d{2})-(\\d{2}) over 10 MB", "(\\d{4})-(\\d{2})-(\\d{2})", text},

@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
                    quickIntervalMs);
 
     bench.load(std::string(20000, 'a') + "!");
-    for (const char* pattern : {"(a+)+b", R"((\w+\s?)+$)", "(a|aa)+$"})
+    for (const char* pattern : {R"((a+)+\d)", R"((\w+\s?)+$)", "(a|aa)+$"})
         bench.typePattern(pattern, pattern, typingIntervalMs);
 
     if (large) typeOverSample(bench, 100);

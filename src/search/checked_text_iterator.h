@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "search_options.h"
+#include "state_budget.h"
 #include "utf8_steps.h"
 
 namespace kestrune::search::detail {
@@ -66,6 +67,10 @@ public:
     [[gnu::always_inline]] static void step(const char* at) {
         if (t_attention->load(std::memory_order_relaxed)) [[unlikely]]
             t_current->check(at);
+    }
+    /// As `step`, and nothing when no search watches this thread (a scan run on its own).
+    static void step_if_watched(const char* at) {
+        if (t_attention) step(at);
     }
     /// A match was found: the next attempt starts with a fresh step count.
     void attempt_done(std::size_t matches) {
@@ -285,4 +290,18 @@ inline void perl_matcher<
     icu_regex_traits>::estimate_max_state_count(std::random_access_iterator_tag*) {
     max_state_count = BOOST_REGEX_MAX_STATE_COUNT;
 }
+
+// Every search through the checked iterators keeps within the state budget of its thread, if any
+// (see state_budget.h).
+#define KESTRUNE_FIND_WITHIN_BUDGET(Iterator, Traits)                                              \
+    template <>                                                                                    \
+    inline bool perl_matcher<Iterator, std::allocator<sub_match<Iterator>>, Traits>::find() {      \
+        return kestrune::search::detail::state_budget::find_within(max_state_count, state_count,   \
+                                                                   [this] { return find_imp(); }); \
+    }
+KESTRUNE_FIND_WITHIN_BUDGET(kestrune::search::detail::checked_pointer<char>, cpp_regex_traits<char>)
+KESTRUNE_FIND_WITHIN_BUDGET(kestrune::search::detail::checked_pointer<UChar32>, icu_regex_traits)
+KESTRUNE_FIND_WITHIN_BUDGET(kestrune::search::detail::checked_utf8_iterator, icu_regex_traits)
+KESTRUNE_FIND_WITHIN_BUDGET(kestrune::search::detail::checked_boost_utf8_iterator, icu_regex_traits)
+#undef KESTRUNE_FIND_WITHIN_BUDGET
 }  // namespace boost::BOOST_REGEX_DETAIL_NS

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pattern.h"
 
+#include <syntax/literals.h>
 #include <syntax/parse.h>
 #include <syntax/tree.h>
 #include <unicode/utf8.h>
@@ -17,6 +18,8 @@
 
 #include "ascii_bytes.h"
 #include "checked_text_iterator.h"
+#include "literal_finder.h"
+#include "literal_plan.h"
 #include "prefilter_iterator.h"
 #include "shape_matcher.h"
 
@@ -37,6 +40,11 @@ struct pattern::compiled {
     bool gains_from_utf32 = false;
     /// Set when every match holds a literal the prefilter layer finds before Boost runs.
     std::optional<detail::prefilter_plan> prefilter;
+    /// Set when the prefilter looks for a set of texts from the syntax tree, not one character.
+    std::optional<detail::literal_finder> prefilter_texts;
+    /// The literals every match holds (from the syntax tree): where one never occurs there is
+    /// no match, and the prefilter layer makes no attempt where they do not follow.
+    std::vector<detail::literal_finder> required;
 };
 
 namespace {
@@ -170,6 +178,20 @@ void place_error(compile_result& result, std::string_view source, bool case_sens
 
 }  // namespace
 
+// Lets the prefilter look for the texts the tree says start an item of every match, where that
+// is a clear win over the one character the pattern's own reading may have found: texts of more
+// than one byte, so that few places are candidates, each checked before an attempt.
+void pattern::use_literal_set(compiled& made, const syntax::tree& t) {
+    std::optional<detail::literal_set_plan> plan = detail::plan_literal_set(t);
+    if (!plan) return;
+    std::size_t shortest = SIZE_MAX;
+    for (const std::string& text : plan->texts.texts) shortest = std::min(shortest, text.size());
+    if (shortest < 2) return;
+    made.prefilter =
+        detail::prefilter_plan{0, detail::prefilter_plan::restart::fixed_distance, plan->distance};
+    made.prefilter_texts.emplace(plan->texts);
+}
+
 compile_result pattern::compile(std::string_view text, bool case_sensitive) {
     const std::string_view source = until_nul(text);
     // Where each group stands in the pattern is kept to read the groups' names back.
@@ -185,6 +207,8 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
                      {},
                      {},
                      false,
+                     {},
+                     {},
                      {}});
         auto names = std::make_shared<std::vector<std::string>>(made->regex.mark_count() + 1);
         for (std::size_t g = 1; g < names->size(); ++g) {
@@ -202,6 +226,10 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
         else
             made->ascii = detail::compile_for_ascii(source, case_sensitive);
         if (!made->shape) made->prefilter = detail::plan_prefilter(source, case_sensitive);
+        if (!made->shape && tree) use_literal_set(*made, *tree.tree);
+        if (!made->shape && tree)
+            for (const syntax::literal_choice& choice : syntax::required_literals(*tree.tree))
+                made->required.emplace_back(choice);
         compile_result result;
         result.compiled = std::shared_ptr<const pattern>(new pattern(std::move(made)));
         return result;
@@ -299,19 +327,25 @@ result_set pattern::search_layers(const prepared_text& text, bool multi_line,
         }
     }
     // A pattern that repeats '.' gains more from the UTF-32 copy, where Boost jumps over a run.
+    // Where a literal every match holds never occurs, no layer need look (with the prefilter
+    // let in: the plain path alone is Boost's own answer, which may be to give up).
+    const auto search_with = [&](matcher_layer layer) {
+        return search_boost(text, multi_line, control, layer, layers.prefilter && no_limit);
+    };
     const bool utf32_first = layers.utf32 && m_compiled->gains_from_utf32;
     if (layers.prefilter && m_compiled->prefilter && no_limit && text.is_utf8() && !utf32_first)
-        return search_boost(text, multi_line, control, matcher_layer::prefilter);
+        return search_with(matcher_layer::prefilter);
     if (layers.ascii_bytes && m_compiled->ascii && no_limit && text.is_ascii())
-        return search_boost(text, multi_line, control, matcher_layer::ascii_bytes);
+        return search_with(matcher_layer::ascii_bytes);
     if (layers.utf32 && (m_compiled->gains_from_utf32 || layers.wherever_it_applies) && no_limit &&
         text.utf32())
-        return search_boost(text, multi_line, control, matcher_layer::utf32);
-    return search_boost(text, multi_line, control, matcher_layer::plain);
+        return search_with(matcher_layer::utf32);
+    return search_with(matcher_layer::plain);
 }
 
 result_set pattern::search_boost(const prepared_text& text, bool multi_line,
-                                 const search_control& control, matcher_layer layer) const {
+                                 const search_control& control, matcher_layer layer,
+                                 bool literals_first) const {
     const std::string_view subject = text.subject();
     result_set results;
     results.m_layer = layer;
@@ -336,8 +370,23 @@ result_set pattern::search_boost(const prepared_text& text, bool multi_line,
             : 1.0;
     detail::step_guard guard(read_first, read_last, control.stop, control.progress,
                              control.limits.max_steps_per_attempt, bytes_per_unit);
+    // The prefilter's attempts for one match share what the plain path's one search may use.
+    const std::size_t max_states = control.limits.max_states_per_match;
+    detail::state_budget budget(
+        max_states ? static_cast<std::ptrdiff_t>(std::min<std::size_t>(max_states, PTRDIFF_MAX))
+                   : BOOST_REGEX_MAX_STATE_COUNT,
+        layer == matcher_layer::prefilter);
     using text_iterator = detail::checked_text_iterator;
     try {
+        // No match starts after the last place where every required literal still follows.
+        const bool gated = (literals_first || layer == matcher_layer::prefilter) &&
+                           !m_compiled->required.empty() && text.is_utf8();
+        const char* const latest_start =
+            gated ? detail::latest_match_start(m_compiled->required, first, last) : last;
+        if (!latest_start) {
+            results.m_records.trim();
+            return results;
+        }
         // The iterator gives Perl's //g: later searches see the text before them, and an
         // empty match is never followed by another empty match at the same place.
         // `offset_of` gives the byte offset in the text of a place the matcher reports.
@@ -355,20 +404,25 @@ result_set pattern::search_boost(const prepared_text& text, bool multi_line,
                     }
                 }
                 guard.attempt_done(results.m_records.size() / stride);
+                budget.refill();
             }
         };
         const auto byte_offset = [first](const auto& at) {
             return static_cast<std::int32_t>(at.base() - first);
         };
         if (layer == matcher_layer::prefilter) {
+            const detail::literal_finder* const texts =
+                m_compiled->prefilter_texts ? &*m_compiled->prefilter_texts : nullptr;
             // Over an ASCII text through Boost over bytes where that applies.
             if (m_compiled->ascii && text.is_ascii()) {
                 collect(detail::prefilter_iterator<text_iterator, detail::ascii_regex>(
-                            first, last, *m_compiled->ascii, flags, *m_compiled->prefilter),
+                            first, last, *m_compiled->ascii, flags, *m_compiled->prefilter,
+                            latest_start, texts),
                         byte_offset);
             } else {
                 collect(detail::prefilter_iterator<detail::checked_utf8_iterator, boost::u32regex>(
-                            first, last, m_compiled->regex, flags, *m_compiled->prefilter),
+                            first, last, m_compiled->regex, flags, *m_compiled->prefilter,
+                            latest_start, texts),
                         byte_offset);
             }
         } else if (layer == matcher_layer::ascii_bytes) {

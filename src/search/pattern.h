@@ -17,6 +17,10 @@
 #include "record_store.h"
 #include "search_options.h"
 
+namespace kestrune::syntax {
+struct tree;
+}
+
 namespace kestrune::search {
 
 /// Why a pattern did not compile or a search stopped early: the matcher's own error code.
@@ -162,10 +166,14 @@ private:
     [[nodiscard]] result_set search_layers(const prepared_text& text, bool multi_line,
                                            const search_control& control,
                                            layer_choice layers) const;
+    /// Search all through Boost in `layer`; with `literals_first`, none where a literal every
+    /// match holds never occurs.
     [[nodiscard]] result_set search_boost(const prepared_text& text, bool multi_line,
-                                          const search_control& control, matcher_layer layer) const;
+                                          const search_control& control, matcher_layer layer,
+                                          bool literals_first) const;
 
     struct compiled;
+    static void use_literal_set(compiled& made, const syntax::tree& t);
     explicit pattern(std::unique_ptr<compiled> compiled);
     std::unique_ptr<compiled> m_compiled;
 };

@@ -5,6 +5,7 @@
 #include <boost/regex.hpp>
 #include <cstddef>
 
+#include "literal_finder.h"
 #include "prefilter.h"
 
 namespace kestrune::search::detail {
@@ -26,10 +27,13 @@ namespace kestrune::search::detail {
 /// `Iterator` (a checked iterator: its steps reach the step guard of the thread) with the text's
 /// start as its base, so anything that looks back sees the real text.
 ///
-/// Boost's own guard allows each call a fixed number of states. Where the plain path's one
-/// search runs through a long stretch without the literal and gives up, the attempts here skip
-/// that stretch and may find matches beyond it; they never give up where the plain path goes on,
-/// since each attempt does part of what that search does.
+/// No attempt starts after `latest_start`, the last place where every literal the pattern
+/// requires still follows (none at all when it is nullptr).
+///
+/// The attempts for one match share the state budget the plain path's one search has (see
+/// state_budget.h): each does part of what that search does, so they give up no later. Where the
+/// plain path's search runs through a long stretch without the literal and gives up, the
+/// attempts here skip that stretch and may find matches beyond it.
 template <typename Iterator, typename Regex>
 class prefilter_iterator {
 public:
@@ -37,16 +41,25 @@ public:
 
     /// The end.
     prefilter_iterator() = default;
-    /// At the first match in [first, last) of `regex`, whose plan is `plan`.
+    /// At the first match in [first, last) of `regex`, whose plan is `plan`, starting no later
+    /// than `latest_start`. With `texts`, the plan's distance leads to one of them, not to its
+    /// character.
     prefilter_iterator(const char* first, const char* last, const Regex& regex,
-                       boost::match_flag_type flags, const prefilter_plan& plan)
+                       boost::match_flag_type flags, const prefilter_plan& plan,
+                       const char* latest_start, const literal_finder* texts = nullptr)
         : m_first(first),
           m_last(last),
           m_regex(&regex),
           m_flags(flags),
           m_plan(&plan),
-          m_at(first) {
-        advance();
+          m_texts(texts),
+          m_at(first),
+          m_latest_start(latest_start) {
+        if (m_latest_start) {
+            advance();
+        } else {
+            m_regex = nullptr;
+        }
     }
 
     const value_type& operator*() const { return m_match; }
@@ -78,11 +91,12 @@ private:
     bool next_at_fixed_distance() {
         const char* scan = code_points_on(m_at, m_last, m_plan->distance);
         while (scan) {
-            const char* const literal = find_byte(scan, m_last, m_plan->literal);
+            const char* const literal =
+                m_texts ? m_texts->find(scan, m_last) : find_byte(scan, m_last, m_plan->literal);
             if (!literal) return false;
-            if (search(code_points_back(literal, m_plan->distance), m_last,
-                       boost::match_continuous))
-                return true;
+            const char* const start = code_points_back(literal, m_plan->distance);
+            if (start > m_latest_start) return false;
+            if (search(start, m_last, boost::match_continuous)) return true;
             scan = literal + 1;
         }
         return false;
@@ -102,7 +116,9 @@ private:
                 m_line_end = line_break ? line_break : m_last;
             }
             const char* const before = find_byte_back(from, literal, '\n');
-            if (search(before ? before + 1 : from, m_line_end, {})) return true;
+            const char* const start = before ? before + 1 : from;
+            if (start > m_latest_start) return false;
+            if (search(start, m_line_end, {})) return true;
             from = m_line_end == m_last ? m_last : m_line_end + 1;
         }
         return false;
@@ -120,8 +136,10 @@ private:
     const Regex* m_regex = nullptr;  ///< nullptr at the end
     boost::match_flag_type m_flags = boost::match_default;
     const prefilter_plan* m_plan = nullptr;
-    const char* m_at = nullptr;        ///< where the next match may start
-    const char* m_line_end = nullptr;  ///< the end of the line last searched
+    const literal_finder* m_texts = nullptr;  ///< the texts looked for, when not one character
+    const char* m_at = nullptr;               ///< where the next match may start
+    const char* m_latest_start = nullptr;     ///< no match starts after it
+    const char* m_line_end = nullptr;         ///< the end of the line last searched
     value_type m_match;
 };
 

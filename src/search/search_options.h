@@ -20,6 +20,9 @@ struct search_limits {
     /// Steps through the text one match attempt may take before the search is cut short; 0 for
     /// none (only the matcher's own guard applies).
     std::size_t max_steps_per_attempt = 0;
+    /// States the matcher may go through in the search for one match, whichever layer runs;
+    /// 0 for its own guard's 100 million (tests set fewer to reach it quickly).
+    std::size_t max_states_per_match = 0;
 };
 
 /// How far a running search has got, written by the searching thread and read by any other.

@@ -4,11 +4,13 @@
 // Differential libFuzzer target: every faster layer of search all against the plain Boost path.
 // The input chooses a pattern from a grammar biased to what the layers take (literals, sets,
 // ".", "+", "(?i)", Chinese, emoji, letters with foldings beyond ASCII, the structure Boost over
-// bytes takes on ASCII, and concatenations of sets, literals, groups and counts such as dates
-// and e-mail addresses, which the prefilter takes), with near misses the recognisers must
-// refuse, and a text of ASCII-only or mixed pieces with line breaks, control characters, '-',
-// '@' and digits of other scripts, or raw bytes. Whenever a layer takes the pattern, its
-// matches, records and outcome must be the plain path's exactly, in both line modes.
+// bytes takes on ASCII, concatenations of sets, literals, groups and counts such as dates and
+// e-mail addresses, and alternations of literals, which the prefilter takes), with near misses
+// the recognisers must refuse, and a text of ASCII-only or mixed pieces with line breaks (also
+// inside the literals of pattern and text), control characters, the separators \x1c-\x1f that
+// only Unicode counts as spaces, NEL and the Unicode line and paragraph separators, '-', '@' and
+// digits of other scripts, or raw bytes. Whenever a layer takes the pattern, its matches,
+// records and outcome must be the plain path's exactly, in both line modes.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -38,7 +40,7 @@ namespace search = kestrune::search;
 constexpr auto literal_pieces = std::to_array<std::string_view>({
     "a",  "A",  "e",   "E",   "k",   "K",   "s",   "S",    "r",  "o",  "the", "error",
     "1",  " ",  "-",   "\\.", "\\n", "\\t", "\\+", "\\\\", "é",  "É",  "中",  "文",
-    "😀", "ſ",  "\u212a", "ı", "İ",   "σ",   "Σ",   "\n",   "@",  "_"});
+    "😀", "ſ",  "\u212a", "ı", "İ",   "σ",   "Σ",   "\n",   "@",  "_",   "\\n@", "\\x1c"});
 
 constexpr auto set_atoms = std::to_array<std::string_view>({
     ".",          "\\d",         "\\w",           "\\s",        "\\W",        "\\D",
@@ -64,7 +66,8 @@ constexpr auto near_misses = std::to_array<std::string_view>({
 constexpr auto sequence_atoms = std::to_array<std::string_view>({
     "\\d",   "\\w",   "[\\w.+-]", "[\\w-]", "\\.",   "-",     "@",    "a",     "k",
     "中",    "٣",     ".",       "\\s",    "[^x]",  "[^@\\n]", "\\n", " ",     "[a-z]",
-    "\\D",   "\\-",   "-",       "@",      "(\\d{4})-(\\d{2})-(\\d{2})",
+    "\\D",   "\\-",   "-",       "@",      "\\n@",   "\\r\\n", "\\x{2028}", "\\x1c",
+    "(\\d{4})-(\\d{2})-(\\d{2})",
     "[\\w.+-]+@[\\w-]+\\.[\\w.]+"});
 
 constexpr auto counts = std::to_array<std::string_view>({
@@ -74,11 +77,13 @@ constexpr auto counts = std::to_array<std::string_view>({
 constexpr auto ascii_text = std::to_array<std::string_view>({
     "a", "A", "k", "K", "s", "S", "the ", "error", "ERROR", "1", "42", "\n", "\r\n", "\t", "\f",
     "\v", "\x1c", "\x1f", "\x7f", "_", "-", ".", "@", "2026-12-16", "x@y.z", " ", "!", "~",
-    "-", "@", "12-3", "a.b+c@d-e.org", "1999-1-01", "\n-", "@\n"});
+    "-", "@", "12-3", "a.b+c@d-e.org", "1999-1-01", "\n-", "@\n", "\x1d", "\x1e", "a\x1c" "b",
+    "12\n@x", "\n@", "7\r\n@"});
 
 constexpr auto mixed_text = std::to_array<std::string_view>({
     "é",  "É",  "中", "文",    "😀", "😃", "ſ", "\u212a", "ı",  "İ", "σ",
-    "Σ",  "ς",  "٣",  "\u3000", "\u00a0", "\u2028", "\u0085", "Ａ", "ｋ", "\U0001d400", "\u200b",
+    "Σ",  "ς",  "٣",  "\u3000", "\u00a0", "\u2028", "\u2029", "\u0085", "a\u0085b", "1\u2028@",
+    "Ａ", "ｋ", "\U0001d400", "\u200b",
     "٣٣٣٣-١٢", "中@文.字", "٣-"});
 
 template <std::size_t n>
@@ -94,6 +99,16 @@ std::string make_sequence(FuzzedDataProvider& in, int depth) {
         if (kind == 0 && depth < 2) {
             sequence += in.ConsumeBool() ? "(" : "(?:";
             sequence += make_sequence(in, depth + 1);
+            sequence += ')';
+        } else if (kind == 2 && depth < 2) {
+            // Alternatives, mostly literals: sets of texts the prefilter looks for at once.
+            sequence += in.ConsumeBool() ? "(" : "(?:";
+            for (int n = in.ConsumeIntegralInRange(2, 4); n > 0; --n) {
+                for (int k = in.ConsumeIntegralInRange(1, 3); k > 0; --k)
+                    sequence += in.ConsumeIntegralInRange(0, 5) == 0 ? make_sequence(in, depth + 1)
+                                                                     : pick(in, literal_pieces);
+                if (n > 1) sequence += '|';
+            }
             sequence += ')';
         } else if (kind == 1) {
             sequence += pick(in, near_misses);
@@ -190,6 +205,24 @@ std::string boost_loop(const std::string& pattern_text, bool case_sensitive, std
     return reason + " |" + matches;
 }
 
+// Where the plain path's search runs into the matcher's guard, a layer that skips the stretch it
+// stuck in (no literal every match holds there) may go on and find more; it must have found the
+// plain path's matches first.
+bool skipped_what_plain_gave_up_on(const search::result_set& plain,
+                                   const search::result_set& layered) {
+    if (plain.stop_code() != boost::regex_constants::error_complexity || layered.cut_short() ||
+        layered.size() < plain.size() ||
+        layered.records_per_match() != plain.records_per_match())
+        return false;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const auto a = plain.match(i);
+        const auto b = layered.match(i);
+        for (std::size_t g = 0; g < a.size(); ++g)
+            if (a[g].offset != b[g].offset || a[g].length != b[g].length) return false;
+    }
+    return true;
+}
+
 // Stops the searches of one input once they have run for `limit` together. Under the sanitizers
 // the matcher's own guard (100 million states a search) can take minutes to give up, and the
 // input is run once per layer; such an input is left, the fuzzer's timeout kept for real hangs.
@@ -253,7 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (layered.cancelled()) return 0;
             if (layered.layer() == search::matcher_layer::plain) continue;
             const std::string got = describe(layered);
-            if (want == got) continue;
+            if (want == got || skipped_what_plain_gave_up_on(plain, layered)) continue;
             std::fprintf(stderr,
                          "layer %d differs from the plain path\npattern: %s (case %s, %s)\n"
                          "text: %s\nplain: %s\nlayer: %s\n",

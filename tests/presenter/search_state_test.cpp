@@ -242,7 +242,7 @@ TEST_F(SearchRun, SlowRequestSupersededByAFastOneShowsOnlyTheFastOne) {
         arrived.notify_all();
     });
 
-    runner.submit(*state.request_run("(a+)+b", shared(std::string(30000, 'a'))));
+    runner.submit(*state.request_run("(a+)+\\d", shared(std::string(30000, 'a'))));
     const std::uint64_t slow = state.generation();
     while (runner.progress().generation != slow)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

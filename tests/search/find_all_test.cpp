@@ -143,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         find_all_case{"AsciiPosixClasses", "[[:xdigit:]]+[[:alpha:]]", "0x1fz", "0:2;2:3"},
         find_all_case{"AsciiSpaceKnowsSeparators", "\\s[[:punct:]]", "a\x1c! b\x1f,\x1c$", "1:2;5:2"},
         find_all_case{"AsciiQuantifierAfterFlagGroup", "(?i)++[kK]", "AsK kk", "4:1;5:1"},
+        // Separators \x1c-\x1f are spaces to Unicode and none to the "C" locale.
+        find_all_case{"SpaceKnowsFileSeparator", "a\\sb", "a\x1c" "b a b", "0:3;4:3"},
         find_all_case{"AsciiLookBehind", "(?<=\\d)[a-z]+(?=-)", "1ab- 2cd", "1:2"},
         // Boost's own guard allows a search over bytes as many states as one over UTF-8 (it
         // sizes the guard by the text only for random-access iterators).
@@ -165,6 +167,20 @@ INSTANTIATE_TEST_SUITE_P(
         find_all_case{"LiteralInEarlierLineWithoutMatch", "\\w+@\\w+", "@ x\nab@cd@e", "4:5"},
         find_all_case{"GroupsNotTakingPart", "(\\d+)?-(x)?(\\d)", "-1 2-x3",
                       "0:2,-,-,1:1;3:4,3:1,5:1,6:1"},
+        find_all_case{"LiteralLineBreakBetweenLines", "\\d+\\n@", "id 12\n@x and 7\n@y",
+                      "3:4;13:3"},
+        // Texts that start an item of every match, found by one scan for the set of them: each
+        // alternative found, ignoring case by every code point that folds to a letter.
+        find_all_case{"AlternativesOfWords", "(fox|dog|cat)\\s+\\w+",
+                      "a fox jumps, dog\nruns; cat  naps; CAT x", "2:9,2:3;13:8,13:3;23:9,23:3"},
+        find_all_case{"AlternativesOfWordsIgnoringCase", "(?i)(fox|dog|cat)\\s+\\w+",
+                      "Fox a DOG\tb cAt c \u212aelvin", "0:5,0:3;6:5,6:3;12:5,12:3"},
+        find_all_case{"AlternativesWithFoldsBeyondAscii", "(?i)(kelvin|sun)\\s\\d",
+                      "\u212aELVIN 1 \u017fun 2 sun x", "0:10,0:8;11:6,11:4"},
+        find_all_case{"AlternativeAfterFixedWidth", "\\d\\d(?:ab|中文)",
+                      "12ab 3中文 45中文 6ab", "0:4;13:8"},
+        find_all_case{"FoldedLiteralOnlyAsKelvinSign", "(?i)\\d-k", "1-K 2-\u212a",
+                      "0:3;4:5"},
         find_all_case{"PunctuationLiteralIgnoringCase", "[a-z]+-k", "Ab-\u212a ab-K", "0:6;7:4",
                       both, false}),
                      testing::Values(matcher_layer::plain, matcher_layer::shape,

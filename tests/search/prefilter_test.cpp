@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <search/pattern.h>
 #include <search/prefilter.h>
@@ -21,6 +22,7 @@ struct prefilter_case {
     const char* pattern;
     std::optional<prefilter_plan> plan;
     bool case_sensitive = true;
+    bool takes_texts = false;  ///< texts from the syntax tree let the prefilter take it
 };
 
 class PrefilterPlan : public testing::TestWithParam<prefilter_case> {};
@@ -32,7 +34,10 @@ TEST_P(PrefilterPlan, TakesOnlyWhatItFullyUnderstands) {
     EXPECT_EQ(detail::plan_prefilter(c.pattern, c.case_sensitive), c.plan);
     const result_set results = p.compiled->search_all("some text 中文 😀", true, {},
                                                       layer_choice::only(matcher_layer::prefilter));
-    EXPECT_EQ(results.layer(), c.plan ? matcher_layer::prefilter : matcher_layer::plain);
+    // The texts the syntax tree finds at the start of an item may take what the pattern's own
+    // reading refuses.
+    EXPECT_EQ(results.layer(),
+              c.plan || c.takes_texts ? matcher_layer::prefilter : matcher_layer::plain);
 }
 
 constexpr std::optional<prefilter_plan> fixed(char literal, std::size_t distance) {
@@ -68,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         prefilter_case{"BreakInSetBefore", "[\\n\\w]+@", refused},
         prefilter_case{"DotBefore", ".+@", refused},
         // Refused: anything the analyser does not model.
-        prefilter_case{"Alternation", "a-|b-", refused},
+        prefilter_case{"Alternation", "a-|b-", refused, true, true},
         prefilter_case{"StartAnchor", "^\\d-", refused},
         prefilter_case{"EndAnchor", "\\d-$", refused},
         prefilter_case{"WordBoundary", "\\b\\d-", refused},
@@ -86,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         prefilter_case{"Grapheme", "\\X-", refused},
         prefilter_case{"HorizontalSpace", "\\h-", refused},
         prefilter_case{"CollatingElement", "[[.a.]]-", refused},
-        prefilter_case{"BraceNotACount", "\\d{,2}-", refused}),
+        prefilter_case{"BraceNotACount", "\\d{,2}-", refused, true, true}),
     [](const testing::TestParamInfo<prefilter_case>& info) { return info.param.name; });
 
 TEST(PrefilterLayer, StepLimitLeavesTheSearchToBoost) {
@@ -105,6 +110,80 @@ TEST(PrefilterLayer, MalformedTextGetsBoostsOwnOutcome) {
     EXPECT_EQ(results.layer(), matcher_layer::plain);
     EXPECT_TRUE(results.cut_short());
     EXPECT_EQ(results.size(), 1u);
+}
+
+// A text where each '-' starts an attempt that runs to the end: `-[^x]*x` tries every '-'.
+std::string dashes_without_x(std::size_t bytes, std::string_view extra = {}) {
+    std::string text;
+    while (text.size() < bytes) text += "ab- \n";
+    text += extra;
+    return text;
+}
+
+search_control with_states(std::size_t states) {
+    search_control control;
+    control.limits.max_states_per_match = states;
+    return control;
+}
+
+// The attempts for one match share what the plain path's one search may use, so the layer gives
+// up no later than the plain path, with the same message, over bytes and over UTF-8.
+TEST(PrefilterLayer, AttemptsShareThePlainPathsStateBudget) {
+    const compile_result p = pattern::compile("-[^x]*x\\d");
+    ASSERT_TRUE(p);
+    for (const std::string_view tail : {"x", "中x"}) {
+        const std::string text = dashes_without_x(40'000, tail);
+        const search_control control = with_states(1'000'000);
+        const result_set plain =
+            p.compiled->search_all(text, true, control, layer_choice::only(matcher_layer::plain));
+        const result_set layered = p.compiled->search_all(
+            text, true, control, layer_choice::only(matcher_layer::prefilter));
+        ASSERT_EQ(layered.layer(), matcher_layer::prefilter);
+        ASSERT_TRUE(plain.cut_short());
+        EXPECT_EQ(plain.stop_code(), boost::regex_constants::error_complexity);
+        EXPECT_EQ(layered.stop_reason(), plain.stop_reason()) << tail;
+        EXPECT_EQ(layered.stop_code(), plain.stop_code());
+        EXPECT_EQ(layered.size(), plain.size());
+    }
+}
+
+// Where a literal every match holds does not follow a candidate, no attempt is made there: the
+// search answers where the plain path gives up, with the plain path's matches before that place.
+TEST(PrefilterLayer, NoAttemptWhereARequiredLiteralNeverFollows) {
+    const compile_result p = pattern::compile("-[^x]*x");
+    ASSERT_TRUE(p);
+    for (const std::string_view head : {"", "-ax ", "中-x "}) {
+        const std::string text = std::string(head) + dashes_without_x(200'000);
+        const search_control control = with_states(1'000'000);
+        const result_set plain =
+            p.compiled->search_all(text, true, control, layer_choice::only(matcher_layer::plain));
+        const result_set layered = p.compiled->search_all(
+            text, true, control, layer_choice::only(matcher_layer::prefilter));
+        ASSERT_EQ(layered.layer(), matcher_layer::prefilter);
+        EXPECT_TRUE(plain.cut_short()) << "the plain path no longer gives up here";
+        EXPECT_FALSE(layered.cut_short()) << layered.stop_reason();
+        ASSERT_EQ(layered.size(), head.empty() ? 0u : 1u);
+        ASSERT_EQ(plain.size(), layered.size());
+        for (std::size_t i = 0; i < plain.size(); ++i)
+            EXPECT_EQ(plain.whole(i).offset, layered.whole(i).offset);
+    }
+}
+
+// A pattern no faster layer takes still answers at once when a literal every match holds never
+// occurs, where the plain path alone gives up.
+TEST(PrefilterLayer, NoSearchWhereARequiredLiteralNeverOccurs) {
+    const compile_result p = pattern::compile("(\\w+)+\\n@");
+    ASSERT_TRUE(p);
+    const std::string text(30000, 'a');
+    const search_control control = with_states(1'000'000);
+    const result_set plain =
+        p.compiled->search_all(text, true, control, layer_choice::only(matcher_layer::plain));
+    const result_set layered = p.compiled->search_all(text, true, control);
+    EXPECT_TRUE(plain.cut_short()) << "the plain path no longer gives up here";
+    EXPECT_FALSE(layered.cut_short()) << layered.stop_reason();
+    EXPECT_EQ(layered.size(), 0u);
+    EXPECT_EQ(layered.records_per_match(), 2u);
+    EXPECT_EQ(p.compiled->search_all(text + "\n@", true, control).size(), 1u);
 }
 
 }  // namespace

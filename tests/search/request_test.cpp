@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StopRequest,
                              stop_case{"BetweenPrefilterMatches", "(x)", 50u << 20, 'x', false},
                              stop_case{"WhilePrefilterScans", "\\d-", 200u << 20, 'x', false},
                              // Inside one attempt that would backtrack for seconds.
-                             stop_case{"InsideOneAttempt", "(a+)+b", 30000, 'a', false},
+                             stop_case{"InsideOneAttempt", "(a+)+\\d", 30000, 'a', false},
                              stop_case{"BeforeTheStart", "a", 3, 'a', true}),
                          [](const testing::TestParamInfo<stop_case>& info) {
                              return info.param.name;
@@ -182,7 +182,7 @@ private:
 TEST(RequestRunner, NewRequestStopsTheRunningOneWhichDeliversNothing) {
     delivered_outcomes delivered;
     request_runner runner([&](search_outcome&& o) { delivered.add(std::move(o)); });
-    runner.submit(request_for(1, "(a+)+b", catastrophic_text()));
+    runner.submit(request_for(1, "(a+)+\\d", catastrophic_text()));
     // Wait until the slow one is running, so the next really has to stop it.
     while (runner.progress().generation != 1) std::this_thread::sleep_for(1ms);
     runner.submit(request_for(2, "b", "abc"));
@@ -206,7 +206,7 @@ TEST(RequestRunner, WaitingRequestIsReplacedAndCancelDropsIt) {
     EXPECT_EQ(outcomes.back().generation, 20u);
     EXPECT_EQ(outcomes.back().status.match_count, 100000u / 20u);
 
-    runner.submit(request_for(21, "(a+)+b", catastrophic_text()));
+    runner.submit(request_for(21, "(a+)+\\d", catastrophic_text()));
     runner.cancel();
     std::this_thread::sleep_for(20ms);
     for (const search_outcome& o : delivered.wait_for(0)) EXPECT_NE(o.generation, 21u);
@@ -216,7 +216,7 @@ TEST(RequestRunner, EndsPromptlyWhileASearchRuns) {
     delivered_outcomes delivered;
     {
         request_runner runner([&](search_outcome&& o) { delivered.add(std::move(o)); });
-        runner.submit(request_for(1, "(a+)+b", catastrophic_text()));
+        runner.submit(request_for(1, "(a+)+\\d", catastrophic_text()));
         while (runner.progress().generation != 1) std::this_thread::sleep_for(1ms);
     }  // the destructor stops the search and joins the thread
     EXPECT_TRUE(delivered.wait_for(0).empty());

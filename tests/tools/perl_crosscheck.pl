@@ -47,6 +47,8 @@ my %texts = (
     combining => "cafe\x{301} x\x{300}y",
     spaces    => "a\x{85}b\x{a0}c\x{2028}e\x{2009}f\r\ng",
     titlecase => "Ǆǅǆ Dž",
+    animals   => "\x{212A}ELVIN 1 \x{17F}un 2 Fox jumps, DOG\tx cAt z cat\nnaps",
+    ids       => "id 12\n\@x and 7\n\@y a\x{3000}b a b",
 );
 
 # pattern, text, modes ("m" multi-line, "s" single-line), "i" to ignore case
@@ -92,6 +94,13 @@ my @cases = (
     ['[а-я]+',                         'cyrillic', 'ms', 'i'],
     ['(?i)error',                      'log',      'ms'],
     ['(?i:é)t(?-i)é',                  'accented', 'ms'],
+    # sets of texts that start every match, found by one scan, ignoring case beyond ASCII
+    ['(fox|dog|cat)\s+\w+',            'animals',  'ms'],
+    ['(kelvin|sun|fox|dog|cat)\s+\w+', 'animals',  'ms', 'i'],
+    ['\w(?:ox|og|at)\s',               'animals',  'ms', 'i'],
+    # literals that hold a line break; spaces beyond ASCII
+    ['\d+\n@',                         'ids',      'ms'],
+    ['a\sb',                           'ids',      'ms'],
     # groups, including groups that take no part
     ['(a)|(b)',                        'aab',      'ms'],
     ['(\d{4})-(\d{2})-(\d{2})',        'log',      'ms'],

@@ -111,8 +111,8 @@ void MainInteractionsTest::executeWithInstantRunOff() {
 void MainInteractionsTest::typingWhileASlowSearchRuns() {
     Window w;
     w.textBox()->setPlainText(QString(30000, u'a') + u'!');
-    // "(a+)+b" backtracks for seconds over this text; the next key must supersede it at once.
-    QTest::keyClicks(w.patternBox(), u"(a+)+b"_s);
+    // "(a+)+$" backtracks for seconds over this text; the next key must supersede it at once.
+    QTest::keyClicks(w.patternBox(), u"(a+)+$"_s);
     QVERIFY(w.state.running());
     QTest::keyClick(w.patternBox(), Qt::Key_Backspace);
     const QStringList lines = w.shownLines();
@@ -125,7 +125,7 @@ void MainInteractionsTest::typingWhileASlowSearchRuns() {
 void MainInteractionsTest::closingTheWindowMidSearch() {
     Window w;
     w.textBox()->setPlainText(QString(30000, u'a'));
-    w.patternBox()->setPlainText(u"(a+)+b"_s);
+    w.patternBox()->setPlainText(u"(a+)+\\d"_s);
     QVERIFY(w.state.running());
     w.window.reset();  // stops the worker; nothing may reach the window afterwards
     QTest::qWait(50);

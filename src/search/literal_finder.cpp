@@ -1,0 +1,150 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "literal_finder.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "checked_text_iterator.h"
+#include "utf8_steps.h"
+
+namespace kestrune::search::detail {
+namespace {
+
+// Bytes looked through between two calls on the step guard.
+constexpr std::size_t chunk_bytes = 64 * 1024;
+
+// Every code point that case folding changes, under what it folds to.
+const std::unordered_map<char32_t, std::vector<char32_t>>& folded_from() {
+    static const auto table = [] {
+        std::unordered_map<char32_t, std::vector<char32_t>> made;
+        for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+            const UChar32 f = u_foldCase(c, U_FOLD_CASE_DEFAULT);
+            if (f != c) made[static_cast<char32_t>(f)].push_back(static_cast<char32_t>(c));
+        }
+        return made;
+    }();
+    return table;
+}
+
+std::u32string code_points(const std::string& text) {
+    std::u32string out;
+    for (const char* at = text.data(); at < text.data() + text.size(); at += utf8_length(*at))
+        out.push_back(static_cast<char32_t>(decode_utf8(at)));
+    return out;
+}
+
+char first_byte_of(char32_t c) {
+    char bytes[U8_MAX_LENGTH];
+    std::int32_t length = 0;
+    U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(c));
+    return bytes[0];
+}
+
+}  // namespace
+
+std::vector<char32_t> case_closure(char32_t folded) {
+    std::vector<char32_t> out{folded};
+    const auto& table = folded_from();
+    if (const auto found = table.find(folded); found != table.end())
+        out.insert(out.end(), found->second.begin(), found->second.end());
+    return out;
+}
+
+literal_finder::literal_finder(const syntax::literal_choice& choice)
+    : m_texts(choice.texts), m_case_folded(choice.case_folded) {
+    const auto add_first = [this](char byte) {
+        bool& seen = m_first_bytes[static_cast<std::uint8_t>(byte)];
+        if (!seen) ++m_first_byte_count, m_only_first_byte = byte;
+        seen = true;
+    };
+    for (const std::string& text : m_texts) {
+        if (text.empty()) continue;
+        if (!m_case_folded) {
+            add_first(text.front());
+            continue;
+        }
+        m_folded.push_back(code_points(text));
+        for (const char32_t c : case_closure(m_folded.back().front())) add_first(first_byte_of(c));
+    }
+}
+
+bool literal_finder::occurs_at(const char* at, const char* last) const {
+    const auto left = static_cast<std::size_t>(last - at);
+    if (!m_case_folded) {
+        return std::any_of(m_texts.begin(), m_texts.end(), [&](const std::string& text) {
+            return text.size() <= left && std::memcmp(at, text.data(), text.size()) == 0;
+        });
+    }
+    return std::any_of(m_folded.begin(), m_folded.end(), [&](const std::u32string& folded) {
+        const char* p = at;
+        for (const char32_t want : folded) {
+            if (p >= last) return false;
+            if (static_cast<char32_t>(u_foldCase(decode_utf8(p), U_FOLD_CASE_DEFAULT)) != want)
+                return false;
+            p += utf8_length(*p);
+        }
+        return p <= last;
+    });
+}
+
+const char* literal_finder::find(const char* at, const char* last) const {
+    if (m_first_byte_count == 0) return nullptr;
+    while (at < last) {
+        const char* const chunk_end = at + std::min<std::size_t>(chunk_bytes, last - at);
+        while (at < chunk_end) {
+            if (m_first_byte_count == 1) {
+                at = static_cast<const char*>(
+                    std::memchr(at, m_only_first_byte, static_cast<std::size_t>(chunk_end - at)));
+                if (!at) break;
+            } else if (!m_first_bytes[static_cast<std::uint8_t>(*at)]) {
+                ++at;
+                continue;
+            }
+            if (occurs_at(at, last)) return at;
+            ++at;
+        }
+        at = chunk_end;
+        step_guard::step_if_watched(at);
+    }
+    return nullptr;
+}
+
+const char* literal_finder::find_last(const char* first, const char* last) const {
+    if (m_first_byte_count == 0) return nullptr;
+    const char* at = last;
+    while (at > first) {
+        const char* const chunk_start = at - std::min<std::size_t>(chunk_bytes, at - first);
+        while (at > chunk_start) {
+            if (m_first_byte_count == 1) {
+                const void* found = memrchr(chunk_start, m_only_first_byte,
+                                            static_cast<std::size_t>(at - chunk_start));
+                if (!found) break;
+                at = static_cast<const char*>(found);
+            } else if (!m_first_bytes[static_cast<std::uint8_t>(*--at)]) {
+                continue;
+            }
+            if (occurs_at(at, last)) return at;
+        }
+        at = chunk_start;
+        step_guard::step_if_watched(at);
+    }
+    return nullptr;
+}
+
+const char* latest_match_start(const std::vector<literal_finder>& finders, const char* first,
+                               const char* last) {
+    const char* latest = last;
+    for (const literal_finder& finder : finders) {
+        const char* const found = finder.find_last(first, last);
+        if (!found) return nullptr;
+        latest = std::min(latest, found);
+    }
+    return latest;
+}
+
+}  // namespace kestrune::search::detail
