@@ -8,6 +8,7 @@
 #include <files/file_reading.h>
 #include <files/text_decoding.h>
 #include <presenter/status_text.h>
+#include <replace/replace.h>
 #include <search/pattern.h>
 #include <search/search_request.h>
 #include <search/text_positions.h>
@@ -36,6 +37,8 @@ constexpr std::string_view usage_text =
     "usage: regex-findall [--ignore-case] [--single-line] [--format tsv|csv|jsonl] [--] PATTERN "
     "FILE\n"
     "       regex-findall [--ignore-case] [--single-line] --explain PATTERN\n"
+    "       regex-findall [--ignore-case] [--single-line] --replace FORMAT [--first] PATTERN "
+    "FILE\n"
     "Prints 'matches N', then one line per match: 'offset length' of the whole match and of\n"
     "each group ('-' for a group that took no part), in bytes of the file's text as UTF-8.\n"
     "The file is decoded as the tester decodes it: a byte order mark decides, UTF-8 is UTF-8,\n"
@@ -45,6 +48,9 @@ constexpr std::string_view usage_text =
     "it applies (for checking each layer), and first prints 'layer NAME' of the layer that ran.\n"
     "With --explain, prints 'groups N' and the pattern's tree, one node a line: depth, kind,\n"
     "[first,end) in characters and a short description.\n"
+    "With --replace, prints the file's text with every match (the first only with --first)\n"
+    "replaced by FORMAT, in Boost's Perl format syntax ($&, $1, ${12}, $+{name}, \\U...\\E).\n"
+    "A format with a fault gets its Chinese message and place on stderr, and exit status 2.\n"
     "A pattern that does not compile gets the status line's Chinese message and the matcher's\n"
     "own on stderr, and exit status 2.\n";
 
@@ -52,6 +58,8 @@ struct options {
     bool ignore_case = false;
     bool single_line = false;
     bool explain = false;
+    bool first_only = false;
+    std::optional<std::string_view> replacement;
     std::optional<kestrune::exporting::table_format> format;
     std::optional<search::matcher_layer> layer;
     std::string_view pattern;
@@ -69,6 +77,10 @@ std::optional<options> parse_arguments(int argc, char** argv) {
                 parsed.ignore_case = true;
             } else if (arg == "--single-line") {
                 parsed.single_line = true;
+            } else if (arg == "--replace" && i + 1 < argc) {
+                parsed.replacement = argv[++i];
+            } else if (arg == "--first") {
+                parsed.first_only = true;
             } else if (arg == "--explain") {
                 parsed.explain = true;
             } else if (arg == "--format" && i + 1 < argc) {
@@ -93,6 +105,9 @@ std::optional<options> parse_arguments(int argc, char** argv) {
         }
     }
     if (positional != (parsed.explain ? 1 : 2)) return std::nullopt;
+    if (parsed.first_only && !parsed.replacement) return std::nullopt;
+    if (parsed.replacement && (parsed.explain || parsed.format || parsed.layer))
+        return std::nullopt;
     return parsed;
 }
 
@@ -125,6 +140,32 @@ void print_matches(const search::result_set& results) {
         }
     }
     std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+// The format read against the pattern's groups; its fault on stderr when it has one.
+std::optional<kestrune::replace::parsed_format> read_format(std::string_view format,
+                                                            const search::pattern& compiled) {
+    auto read = kestrune::replace::parse_format(format, kestrune::replace::groups_of(compiled));
+    if (read) return std::move(read.format);
+    const auto& place = read.fault.place;
+    std::fprintf(
+        stderr,
+        "regex-findall: 替换格式错误：%s（第 %zu 个字符起，%zu 个字符；字节 %zu，长 %zu）\n",
+        read.fault.message.c_str(), place.character + 1, place.character_length, place.offset,
+        place.length);
+    return std::nullopt;
+}
+
+// The text with the matches replaced, to stdout as it is made.
+bool print_replaced(const kestrune::replace::parsed_format& format, std::string_view text,
+                    const search::result_set& results, bool first_only) {
+    const auto outcome = kestrune::replace::replace_all(
+        format, text, results,
+        [](std::string_view piece) {
+            return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+        },
+        {.first_only = first_only});
+    return outcome.complete();
 }
 
 // The pattern's tree, for a pattern the matcher compiled.
@@ -168,6 +209,11 @@ int main(int argc, char** argv) {
         return exit_bad_pattern;
     }
     if (opts->explain) return explain(*opts);
+    std::optional<kestrune::replace::parsed_format> format;
+    if (opts->replacement) {
+        format = read_format(*opts->replacement, *compiled.compiled);
+        if (!format) return exit_bad_pattern;
+    }
 
     kestrune::files::file_bytes file = kestrune::files::read_file_bytes(opts->file);
     if (!file) {
@@ -210,7 +256,9 @@ int main(int argc, char** argv) {
         const std::string line = "layer " + std::string(search::layer_name(results.layer())) + "\n";
         std::fwrite(line.data(), 1, line.size(), stdout);
     }
-    if (opts->format) {
+    if (format) {
+        print_replaced(*format, *text, results, opts->first_only);
+    } else if (opts->format) {
         kestrune::exporting::write_table(*opts->format, *text, results, [](std::string_view bytes) {
             return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
         });
