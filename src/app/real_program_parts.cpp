@@ -2,13 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "real_program_parts.h"
 
+#include <presenter/search_state.h>
+
 #include <QMessageBox>
 #include <memory>
 
-#include <presenter/search_state.h>
-
 #include "application_identity.h"
 #include "main_window.h"
+#include "replace_page.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,7 +32,9 @@ ProgramParts realProgramParts() {
         .releaseState = [state] { state->reset(); },
         .makeMainWindow = [state]() -> std::unique_ptr<QWidget> {
             if (!*state) return nullptr;
-            return std::make_unique<ui::MainWindow>(**state);
+            auto window = std::make_unique<ui::MainWindow>(**state);
+            ui::installReplacePage(*window);
+            return window;
         },
         .makeSplashTimer = {},
         .reportStartFailure = showStartFailure,

@@ -24,6 +24,9 @@ namespace kestrune::session {
 //                          compact or workbench, its width, height, maximized, then the
 //                          splitter places (box heights; box, table, panel widths); left out
 //                          for a compact layout never changed (files before it had none)
+//   replace 4 | replace-first 4
+//   $2$1                   the replace tab's format, over the first match only for
+//                          "replace-first"; left out while empty over all matches
 //   end
 
 namespace {
@@ -182,6 +185,10 @@ std::string write_session(const session_data& data) {
         ++kept;
     }
     put_layout(out, data.layout);
+    if ((!data.replace_format.empty() || data.replace_first_only) &&
+        data.replace_format.size() <= max_text_bytes) {
+        put_text(out, data.replace_first_only ? "replace-first" : "replace", data.replace_format);
+    }
     out += end_mark;
     return out;
 }
@@ -232,6 +239,13 @@ std::optional<session_data> read_session(std::string_view bytes) {
         std::optional<window_layout> layout = read_layout(in);
         if (!layout) return std::nullopt;
         data.layout = std::move(*layout);
+    }
+    if (const std::string name(in.peek_name()); name == "replace" || name == "replace-first") {
+        (void)in.take(name);
+        std::optional<std::string> format = utf8_text(in.text_value(), max_text_bytes);
+        if (!format) return std::nullopt;
+        data.replace_format = std::move(*format);
+        data.replace_first_only = name == "replace-first";
     }
     if (!in.take(end_mark) || !in.at_end()) return std::nullopt;
     return data;

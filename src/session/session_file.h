@@ -51,6 +51,10 @@ struct session_data {
     std::vector<std::string> history;
     /// The layout last used (files written before it was kept give the compact one).
     window_layout layout;
+    /// The replace tab's format, and whether it replaces only the first match (files written
+    /// before they were kept give an empty format over all matches).
+    std::string replace_format;
+    bool replace_first_only = false;
 
     friend bool operator==(const session_data&, const session_data&) = default;
 };

@@ -22,9 +22,11 @@
 #include <QPoint>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "main_layout.h"
 
@@ -73,6 +75,10 @@ public:
     /// Brings back the pattern, options and text saved when the window last closed, and runs
     /// once. Only the first call acts, and only when there is a session to bring back.
     void restoreSession();
+    /// A part of the session that a tool keeps: `save` puts it into what the window saves on
+    /// closing, `restore` takes it back when the last session is brought back.
+    void addSessionPart(std::function<void(session::session_data&)> save,
+                        std::function<void(const session::session_data&)> restore);
     [[nodiscard]] bool canRestoreSession() const;
 
 protected:
@@ -166,6 +172,11 @@ private:
     PatternBoxMenu* m_patternMenu = nullptr;
     QAction* m_restoreAction = nullptr;
     std::optional<session::session_data> m_lastSession;  ///< what the last close saved
+    struct SessionPart {
+        std::function<void(session::session_data&)> save;
+        std::function<void(const session::session_data&)> restore;
+    };
+    std::vector<SessionPart> m_sessionParts;
     QString m_unchangedFile;  ///< the file the text box holds as loaded, unedited since
     bool m_sessionRestored = false;
 };

@@ -91,6 +91,12 @@ void MainWindow::restoreSession() {
     // A file comes back through the loader, and runs once it is in.
     if (!m_restoringFile) runSearch();
     if (data.text_left_out) m_view->showNotice(presenter::text_left_out_text);
+    for (const SessionPart& part : m_sessionParts) part.restore(data);
+}
+
+void MainWindow::addSessionPart(std::function<void(session::session_data&)> save,
+                                std::function<void(const session::session_data&)> restore) {
+    m_sessionParts.push_back({std::move(save), std::move(restore)});
 }
 
 // The saved text, or the file it came from when it was too large to keep: that is read,
@@ -129,6 +135,7 @@ void MainWindow::saveSession() {
     } else {
         data.text_left_out = true;
     }
+    for (const SessionPart& part : m_sessionParts) part.save(data);
     // Closing with both boxes empty, without having brought the last session back, keeps it:
     // a start and an Esc must not wipe out what was saved before.
     if (isEmpty(data) && canRestoreSession()) data = *m_lastSession;
