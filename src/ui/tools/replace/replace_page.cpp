@@ -130,44 +130,52 @@ void ReplacePage::recompute() {
     Source source{lines, std::make_shared<const replace::parsed_format>(std::move(*parsed.format)),
                   m_scope->currentIndex() == 1};
     m_count->setText(QStringLiteral("正在替换…"));
-    m_job->start(
-        [this, source](std::stop_token stop, JobProgress& progress) -> BackgroundJob::Finish {
-            const std::string& text = source.lines.text();
-            progress.total = text.size();
-            replace::replace_progress done;
-            std::string out;
-            out.reserve(text.size());
-            const auto outcome = replace::replace_all(
-                *source.format, text, source.lines.results(),
-                [&](std::string_view piece) {
-                    out.append(piece);
-                    progress.done = done.bytes_done.load(std::memory_order_relaxed);
-                    return true;
-                },
-                {.stop = stop,
-                 .progress = &done,
-                 .first_only = source.firstOnly,
-                 .record_places = true});
-            if (!outcome.complete()) return {};
-            std::vector<TextMark> marks;
-            const std::size_t marked = std::min(outcome.places.size(), max_marks);
-            marks.reserve(marked);
-            for (std::size_t i = 0; i < marked; ++i) {
-                const auto start = outcome.places.offset(source.lines.results(), i);
-                marks.push_back({start, start + outcome.places.length(i), mark_colour, {}});
-            }
-            out.shrink_to_fit();
-            auto snapshot = document::text_snapshot::from_text(std::move(out));
-            return [this, source, snapshot = std::move(snapshot), marks = std::move(marks),
-                    count = outcome.replacements]() mutable {
-                m_shown = source;
-                m_result->assign(snapshot, false);
-                m_result->setMarks(std::move(marks));
-                m_count->setText(QStringLiteral("共替换 %1 处").arg(count));
-                for (QPushButton* button : {m_copy, m_save, m_apply}) button->setEnabled(true);
-                emit resultShown();
-            };
-        });
+    m_job->start([this, source](std::stop_token stop,
+                                JobProgress& progress) -> BackgroundJob::Finish {
+        const std::string& text = source.lines.text();
+        progress.total = text.size();
+        // A first pass counts the result's bytes, so the result is held once, at its size.
+        std::uint64_t bytes = 0;
+        const auto counted = replace::replace_all(*source.format, text, source.lines.results(),
+                                                  [&bytes](std::string_view piece) {
+                                                      bytes += piece.size();
+                                                      return true;
+                                                  },
+                                                  {.stop = stop, .first_only = source.firstOnly});
+        if (!counted.complete()) return {};
+        replace::replace_progress done;
+        std::string out;
+        out.reserve(bytes);
+        const auto outcome = replace::replace_all(
+            *source.format, text, source.lines.results(),
+            [&](std::string_view piece) {
+                out.append(piece);
+                progress.done = done.bytes_done.load(std::memory_order_relaxed);
+                return true;
+            },
+            {.stop = stop,
+             .progress = &done,
+             .first_only = source.firstOnly,
+             .record_places = true});
+        if (!outcome.complete()) return {};
+        std::vector<TextMark> marks;
+        const std::size_t marked = std::min(outcome.places.size(), max_marks);
+        marks.reserve(marked);
+        for (std::size_t i = 0; i < marked; ++i) {
+            const auto start = outcome.places.offset(source.lines.results(), i);
+            marks.push_back({start, start + outcome.places.length(i), mark_colour, {}});
+        }
+        auto snapshot = document::text_snapshot::from_text(std::move(out));
+        return [this, source, snapshot = std::move(snapshot), marks = std::move(marks),
+                count = outcome.replacements]() mutable {
+            m_shown = source;
+            m_result->assign(snapshot, false);
+            m_result->setMarks(std::move(marks));
+            m_count->setText(QStringLiteral("共替换 %1 处").arg(count));
+            for (QPushButton* button : {m_copy, m_save, m_apply}) button->setEnabled(true);
+            emit resultShown();
+        };
+    });
 }
 
 void ReplacePage::copyResult() {
