@@ -178,4 +178,4 @@ TEST(SessionFile, ReplaceFormatReadsBackAndOlderFilesLoadWithout) {
     EXPECT_EQ(write_session(*read), older);
 }
 
-}  // namespace
+}  // namespace kestrune::session
