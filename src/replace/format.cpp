@@ -336,13 +336,19 @@ bool format_reader::escape() {
                     literal('{');
                     return true;
                 }
+                // Too large a number is a fault whether or not "}" follows (Boost drops digits or
+                // truncates it).
+                if (n->value > 0x10FFFF) {
+                    m_pos = n->end + (n->end < size() && at(n->end) == '}' ? 1 : 0);
+                    return fail(utf8(first, m_pos) + " 不是有效的 Unicode 字符", first, m_pos);
+                }
                 if (n->end == size() || at(n->end) != '}') {  // keeps "x", reads on from "{"
                     literal('x');
                     m_pos = brace;
                     return true;
                 }
                 m_pos = n->end + 1;
-                if (n->value > 0x10FFFF || (n->value >= 0xD800 && n->value < 0xE000)) {
+                if (n->value >= 0xD800 && n->value < 0xE000) {
                     return fail(utf8(first, m_pos) + " 不是有效的 Unicode 字符", first, m_pos);
                 }
                 literal(static_cast<UChar32>(n->value));

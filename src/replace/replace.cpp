@@ -6,7 +6,9 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 namespace kestrune::replace {
 
@@ -39,7 +41,8 @@ public:
     replacer(const parsed_format& format, std::string_view text, const search::result_set& results,
              const result_sink& sink, const replace_control& control)
         : m_format(format), m_text(text), m_results(results), m_sink(sink), m_control(control) {
-        m_buffer.reserve(std::min(control.chunk_bytes, text.size() + 64));
+        m_capacity = std::max<std::size_t>(1, std::min(control.chunk_bytes, text.size() + 64));
+        m_buffer = std::make_unique_for_overwrite<char[]>(m_capacity);
     }
 
     replace_outcome run();
@@ -62,8 +65,8 @@ private:
         }
     }
     void flush() {
-        hand(m_buffer);
-        m_buffer.clear();
+        hand(std::string_view(m_buffer.get(), m_used));
+        m_used = 0;
     }
     void emit(std::string_view bytes);
     void put(std::string_view bytes);
@@ -80,7 +83,9 @@ private:
     const search::result_set& m_results;
     const result_sink& m_sink;
     const replace_control& m_control;
-    std::string m_buffer;
+    std::unique_ptr<char[]> m_buffer;  ///< the piece being filled: m_used of m_capacity bytes
+    std::size_t m_capacity = 0;
+    std::size_t m_used = 0;
     replace_outcome m_outcome;
     bool m_ended = false;
     case_state m_state = case_state::copy;
@@ -89,9 +94,11 @@ private:
 
 // Bytes to the result as they are: into the buffer, or, when long, straight to the sink.
 void replacer::emit(std::string_view bytes) {
+    if (bytes.empty()) return;
     m_outcome.result_bytes += bytes.size();
-    if (m_buffer.size() + bytes.size() <= m_control.chunk_bytes) {
-        m_buffer.append(bytes);
+    if (bytes.size() <= m_capacity - m_used) {
+        std::memcpy(m_buffer.get() + m_used, bytes.data(), bytes.size());
+        m_used += bytes.size();
         return;
     }
     flush();
@@ -99,7 +106,13 @@ void replacer::emit(std::string_view bytes) {
         hand(bytes.substr(0, m_control.chunk_bytes));
         bytes.remove_prefix(m_control.chunk_bytes);
     }
-    if (!m_ended) m_buffer.append(bytes);
+    if (m_ended) return;
+    if (bytes.size() <= m_capacity) {
+        std::memcpy(m_buffer.get(), bytes.data(), bytes.size());
+        m_used = bytes.size();
+    } else {  // a last stretch longer than a text-sized buffer: straight to the sink
+        hand(bytes);
+    }
 }
 
 void replacer::put(std::string_view bytes) {
