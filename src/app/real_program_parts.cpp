@@ -10,6 +10,7 @@
 #include "application_identity.h"
 #include "cases_page.h"
 #include "main_window.h"
+#include "replace_page.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +35,7 @@ ProgramParts realProgramParts(const QString& startFile) {
             if (!*state) return nullptr;
             auto window = std::make_unique<ui::MainWindow>(**state);
             ui::installCasesPage(*window);
+            ui::installReplacePage(*window);
             if (!startFile.isEmpty()) window->openFileWhenShown(startFile);
             return window;
         },

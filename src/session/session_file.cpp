@@ -28,6 +28,9 @@ namespace kestrune::session {
 //   /tmp/a.txt
 //   cases 9                the test cases as a cases file, when there are any (files before
 //   {…}                    them had none)
+//   replace 4 | replace-first 4
+//   $2$1                   the replace tab's format, over the first match only for
+//                          "replace-first"; left out while empty over all matches
 //   end
 
 namespace {
@@ -200,6 +203,10 @@ std::string write_session(const session_data& data) {
     }
     if (!data.test_cases.empty() && data.test_cases.size() <= max_test_cases_bytes)
         put_text(out, "cases", data.test_cases);
+    if ((!data.replace_format.empty() || data.replace_first_only) &&
+        data.replace_format.size() <= max_text_bytes) {
+        put_text(out, data.replace_first_only ? "replace-first" : "replace", data.replace_format);
+    }
     out += end_mark;
     return out;
 }
@@ -264,6 +271,13 @@ std::optional<session_data> read_session(std::string_view bytes) {
         std::optional<std::string> cases = utf8_text(in.text_value(), max_test_cases_bytes);
         if (!cases || cases->empty()) return std::nullopt;
         data.test_cases = std::move(*cases);
+    }
+    if (const std::string name(in.peek_name()); name == "replace" || name == "replace-first") {
+        (void)in.take(name);
+        std::optional<std::string> format = utf8_text(in.text_value(), max_text_bytes);
+        if (!format) return std::nullopt;
+        data.replace_format = std::move(*format);
+        data.replace_first_only = name == "replace-first";
     }
     if (!in.take(end_mark) || !in.at_end()) return std::nullopt;
     return data;

@@ -61,6 +61,10 @@ struct session_data {
     /// The test cases, as the bytes of a cases file (UTF-8); empty for none (and for files
     /// written before they were kept). A larger one is not kept.
     std::string test_cases;
+    /// The replace tab's format, and whether it replaces only the first match (files written
+    /// before they were kept give an empty format over all matches).
+    std::string replace_format;
+    bool replace_first_only = false;
 
     friend bool operator==(const session_data&, const session_data&) = default;
 };

@@ -198,4 +198,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<damaged_row>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The replace tab's format and toggle come back; files without them load with an empty format
+// over all matches, and a format that is not UTF-8 makes the file unreadable as a whole.
+TEST(SessionFile, ReplaceFormatReadsBackAndOlderFilesLoadWithout) {
+    session_data data = full_session();
+    for (const auto& [format, first_only] :
+         {std::pair<std::string, bool>{"\\U$1\\E\n${2}x", false}, {"", true}, {"$&", true}}) {
+        data.replace_format = format;
+        data.replace_first_only = first_only;
+        EXPECT_EQ(read_session(write_session(data)), data) << format;
+    }
+    data.replace_format = "中$1";
+    data.replace_first_only = false;
+    const std::string written = write_session(data);
+    EXPECT_NE(written.find("\nreplace 5\n中$1\nend\n"), std::string::npos);
+    EXPECT_FALSE(
+        read_session(written.substr(0, written.find("replace 5")) + "replace 2\n\xff$\nend\n"));
+
+    const std::string older = "kestrune-session 1\noptions 101\npattern 1\na\ntext 2\nab\nend\n";
+    const std::optional<session_data> read = read_session(older);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->replace_format, "");
+    EXPECT_FALSE(read->replace_first_only);
+    EXPECT_EQ(write_session(*read), older);
+}
+
 }  // namespace kestrune::session

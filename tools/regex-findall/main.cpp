@@ -10,6 +10,7 @@
 #include <files/file_reading.h>
 #include <files/text_decoding.h>
 #include <presenter/status_text.h>
+#include <replace/replace.h>
 #include <search/pattern.h>
 #include <search/search_request.h>
 #include <search/text_positions.h>
@@ -45,6 +46,8 @@ constexpr std::string_view usage_text =
     "       regex-findall [--ignore-case] [--single-line] --where-it-stops PATTERN FILE\n"
     "       regex-findall [--ignore-case] [--single-line] --tests FILE PATTERN\n"
     "       regex-findall [--ignore-case] [--single-line] --code boost PATTERN\n"
+    "       regex-findall [--ignore-case] [--single-line] --replace FORMAT [--first] PATTERN "
+    "FILE\n"
     "Prints 'matches N', then one line per match: 'offset length' of the whole match and of\n"
     "each group ('-' for a group that took no part), in bytes of the file's text as UTF-8.\n"
     "The file is decoded as the tester decodes it: a byte order mark decides, UTF-8 is UTF-8,\n"
@@ -60,6 +63,9 @@ constexpr std::string_view usage_text =
     "'matched [first,end) TEXT': the longest leading part that still matches somewhere (in\n"
     "characters of the pattern), 'at OFFSET LENGTH' of its first match in bytes ('at -' for\n"
     "none), and 'fails [first,end) TEXT' of the next part ('fails -' when the whole matches).\n"
+    "With --replace, prints the file's text with every match (the first only with --first)\n"
+    "replaced by FORMAT, in Boost's Perl format syntax ($&, $1, ${12}, $+{name}, \\U...\\E).\n"
+    "A format with a fault gets its Chinese message and place on stderr, and exit status 2.\n"
     "A pattern that does not compile gets the status line's Chinese message and the matcher's\n"
     "own on stderr, and exit status 2.\n"
     "With --tests, judges the test cases in FILE (JSON) with PATTERN, prints each failure and a\n"
@@ -75,6 +81,8 @@ struct options {
     bool where_it_stops = false;
     const char* tests = nullptr;  ///< the cases file, with --tests
     std::optional<kestrune::codegen::engine> code;
+    bool first_only = false;
+    std::optional<std::string_view> replacement;
     std::optional<kestrune::exporting::table_format> format;
     std::optional<search::matcher_layer> layer;
     std::string_view pattern;
@@ -92,6 +100,10 @@ std::optional<options> parse_arguments(int argc, char** argv) {
                 parsed.ignore_case = true;
             } else if (arg == "--single-line") {
                 parsed.single_line = true;
+            } else if (arg == "--replace" && i + 1 < argc) {
+                parsed.replacement = argv[++i];
+            } else if (arg == "--first") {
+                parsed.first_only = true;
             } else if (arg == "--explain") {
                 parsed.explain = true;
             } else if (arg == "--where-it-stops") {
@@ -131,6 +143,8 @@ std::optional<options> parse_arguments(int argc, char** argv) {
     // Every form but --where-it-stops (and the plain search) takes the pattern alone.
     const bool pattern_only = forms == 1 && !parsed.where_it_stops;
     if (positional != (pattern_only ? 1 : 2)) return std::nullopt;
+    if (parsed.first_only && !parsed.replacement) return std::nullopt;
+    if (parsed.replacement && (forms > 0 || parsed.format || parsed.layer)) return std::nullopt;
     return parsed;
 }
 
@@ -192,6 +206,32 @@ int print_stop(const options& opts, const std::string& text) {
     std::fwrite(out.data(), 1, out.size(), stdout);
     if (!stop.stop_reason.empty()) std::fprintf(stderr, "stopped: %s\n", stop.stop_reason.c_str());
     return 0;
+}
+
+// The format read against the pattern's groups; its fault on stderr when it has one.
+std::optional<kestrune::replace::parsed_format> read_format(std::string_view format,
+                                                            const search::pattern& compiled) {
+    auto read = kestrune::replace::parse_format(format, kestrune::replace::groups_of(compiled));
+    if (read) return std::move(read.format);
+    const auto& place = read.fault.place;
+    std::fprintf(
+        stderr,
+        "regex-findall: 替换格式错误：%s（第 %zu 个字符起，%zu 个字符；字节 %zu，长 %zu）\n",
+        read.fault.message.c_str(), place.character + 1, place.character_length, place.offset,
+        place.length);
+    return std::nullopt;
+}
+
+// The text with the matches replaced, to stdout as it is made.
+bool print_replaced(const kestrune::replace::parsed_format& format, std::string_view text,
+                    const search::result_set& results, bool first_only) {
+    const auto outcome = kestrune::replace::replace_all(
+        format, text, results,
+        [](std::string_view piece) {
+            return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+        },
+        {.first_only = first_only});
+    return outcome.complete();
 }
 
 // The pattern's tree, for a pattern the matcher compiled.
@@ -267,6 +307,11 @@ int main(int argc, char** argv) {
     }
     if (opts->tests)
         return kestrune::tools::run_cases(opts->tests, *compiled.compiled, !opts->single_line);
+    std::optional<kestrune::replace::parsed_format> format;
+    if (opts->replacement) {
+        format = read_format(*opts->replacement, *compiled.compiled);
+        if (!format) return exit_bad_pattern;
+    }
 
     kestrune::files::file_bytes file = kestrune::files::read_file_bytes(opts->file);
     if (!file) {
@@ -310,7 +355,9 @@ int main(int argc, char** argv) {
         const std::string line = "layer " + std::string(search::layer_name(results.layer())) + "\n";
         std::fwrite(line.data(), 1, line.size(), stdout);
     }
-    if (opts->format) {
+    if (format) {
+        print_replaced(*format, *text, results, opts->first_only);
+    } else if (opts->format) {
         kestrune::exporting::write_table(*opts->format, *text, results, [](std::string_view bytes) {
             return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
         });

@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "main_layout.h"
 
@@ -79,6 +80,10 @@ public:
     /// Brings back the pattern, options and text saved when the window last closed, and runs
     /// once. Only the first call acts, and only when there is a session to bring back.
     void restoreSession();
+    /// A part of the session that a tool keeps: `save` puts it into what the window saves on
+    /// closing, `restore` takes it back when the last session is brought back.
+    void addSessionPart(std::function<void(session::session_data&)> save,
+                        std::function<void(const session::session_data&)> restore);
     [[nodiscard]] bool canRestoreSession() const;
 
     /// Opens `path` into the text box as 打开文本文件 does, once the window is first shown (a
@@ -87,10 +92,6 @@ public:
     /// The open button's menu of the files opened lately.
     [[nodiscard]] RecentFilesMenu& recentFiles() const { return *m_recentFiles; }
 
-    /// The test cases' part of the session: `save` gives the bytes kept when the window closes
-    /// (empty for none), `restore` takes them back when the last session is restored.
-    void setTestCasesSession(std::function<std::string()> save,
-                             std::function<void(const std::string&)> restore);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -188,11 +189,14 @@ private:
     RecentFilesMenu* m_recentFiles = nullptr;
     QAction* m_restoreAction = nullptr;
     std::optional<session::session_data> m_lastSession;  ///< what the last close saved
+    struct SessionPart {
+        std::function<void(session::session_data&)> save;
+        std::function<void(const session::session_data&)> restore;
+    };
+    std::vector<SessionPart> m_sessionParts;
     QString m_unchangedFile;  ///< the file the text box holds as loaded, unedited since
     bool m_sessionRestored = false;
     QString m_startFile;  ///< opened when the window is first shown
-    std::function<std::string()> m_saveTestCases;
-    std::function<void(const std::string&)> m_restoreTestCases;
 };
 
 }  // namespace kestrune::ui

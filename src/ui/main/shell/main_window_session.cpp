@@ -96,13 +96,12 @@ void MainWindow::restoreSession() {
     // A file comes back through the loader, and runs once it is in.
     if (!m_restoringFile) runSearch();
     if (data.text_left_out) m_view->showNotice(presenter::text_left_out_text);
-    if (m_restoreTestCases && !data.test_cases.empty()) m_restoreTestCases(data.test_cases);
+    for (const SessionPart& part : m_sessionParts) part.restore(data);
 }
 
-void MainWindow::setTestCasesSession(std::function<std::string()> save,
-                                     std::function<void(const std::string&)> restore) {
-    m_saveTestCases = std::move(save);
-    m_restoreTestCases = std::move(restore);
+void MainWindow::addSessionPart(std::function<void(session::session_data&)> save,
+                                std::function<void(const session::session_data&)> restore) {
+    m_sessionParts.push_back({std::move(save), std::move(restore)});
 }
 
 // The saved text, or the file it came from when it was too large to keep: that is read,
@@ -142,13 +141,10 @@ void MainWindow::saveSession() {
     } else {
         data.text_left_out = true;
     }
+    for (const SessionPart& part : m_sessionParts) part.save(data);
     // Closing with both boxes empty, without having brought the last session back, keeps it:
     // a start and an Esc must not wipe out what was saved before.
-    const bool keptLast = isEmpty(data) && canRestoreSession();
-    if (keptLast) data = *m_lastSession;
-    // The cases of this session, unless it has none and kept the last one's.
-    std::string cases = m_saveTestCases ? m_saveTestCases() : std::string();
-    if (!cases.empty() || !keptLast) data.test_cases = std::move(cases);
+    if (isEmpty(data) && canRestoreSession()) data = *m_lastSession;
     data.history = m_patternMenu->history();
     data.layout = m_workbench->layout();
     data.recent_files = m_recentFiles->files();

@@ -318,9 +318,11 @@ void CasesPage::restoreSessionBytes(const std::string& bytes) {
 CasesPage* installCasesPage(MainWindow& window) {
     auto* page = new CasesPage(window.shownRun());
     window.workbench().setToolPage(u"测试用例", page);
-    window.setTestCasesSession(
-        [page] { return page->sessionBytes(); },
-        [page](const std::string& bytes) { page->restoreSessionBytes(bytes); });
+    window.addSessionPart(
+        [page](session::session_data& data) { data.test_cases = page->sessionBytes(); },
+        [page](const session::session_data& data) {
+            if (!data.test_cases.empty()) page->restoreSessionBytes(data.test_cases);
+        });
     return page;
 }
 

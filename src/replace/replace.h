@@ -1,0 +1,92 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <search/pattern.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format.h"
+
+namespace kestrune::replace {
+
+/// The groups a format may name in the matches of `results`.
+[[nodiscard]] format_groups groups_of(const search::result_set& results);
+/// The groups a format may name in the matches of `compiled`.
+[[nodiscard]] format_groups groups_of(const search::pattern& compiled);
+
+/// Takes the result text piece by piece, in order; false when it could not take a piece
+/// (a failed write), which ends the replacement.
+using result_sink = std::function<bool(std::string_view)>;
+
+/// How far a running replacement has got, written by its thread and read by any other.
+struct replace_progress {
+    std::atomic<std::size_t> bytes_done{0};  ///< bytes of the text behind the replacement
+};
+
+struct replace_control {
+    std::stop_token stop{};                ///< a stop request ends the replacement soon
+    replace_progress* progress = nullptr;  ///< updated as it goes, when given
+    bool first_only = false;               ///< only the first match, as s/// without /g
+    /// Keep where each replacement lands in the result (for marking it).
+    bool record_places = false;
+    std::size_t chunk_bytes = std::size_t{1} << 20;  ///< the most bytes handed over at once
+};
+
+/// Where each replacement lands in the result text, kept compactly: the length of each
+/// replacement, and every 256 replacements the shift of the result against the text.
+class replacement_places {
+public:
+    [[nodiscard]] std::size_t size() const { return m_lengths.size(); }
+    /// Byte offset in the result of replacement i (i < size()).
+    [[nodiscard]] std::uint64_t offset(const search::result_set& results, std::size_t i) const;
+    /// Bytes of replacement i.
+    [[nodiscard]] std::uint32_t length(std::size_t i) const { return m_lengths[i]; }
+    /// Bytes of heap memory the places take.
+    [[nodiscard]] std::size_t bytes() const {
+        return m_lengths.capacity() * sizeof(std::uint32_t) +
+               m_shifts.capacity() * sizeof(std::int64_t);
+    }
+
+private:
+    friend class replacer;
+    static constexpr std::size_t step = 256;
+    std::vector<std::uint32_t> m_lengths;
+    std::vector<std::int64_t> m_shifts;  ///< result offset minus text offset before step*k
+};
+
+/// What a replacement did.
+struct replace_outcome {
+    std::size_t replacements = 0;  ///< matches replaced
+    std::uint64_t result_bytes = 0;
+    bool cancelled = false;     ///< stopped from outside; the pieces handed over are no result
+    bool sink_failed = false;   ///< the sink refused a piece; the pieces handed over are no result
+    replacement_places places;  ///< when record_places was asked for
+
+    [[nodiscard]] bool complete() const { return !cancelled && !sink_failed; }
+};
+
+/// Replaces the matches of `results` in `text`, the text they were found in, by `format`, and
+/// hands the whole result text to `sink` in pieces of at most `control.chunk_bytes` (a large
+/// stretch between matches goes straight from `text`). No second search: the prefix of a match
+/// is the text since the previous match, as Boost's iterator gives it. Case changes map one
+/// code point at a time with ICU's simple mappings, as Boost's ICU traits do.
+replace_outcome replace_all(const parsed_format& format, std::string_view text,
+                            const search::result_set& results, const result_sink& sink,
+                            const replace_control& control = {});
+
+/// The whole result text in one string, or nothing when stopped.
+[[nodiscard]] std::optional<std::string> replaced_text(const parsed_format& format,
+                                                       std::string_view text,
+                                                       const search::result_set& results,
+                                                       const replace_control& control = {});
+
+}  // namespace kestrune::replace

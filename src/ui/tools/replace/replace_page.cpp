@@ -1,0 +1,246 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "replace_page.h"
+
+#include <background_job.h>
+#include <main_window.h>
+#include <shown_run.h>
+#include <text_view.h>
+#include <workbench.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+#include <string>
+#include <vector>
+
+namespace kestrune::ui {
+namespace {
+
+/// Replacements marked in the result at most; beyond them the result is shown unmarked.
+constexpr std::size_t max_marks = 100000;
+const QColor mark_colour(255, 236, 153);
+
+QString faultText(const replace::format_fault& fault) {
+    return QStringLiteral("替换格式错误：%1（第 %2 个字符起）")
+        .arg(QString::fromStdString(fault.message))
+        .arg(fault.place.character + 1);
+}
+
+}  // namespace
+
+ReplacePage::ReplacePage(ShownRun& run, TextView& textBox, QWidget* parent)
+    : QWidget(parent), m_run(run), m_textBox(textBox) {
+    m_format = new QLineEdit(this);
+    m_format->setObjectName(QStringLiteral("替换格式"));
+    m_format->setPlaceholderText(QStringLiteral("$1、${12}、$+{名字}、$&、\\U$1\\E …"));
+    m_scope = new QComboBox(this);
+    m_scope->addItems({QStringLiteral("全部"), QStringLiteral("仅第一处")});
+    m_error = new QLabel(this);
+    m_error->setStyleSheet(QStringLiteral("color: red"));
+    m_error->setWordWrap(true);
+    m_error->hide();
+    m_count = new QLabel(this);
+    m_result = new TextView(this);
+    m_result->setObjectName(QStringLiteral("替换结果"));
+    m_result->setReadOnly(true);
+    m_copy = new QPushButton(QStringLiteral("复制结果"), this);
+    m_save = new QPushButton(QStringLiteral("保存结果…"), this);
+    m_apply = new QPushButton(QStringLiteral("用结果替换文本"), this);
+
+    auto* formatRow = new QHBoxLayout;
+    formatRow->addWidget(new QLabel(QStringLiteral("替换为："), this));
+    formatRow->addWidget(m_format, 1);
+    formatRow->addWidget(m_scope);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_copy);
+    buttons->addWidget(m_save);
+    buttons->addWidget(m_apply);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(formatRow);
+    layout->addWidget(m_error);
+    layout->addWidget(m_count);
+    layout->addWidget(m_result, 1);
+    layout->addLayout(buttons);
+
+    m_job = new BackgroundJob(this);
+    m_saveJob = new BackgroundJob(this);
+    connect(&m_run, &ShownRun::shown, this, &ReplacePage::recompute);
+    connect(m_format, &QLineEdit::textChanged, this, &ReplacePage::recompute);
+    connect(m_scope, &QComboBox::currentIndexChanged, this, &ReplacePage::recompute);
+    connect(m_job, &BackgroundJob::progressed, this, [this](std::size_t done, std::size_t total) {
+        m_count->setText(QStringLiteral("正在替换… %1%").arg(total ? done * 100 / total : 0));
+    });
+    connect(m_copy, &QPushButton::clicked, this, &ReplacePage::copyResult);
+    connect(m_save, &QPushButton::clicked, this, &ReplacePage::chooseSaveFile);
+    connect(m_apply, &QPushButton::clicked, this, &ReplacePage::applyResult);
+    connect(this, &ReplacePage::saveEnded, this, [this](const QString& error) {
+        if (error.isEmpty()) return;
+        m_error->setText(QStringLiteral("保存失败：") + error);
+        m_error->show();
+    });
+    showNothing({});
+}
+
+ReplacePage::~ReplacePage() = default;
+
+bool ReplacePage::busy() const {
+    return m_job->running();
+}
+
+void ReplacePage::showNothing(const QString& count) {
+    m_job->stop();
+    m_shown.reset();
+    m_result->clear();
+    m_result->setMarks({});
+    m_count->setText(count);
+    for (QPushButton* button : {m_copy, m_save, m_apply}) button->setEnabled(false);
+    emit resultShown();
+}
+
+// Supersedes the result being made at once, and makes the new one from the run's own matches.
+void ReplacePage::recompute() {
+    const search::search_outcome& outcome = m_run.outcome();
+    m_error->hide();
+    if (outcome.keeps_list()) {
+        showNothing(QStringLiteral("表达式有错误，无从替换"));
+        return;
+    }
+    const search::match_lines& lines = outcome.lines;
+    if (!lines.shared_text()) {  // a box was empty: nothing was searched
+        showNothing({});
+        return;
+    }
+    const std::string formatText = m_format->text().toStdString();
+    auto parsed = replace::parse_format(formatText, replace::groups_of(lines.results()));
+    if (!parsed) {
+        showNothing({});
+        m_error->setText(faultText(parsed.fault));
+        m_error->show();
+        return;
+    }
+    Source source{lines, std::make_shared<const replace::parsed_format>(std::move(*parsed.format)),
+                  m_scope->currentIndex() == 1};
+    m_count->setText(QStringLiteral("正在替换…"));
+    m_job->start([this, source](std::stop_token stop,
+                                JobProgress& progress) -> BackgroundJob::Finish {
+        const std::string& text = source.lines.text();
+        progress.total = text.size();
+        // A first pass counts the result's bytes, so the result is held once, at its size.
+        std::uint64_t bytes = 0;
+        const auto counted = replace::replace_all(*source.format, text, source.lines.results(),
+                                                  [&bytes](std::string_view piece) {
+                                                      bytes += piece.size();
+                                                      return true;
+                                                  },
+                                                  {.stop = stop, .first_only = source.firstOnly});
+        if (!counted.complete()) return {};
+        replace::replace_progress done;
+        std::string out;
+        out.reserve(bytes);
+        const auto outcome = replace::replace_all(
+            *source.format, text, source.lines.results(),
+            [&](std::string_view piece) {
+                out.append(piece);
+                progress.done = done.bytes_done.load(std::memory_order_relaxed);
+                return true;
+            },
+            {.stop = stop,
+             .progress = &done,
+             .first_only = source.firstOnly,
+             .record_places = true});
+        if (!outcome.complete()) return {};
+        std::vector<TextMark> marks;
+        const std::size_t marked = std::min(outcome.places.size(), max_marks);
+        marks.reserve(marked);
+        for (std::size_t i = 0; i < marked; ++i) {
+            const auto start = outcome.places.offset(source.lines.results(), i);
+            marks.push_back({start, start + outcome.places.length(i), mark_colour, {}});
+        }
+        auto snapshot = document::text_snapshot::from_text(std::move(out));
+        return [this, source, snapshot = std::move(snapshot), marks = std::move(marks),
+                count = outcome.replacements]() mutable {
+            m_shown = source;
+            m_result->assign(snapshot, false);
+            m_result->setMarks(std::move(marks));
+            m_count->setText(QStringLiteral("共替换 %1 处").arg(count));
+            for (QPushButton* button : {m_copy, m_save, m_apply}) button->setEnabled(true);
+            emit resultShown();
+        };
+    });
+}
+
+void ReplacePage::copyResult() {
+    if (m_shown) QApplication::clipboard()->setText(m_result->toPlainText());
+}
+
+void ReplacePage::chooseSaveFile() {
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("保存结果"), QString(),
+                                     QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+    if (!path.isEmpty()) saveTo(path);
+}
+
+// The result is made again from the same matches while it is written, so the file streams.
+void ReplacePage::saveTo(const QString& path) {
+    if (!m_shown) {
+        emit saveEnded(QStringLiteral("没有可保存的结果"));
+        return;
+    }
+    m_saveJob->start([this, source = *m_shown, path](
+                         std::stop_token stop, JobProgress& progress) -> BackgroundJob::Finish {
+        progress.total = source.lines.text().size();
+        QString error;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            error = file.errorString();
+        } else {
+            const auto outcome = replace::replace_all(
+                *source.format, source.lines.text(), source.lines.results(),
+                [&file](std::string_view piece) {
+                    return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
+                           static_cast<qint64>(piece.size());
+                },
+                {.stop = stop, .first_only = source.firstOnly});
+            if (!outcome.complete()) {
+                error = file.errorString();
+                file.cancelWriting();
+            } else if (!file.commit()) {
+                error = file.errorString();
+            }
+        }
+        return [this, error] { emit saveEnded(error); };
+    });
+}
+
+// One undo step in the text box.
+void ReplacePage::applyResult() {
+    if (m_shown) m_textBox.assign(m_result->snapshot(), true);
+}
+
+ReplacePage* installReplacePage(MainWindow& window) {
+    auto* textBox = window.findChild<TextView*>(QStringLiteral("文本内容"));
+    if (!textBox) return nullptr;
+    auto* page = new ReplacePage(window.shownRun(), *textBox);
+    window.workbench().setToolPage(u"替换", page);
+    window.addSessionPart(
+        [page](session::session_data& data) {
+            data.replace_format = page->formatBox()->text().toStdString();
+            data.replace_first_only = page->scopeBox()->currentIndex() == 1;
+        },
+        [page](const session::session_data& data) {
+            page->formatBox()->setText(QString::fromStdString(data.replace_format));
+            page->scopeBox()->setCurrentIndex(data.replace_first_only ? 1 : 0);
+        });
+    return page;
+}
+
+}  // namespace kestrune::ui
