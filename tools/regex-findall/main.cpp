@@ -4,6 +4,7 @@
 // regex-findall: prints every match of a pattern in a file's bytes exactly as the search core
 // finds them, as byte offsets and lengths, for checking the core against other engines.
 
+#include <codegen/codegen.h>
 #include <export/match_table.h>
 #include <files/file_reading.h>
 #include <files/text_decoding.h>
@@ -31,11 +32,13 @@ namespace search = kestrune::search;
 constexpr int exit_usage = 1;
 constexpr int exit_bad_pattern = 2;
 constexpr int exit_bad_file = 3;
+constexpr int exit_cannot_express = 4;
 
 constexpr std::string_view usage_text =
     "usage: regex-findall [--ignore-case] [--single-line] [--format tsv|csv|jsonl] [--] PATTERN "
     "FILE\n"
     "       regex-findall [--ignore-case] [--single-line] --explain PATTERN\n"
+    "       regex-findall --code boost|std|qt [--ignore-case] [--single-line] PATTERN\n"
     "Prints 'matches N', then one line per match: 'offset length' of the whole match and of\n"
     "each group ('-' for a group that took no part), in bytes of the file's text as UTF-8.\n"
     "The file is decoded as the tester decodes it: a byte order mark decides, UTF-8 is UTF-8,\n"
@@ -45,6 +48,9 @@ constexpr std::string_view usage_text =
     "it applies (for checking each layer), and first prints 'layer NAME' of the layer that ran.\n"
     "With --explain, prints 'groups N' and the pattern's tree, one node a line: depth, kind,\n"
     "[first,end) in characters and a short description.\n"
+    "With --code, prints a complete C++ program for that engine which prints the matches in the\n"
+    "file named by its first argument as this program does; what the engine reads differently\n"
+    "goes to stderr, and a pattern it cannot express gets exit status 4 and no program.\n"
     "A pattern that does not compile gets the status line's Chinese message and the matcher's\n"
     "own on stderr, and exit status 2.\n";
 
@@ -52,6 +58,7 @@ struct options {
     bool ignore_case = false;
     bool single_line = false;
     bool explain = false;
+    std::optional<kestrune::codegen::engine> code;
     std::optional<kestrune::exporting::table_format> format;
     std::optional<search::matcher_layer> layer;
     std::string_view pattern;
@@ -71,6 +78,9 @@ std::optional<options> parse_arguments(int argc, char** argv) {
                 parsed.single_line = true;
             } else if (arg == "--explain") {
                 parsed.explain = true;
+            } else if (arg == "--code" && i + 1 < argc) {
+                parsed.code = kestrune::codegen::engine_named(argv[++i]);
+                if (!parsed.code) return std::nullopt;
             } else if (arg == "--format" && i + 1 < argc) {
                 parsed.format = kestrune::exporting::format_named(argv[++i]);
                 if (!parsed.format) return std::nullopt;
@@ -92,7 +102,7 @@ std::optional<options> parse_arguments(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (positional != (parsed.explain ? 1 : 2)) return std::nullopt;
+    if (positional != (parsed.explain || parsed.code ? 1 : 2)) return std::nullopt;
     return parsed;
 }
 
@@ -143,6 +153,27 @@ int explain(const options& opts) {
     return 0;
 }
 
+// The pattern as a complete program for another engine, or why that engine cannot have it.
+int print_code(const options& opts) {
+    const auto made = kestrune::codegen::generate(*opts.code,
+                                                  {.pattern = std::string(opts.pattern),
+                                                   .case_sensitive = !opts.ignore_case,
+                                                   .multi_line = !opts.single_line,
+                                                   .replacement = std::nullopt},
+                                                  true);
+    if (!made.error.empty()) {
+        std::fprintf(stderr,
+                     "regex-findall: the pattern compiles, but its syntax was not read: %s\n",
+                     made.error.c_str());
+        return exit_bad_pattern;
+    }
+    for (const auto& difference : made.differences)
+        std::fprintf(stderr, "regex-findall: %s\n", difference.text.c_str());
+    if (made.code.empty()) return exit_cannot_express;
+    std::fwrite(made.code.data(), 1, made.code.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : exit_usage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,6 +199,7 @@ int main(int argc, char** argv) {
         return exit_bad_pattern;
     }
     if (opts->explain) return explain(*opts);
+    if (opts->code) return print_code(*opts);
 
     kestrune::files::file_bytes file = kestrune::files::read_file_bytes(opts->file);
     if (!file) {
