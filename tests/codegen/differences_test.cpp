@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <syntax/parse.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct row {
     bool multi_line = true;
     bool case_sensitive = true;
 };
+
+// Names a failing row by its pattern and engine.
+void PrintTo(const row& r, std::ostream* out) {
+    *out << r.pattern << " for " << cg::engine_name(r.e);
+}
 
 constexpr verdict cannot = verdict::cannot;
 constexpr verdict differs = verdict::differs;
