@@ -37,6 +37,7 @@ namespace search = kestrune::search;
 constexpr int exit_usage = 1;
 constexpr int exit_bad_pattern = 2;
 constexpr int exit_bad_file = 3;
+constexpr int exit_cannot_express = 4;
 
 constexpr std::string_view usage_text =
     "usage: regex-findall [--ignore-case] [--single-line] [--format tsv|csv|jsonl] [--] PATTERN "
@@ -45,7 +46,7 @@ constexpr std::string_view usage_text =
     "       regex-findall [--ignore-case] [--single-line] --diagram OUT.svg|OUT.png PATTERN\n"
     "       regex-findall [--ignore-case] [--single-line] --where-it-stops PATTERN FILE\n"
     "       regex-findall [--ignore-case] [--single-line] --tests FILE PATTERN\n"
-    "       regex-findall [--ignore-case] [--single-line] --code boost PATTERN\n"
+    "       regex-findall [--ignore-case] [--single-line] --code boost|std|qt PATTERN\n"
     "       regex-findall [--ignore-case] [--single-line] --replace FORMAT [--first] PATTERN "
     "FILE\n"
     "Prints 'matches N', then one line per match: 'offset length' of the whole match and of\n"
@@ -66,12 +67,13 @@ constexpr std::string_view usage_text =
     "With --replace, prints the file's text with every match (the first only with --first)\n"
     "replaced by FORMAT, in Boost's Perl format syntax ($&, $1, ${12}, $+{name}, \\U...\\E).\n"
     "A format with a fault gets its Chinese message and place on stderr, and exit status 2.\n"
+    "With --code, prints a complete C++ program for that engine which prints the matches in the\n"
+    "file named by its first argument as this program does; what the engine reads differently\n"
+    "goes to stderr, and a pattern it cannot express gets exit status 4 and no program.\n"
     "A pattern that does not compile gets the status line's Chinese message and the matcher's\n"
     "own on stderr, and exit status 2.\n"
     "With --tests, judges the test cases in FILE (JSON) with PATTERN, prints each failure and a\n"
-    "count; exit status 0 when all pass, 1 when one fails, 2 for a bad pattern or file.\n"
-    "With --code, prints a C++ program that finds the pattern's matches with that engine and\n"
-    "prints them as above, reading the file named by its first argument.\n";
+    "count; exit status 0 when all pass, 1 when one fails, 2 for a bad pattern or file.\n";
 
 struct options {
     bool ignore_case = false;
@@ -250,6 +252,27 @@ int explain(const options& opts) {
     return 0;
 }
 
+// The pattern as a complete program for another engine, or why that engine cannot have it.
+int print_code(const options& opts) {
+    const auto made = kestrune::codegen::generate(*opts.code,
+                                                  {.pattern = std::string(opts.pattern),
+                                                   .case_sensitive = !opts.ignore_case,
+                                                   .multi_line = !opts.single_line,
+                                                   .replacement = std::nullopt},
+                                                  true);
+    if (!made.error.empty()) {
+        std::fprintf(stderr,
+                     "regex-findall: the pattern compiles, but its syntax was not read: %s\n",
+                     made.error.c_str());
+        return exit_bad_pattern;
+    }
+    for (const auto& difference : made.differences)
+        std::fprintf(stderr, "regex-findall: %s\n", difference.text.c_str());
+    if (made.code.empty()) return exit_cannot_express;
+    std::fwrite(made.code.data(), 1, made.code.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : exit_usage;
+}
+
 }  // namespace
 
 #ifndef KESTRUNE_FINDALL_DIAGRAM
@@ -298,13 +321,7 @@ int main(int argc, char** argv) {
                      error.c_str());
         return exit_bad_file;
     }
-    if (opts->code) {
-        const std::string code = kestrune::codegen::program(
-            *opts->code, opts->pattern,
-            {.multi_line = !opts->single_line, .case_sensitive = !opts->ignore_case});
-        std::fwrite(code.data(), 1, code.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : exit_usage;
-    }
+    if (opts->code) return print_code(*opts);
     if (opts->tests)
         return kestrune::tools::run_cases(opts->tests, *compiled.compiled, !opts->single_line);
     std::optional<kestrune::replace::parsed_format> format;

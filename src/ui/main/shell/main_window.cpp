@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <utility>
 
+#include "code_page.h"
 #include "export_runner.h"
 #include "file_loader.h"
 #include "fonts.h"
@@ -82,6 +83,7 @@ MainWindow::MainWindow(presenter::search_state& state, QWidget* parent)
     auto* table = new MatchTable(*m_shownRun, m_controls.matchList);
     m_workbench->setMatchTable(table);
     connect(table, &MatchTable::picked, this, &MainWindow::pickMatch);
+    m_workbench->setToolPage(u"代码", new CodePage(*m_shownRun));
     m_runner = std::make_unique<SearchRunner>(
         this, [this](const search::search_outcome& outcome) { applyOutcome(outcome); });
     m_fileLoader = new FileLoader(m_controls.textBox, this);
