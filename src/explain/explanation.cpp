@@ -7,6 +7,8 @@
 
 #include <utility>
 
+#include "diagram_labels.h"
+
 namespace kestrune::explain {
 
 using syntax::node;
@@ -14,13 +16,6 @@ using syntax::node_kind;
 using syntax::tree;
 
 namespace {
-
-void append_utf8(std::string& out, char32_t c) {
-    char bytes[U8_MAX_LENGTH];
-    std::int32_t length = 0;
-    U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(c));
-    out.append(bytes, static_cast<std::size_t>(length));
-}
 
 bool printable(char32_t c) {
     return c >= 0x20 && c != 0x7f && c <= 0x10ffff && !(c >= 0xd800 && c <= 0xdfff);
@@ -150,7 +145,7 @@ struct walker {
             }
             const node& first = t.at(items[i]);
             std::string text = "文字「";
-            for (std::size_t k = i; k < end; ++k) append_utf8(text, t.at(items[k]).value);
+            for (std::size_t k = i; k < end; ++k) detail::append_utf8(text, t.at(items[k]).value);
             text += ignores_case(first) ? "」（不区分大小写）" : "」";
             syntax::span where = first.where;
             const syntax::span& last = t.at(items[end - 1]).where;

@@ -186,16 +186,22 @@ std::string span_text(std::string_view pattern, const kestrune::syntax::span& wh
            std::string(pattern.substr(where.byte_begin, where.byte_end - where.byte_begin));
 }
 
-// How far the pattern gets in the text: the leading part that matches and the next part.
-int print_stop(const options& opts, const std::string& text) {
-    const auto parsed = kestrune::syntax::parse(
+// The pattern's tree with the options; a pattern the matcher compiled but the parser did not
+// read is said on stderr.
+kestrune::syntax::parse_result read_tree(const options& opts) {
+    auto parsed = kestrune::syntax::parse(
         opts.pattern, {.case_sensitive = !opts.ignore_case, .multi_line = !opts.single_line});
-    if (!parsed) {
+    if (!parsed)
         std::fprintf(stderr,
                      "regex-findall: the pattern compiles, but its syntax was not read: %s\n",
                      parsed.error->message.c_str());
-        return exit_bad_pattern;
-    }
+    return parsed;
+}
+
+// How far the pattern gets in the text: the leading part that matches and the next part.
+int print_stop(const options& opts, const std::string& text) {
+    const auto parsed = read_tree(opts);
+    if (!parsed) return exit_bad_pattern;
     const kestrune::explain::stop_point stop = kestrune::explain::where_it_stops(
         *parsed.tree, text, {.multi_line = !opts.single_line, .case_sensitive = !opts.ignore_case});
     std::string out = "parts " + std::to_string(stop.parts) + "\n";
@@ -238,14 +244,8 @@ bool print_replaced(const kestrune::replace::parsed_format& format, std::string_
 
 // The pattern's tree, for a pattern the matcher compiled.
 int explain(const options& opts) {
-    const auto parsed = kestrune::syntax::parse(
-        opts.pattern, {.case_sensitive = !opts.ignore_case, .multi_line = !opts.single_line});
-    if (!parsed) {
-        std::fprintf(stderr,
-                     "regex-findall: the pattern compiles, but its syntax was not read: %s\n",
-                     parsed.error->message.c_str());
-        return exit_bad_pattern;
-    }
+    const auto parsed = read_tree(opts);
+    if (!parsed) return exit_bad_pattern;
     std::string out = "groups " + std::to_string(parsed.tree->group_count) + "\n";
     out += kestrune::syntax::print_tree(*parsed.tree);
     std::fwrite(out.data(), 1, out.size(), stdout);
@@ -306,15 +306,8 @@ int main(int argc, char** argv) {
     }
     if (opts->explain) return explain(*opts);
     if (opts->diagram) {
-        const auto parsed = kestrune::syntax::parse(
-            opts->pattern,
-            {.case_sensitive = !opts->ignore_case, .multi_line = !opts->single_line});
-        if (!parsed) {
-            std::fprintf(stderr,
-                         "regex-findall: the pattern compiles, but its syntax was not read: %s\n",
-                         parsed.error->message.c_str());
-            return exit_bad_pattern;
-        }
+        const auto parsed = read_tree(*opts);
+        if (!parsed) return exit_bad_pattern;
         const std::string error = write_diagram(*parsed.tree, opts->diagram);
         if (error.empty()) return 0;
         std::fprintf(stderr, "regex-findall: cannot write the diagram to %s: %s\n", opts->diagram,
