@@ -72,7 +72,7 @@ private:
             std::string key = read_string();
             skip_space();
             if (!take(":")) fail("成员名之后应当是冒号");
-            members.emplace_back(std::move(key), read_value(depth + 1));
+            members.push_back(member{std::move(key), read_value(depth + 1)});
             skip_space();
             if (take("}")) return {std::move(members)};
             if (!take(",")) fail("成员之间应当是逗号，对象应以 } 结束");

@@ -15,8 +15,9 @@
 namespace kestrune::cases::json {
 
 struct value;
+struct member;
 using array = std::vector<value>;
-using object = std::vector<std::pair<std::string, value>>;  ///< in the file's order
+using object = std::vector<member>;  ///< in the file's order
 
 /// A JSON value; numbers keep their digits as written.
 struct value {
@@ -32,6 +33,13 @@ struct value {
     [[nodiscard]] bool is_object() const { return std::holds_alternative<object>(data); }
     /// The value as a whole number of at most 9 digits, or -1.
     [[nodiscard]] long small_integer() const;
+};
+
+/// One member of an object. Not a std::pair: a pair of a type still being defined is not
+/// complete, and clang refuses the variant above with one.
+struct member {
+    std::string first;  ///< the key
+    value second;
 };
 
 /// The outcome of reading: the value, or why not (Chinese) and the line (from 1) of the fault.
