@@ -1,29 +1,43 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The workbench's match table offscreen: showing a run of 7 M matches with group columns, one
-// scroll step and its repaint over them, and sorts and a filter of 1 M rows on the worker.
+// scroll step and its repaint over them, and sorts and a filter of 1 M rows on the worker; then
+// the real window's workbench over 100 MB and millions of matches, resized as a user drags its
+// edge and maximizes it, with the longest time its thread stayed away from its event loop.
+// usage: match-table-bench [--no-100mb]
+#include <presenter/search_state.h>
 #include <search/pattern.h>
 #include <search/text_positions.h>
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "main_window.h"
 #include "match_list_model.h"
 #include "match_table.h"
 #include "match_table_model.h"
 #include "match_table_view.h"
+#include "sample_text.h"
 #include "shown_run.h"
+#include "stall_meter.h"
+#include "text_view.h"
+#include "workbench.h"
 
 using namespace Qt::StringLiterals;
 using clock_type = std::chrono::steady_clock;
@@ -65,13 +79,14 @@ search::match_lines matchesOf(std::size_t count) {
 
 struct Bench {
     kestrune::ui::ShownRun run;
-    kestrune::ui::MatchListModel listModel;
+    kestrune::ui::MatchTableModel matches;
+    kestrune::ui::MatchListModel listModel{matches};
     QListView list;
     std::unique_ptr<MatchTable> table;
 
     Bench() {
         list.setModel(&listModel);
-        table = std::make_unique<MatchTable>(run, &list);
+        table = std::make_unique<MatchTable>(run, matches, &list);
         table->resize(1000, 700);
         table->show();
         if (!QTest::qWaitForWindowExposed(table.get())) std::printf("table not exposed\n");
@@ -124,11 +139,85 @@ void scrollSteps(Bench& b) {
         b.table->view()->viewport()->height() / b.table->view()->rowHeight());
 }
 
+/// The real window's workbench over `megabytes` MB of sample text and its matches of `pattern`:
+/// sizes a drag of the window's edge passes through, with the maximized size between, each one
+/// laid out and painted. Prints the slowest step and the longest stall the stall meter saw.
+void resizeWorkbench(std::size_t megabytes, const QString& pattern) {
+    QTemporaryDir session;  // the window keeps its session there, not in the user's
+    qputenv("XDG_DATA_HOME", QFile::encodeName(session.path()));
+    kestrune::presenter::search_state state;
+    kestrune::ui::MainWindow window(state);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return;
+    window.workbench().setActive(true);
+    auto* textBox = window.findChild<kestrune::ui::TextView*>(u"文本内容"_s);
+    auto* patternBox = window.findChild<QPlainTextEdit*>(u"正则表达式"_s);
+    auto* table = window.findChild<MatchTable*>();
+    const auto settle = [&state] {
+        while (state.running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QTest::qWait(200);  // delayed layouts and anything else queued
+    };
+    auto start = clock_type::now();
+    textBox->setPlainText(QString::fromStdString(kestrune::bench::sampleText(megabytes << 20)));
+    settle();
+    patternBox->setPlainText(pattern);
+    settle();
+    std::printf("workbench over %zu MB: text in and %d matches of %s found in %.1f s\n", megabytes,
+                table->model().rowCount(), qPrintable(pattern), millisecondsSince(start) / 1000);
+
+    // A 1920×1080 screen: maximized, then dragged smaller and back in 20 px steps, maximized
+    // and restored between, as a window manager delivers them (one size per frame).
+    const QSize screen(1920, 1080);
+    std::vector<QSize> sizes{screen};
+    for (int w = screen.width(), h = screen.height(); w > 900; w -= 20, h -= 11)
+        sizes.emplace_back(w, h);
+    const QSize smallest = sizes.back();
+    for (auto i = sizes.size(); i-- > 0;) sizes.push_back(sizes[i]);
+    for (int i = 0; i < 5; ++i) {
+        sizes.push_back(kestrune::ui::Workbench::default_size);
+        sizes.push_back(screen);
+    }
+    kestrune::bench::StallMeter meter;
+    std::vector<double> steps;
+    for (const QSize& size : sizes) {
+        const auto begin = clock_type::now();
+        window.resize(size);
+        QCoreApplication::processEvents();
+        window.repaint();
+        steps.push_back(millisecondsSince(begin));
+        QTest::qWait(16);
+    }
+    QTest::qWait(200);
+    std::sort(steps.begin(), steps.end());
+    std::printf(
+        "  resize + layout + paint of the whole window: median %.1f ms, slowest %.1f ms (%zu "
+        "sizes from %d×%d to %d×%d)\n"
+        "  longest stall of the window's thread meanwhile: %.1f ms (target 50 ms)\n",
+        steps[steps.size() / 2], steps.back(), steps.size(), smallest.width(), smallest.height(),
+        screen.width(), screen.height(), meter.longestMs());
+    window.showMaximized();
+    QCoreApplication::processEvents();
+    meter.reset();
+    start = clock_type::now();
+    window.showNormal();
+    QCoreApplication::processEvents();
+    window.repaint();
+    window.showMaximized();
+    QCoreApplication::processEvents();
+    window.repaint();
+    QTest::qWait(200);
+    std::printf(
+        "  maximized → restored → maximized (%d×%d offscreen): %.1f ms, longest stall %.1f ms\n",
+        window.width(), window.height(), millisecondsSince(start), meter.longestMs());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::printf("load average at start: %.2f\n", loadAverage());
+    bool large = true;
+    for (int i = 1; i < argc; ++i) large = large && std::strcmp(argv[i], "--no-100mb") != 0;
     Bench b;
 
     {
@@ -167,6 +256,8 @@ int main(int argc, char** argv) {
         std::printf("  filter \"plum-1\" (sorted)   %8.0f ms, %d rows kept\n", ms,
                     b.table->model().rowCount());
     }
+    b.table.reset();
+    if (large) resizeWorkbench(100, u"(?<word>[A-Za-z]+)( ?\\d+)?"_s);
     std::printf("load average at end: %.2f\n", loadAverage());
     return 0;
 }
