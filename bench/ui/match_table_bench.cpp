@@ -4,7 +4,7 @@
 // scroll step and its repaint over them, and sorts and a filter of 1 M rows on the worker; then
 // the real window's workbench over 100 MB and millions of matches, resized as a user drags its
 // edge and maximizes it, with the longest time its thread stayed away from its event loop.
-// usage: match-table-bench [--no-100mb]
+// usage: match-table-bench [--no-100mb | --workbench-only]
 #include <presenter/search_state.h>
 #include <search/pattern.h>
 #include <search/text_positions.h>
@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -162,8 +163,10 @@ void resizeWorkbench(std::size_t megabytes, const QString& pattern) {
     settle();
     patternBox->setPlainText(pattern);
     settle();
-    std::printf("workbench over %zu MB: text in and %d matches of %s found in %.1f s\n", megabytes,
-                table->model().rowCount(), qPrintable(pattern), millisecondsSince(start) / 1000);
+    std::printf(
+        "workbench over %zu MB (load average %.2f): text in and %d matches of %s found in %.1f s\n",
+        megabytes, loadAverage(), table->model().rowCount(), qPrintable(pattern),
+        millisecondsSince(start) / 1000);
 
     // A 1920×1080 screen: maximized, then dragged smaller and back in 20 px steps, maximized
     // and restored between, as a window manager delivers them (one size per frame).
@@ -177,6 +180,29 @@ void resizeWorkbench(std::size_t megabytes, const QString& pattern) {
         sizes.push_back(kestrune::ui::Workbench::default_size);
         sizes.push_back(screen);
     }
+    // What one size costs, part by part, at the largest size.
+    window.resize(screen);
+    QCoreApplication::processEvents();
+    const auto timed = [](const std::function<void()>& work) {
+        const auto begin = clock_type::now();
+        for (int i = 0; i < 5; ++i) work();
+        return millisecondsSince(begin) / 5;
+    };
+    const double textPaint = timed([&] { textBox->viewport()->repaint(); });
+    const double tablePaint = timed([&] { table->view()->viewport()->repaint(); });
+    const double windowPaint = timed([&] { window.repaint(); });
+    const double layout = timed([&] {
+                              window.resize(screen - QSize(20, 11));
+                              QCoreApplication::processEvents();
+                              window.resize(screen);
+                              QCoreApplication::processEvents();
+                          }) /
+                          2;
+    std::printf(
+        "  at %d×%d: text box paint %.1f ms, table paint %.1f ms, whole window paint %.1f ms, "
+        "resize and layout (no paint) %.1f ms\n",
+        screen.width(), screen.height(), textPaint, tablePaint, windowPaint, layout);
+
     kestrune::bench::StallMeter meter;
     std::vector<double> steps;
     for (const QSize& size : sizes) {
@@ -217,7 +243,18 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::printf("load average at start: %.2f\n", loadAverage());
     bool large = true;
-    for (int i = 1; i < argc; ++i) large = large && std::strcmp(argv[i], "--no-100mb") != 0;
+    bool tableOnly = true;
+    for (int i = 1; i < argc; ++i) {
+        large = large && std::strcmp(argv[i], "--no-100mb") != 0;
+        tableOnly = tableOnly && std::strcmp(argv[i], "--workbench-only") != 0;
+    }
+    // The same over 1 MB first: what the window costs whatever the size of the text.
+    const QString words = u"(?<word>[A-Za-z]+)( ?\\d+)?"_s;
+    if (!tableOnly) {
+        resizeWorkbench(1, words);
+        resizeWorkbench(100, words);
+        return 0;
+    }
     Bench b;
 
     {
@@ -257,7 +294,8 @@ int main(int argc, char** argv) {
                     b.table->model().rowCount());
     }
     b.table.reset();
-    if (large) resizeWorkbench(100, u"(?<word>[A-Za-z]+)( ?\\d+)?"_s);
+    resizeWorkbench(1, words);
+    if (large) resizeWorkbench(100, words);
     std::printf("load average at end: %.2f\n", loadAverage());
     return 0;
 }

@@ -25,8 +25,8 @@ public:
     /// Makes `row` the list's selected, current line and brings it into sight, reporting nothing.
     void select(int row);
     /// Picks the line `delta` lines after the selected one, wrapping at either end; with no line
-    /// selected, the first (delta > 0) or the last line. While the view of `shown` (see
-    /// stepShownView) is on screen, steps there instead: in the order that view shows.
+    /// selected, the first (delta > 0) or the last line. While the view given to stepShownView()
+    /// is on screen, steps there instead, in the order that view shows.
     void step(int delta);
     /// Makes F3 and Shift+F3 step through the rows of `other`'s view while it is on screen (the
     /// workbench's table, sorted or filtered), and through this one's otherwise.
