@@ -224,13 +224,19 @@ void MatchTableTest::picksFromASortedFilteredTable() {
     kestrune::ui::test::Window w;
     w.textBox()->setPlainText(u"pear apple\nfig apple grape"_s);
     w.patternBox()->setPlainText(u"\\w+"_s);
-    w.finishRun();
+    w.clickLine(2);  // fig, picked in the compact list
     w.window->workbench().setActive(true);
     auto* table = w.window->findChild<MatchTable*>();
     QVERIFY(table && table->isVisible());
     QVERIFY(!w.matchList()->isVisible());
     table->sortBy(3, Qt::AscendingOrder);
     table->filterBox()->setText(u"ap"_s);
+    // The list is a view of the same model, but the table's sort and filter leave it and its
+    // pick alone.
+    QCOMPARE(w.matchList()->model()->rowCount(), 5);
+    QCOMPARE(w.matchList()->currentIndex().row(), 2);
+    QVERIFY(w.matchList()->selectionModel()->isSelected(w.matchList()->currentIndex()));
+    QCOMPARE(w.textBox()->selectedText(), u"fig"_s);
     // apple (2), apple (4), grape (5)
     kestrune::ui::MatchTableView* view = table->view();
     QCOMPARE(table->model().rowCount(), 3);
