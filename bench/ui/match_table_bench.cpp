@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -49,6 +50,14 @@ namespace {
 
 double millisecondsSince(clock_type::time_point start) {
     return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+}
+
+/// CPU time the calling thread has used, in milliseconds: unlike the wall clock, it leaves out
+/// the time other processes held the CPU.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double loadAverage() {
@@ -205,22 +214,27 @@ void resizeWorkbench(std::size_t megabytes, const QString& pattern) {
 
     kestrune::bench::StallMeter meter;
     std::vector<double> steps;
+    std::vector<double> cpu;
     for (const QSize& size : sizes) {
         const auto begin = clock_type::now();
+        const double cpuBegin = threadCpuMs();
         window.resize(size);
         QCoreApplication::processEvents();
         window.repaint();
         steps.push_back(millisecondsSince(begin));
+        cpu.push_back(threadCpuMs() - cpuBegin);
         QTest::qWait(16);
     }
     QTest::qWait(200);
     std::sort(steps.begin(), steps.end());
+    std::sort(cpu.begin(), cpu.end());
     std::printf(
         "  resize + layout + paint of the whole window: median %.1f ms, slowest %.1f ms (%zu "
         "sizes from %d×%d to %d×%d)\n"
+        "  the same in the window thread's CPU time: median %.1f ms, slowest %.1f ms\n"
         "  longest stall of the window's thread meanwhile: %.1f ms (target 50 ms)\n",
         steps[steps.size() / 2], steps.back(), steps.size(), smallest.width(), smallest.height(),
-        screen.width(), screen.height(), meter.longestMs());
+        screen.width(), screen.height(), cpu[cpu.size() / 2], cpu.back(), meter.longestMs());
     window.showMaximized();
     QCoreApplication::processEvents();
     meter.reset();
