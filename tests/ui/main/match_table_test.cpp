@@ -1,19 +1,25 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The workbench's match table: its columns and group names, sorting by any column, the filter,
-// a pick from a sorted and filtered table, and a new run while a sort is still running.
+// a pick from a sorted and filtered table, F3 through the rows shown, the menu and tooltips over
+// a sorted table, and a new run while a sort is still running.
 #include "match_table.h"
 
 #include <search/pattern.h>
 #include <search/text_positions.h>
 
+#include <QApplication>
 #include <QBrush>
+#include <QClipboard>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 
 #include "match_list_model.h"
@@ -43,13 +49,14 @@ search::match_lines findAll(const std::string& pattern, std::string text) {
 /// A table over a run shown by hand, beside a match list it follows.
 struct Table {
     ShownRun run;
-    kestrune::ui::MatchListModel listModel;
+    MatchTableModel matches;
+    kestrune::ui::MatchListModel listModel{matches};
     QListView list;
     std::unique_ptr<MatchTable> table;
 
     Table() {
         list.setModel(&listModel);
-        table = std::make_unique<MatchTable>(run, &list);
+        table = std::make_unique<MatchTable>(run, matches, &list);
     }
     void show(const search::match_lines& lines, bool compileError = false) {
         search::search_outcome outcome;
@@ -89,6 +96,7 @@ private slots:
     void takesNoOrderOfOtherLines();
     void newRunWhileASortRuns();
     void picksFromASortedFilteredTable();
+    void menuAndToolTipsOfASortedTable();
 };
 
 void MatchTableTest::columnsAndGroups() {
@@ -216,13 +224,19 @@ void MatchTableTest::picksFromASortedFilteredTable() {
     kestrune::ui::test::Window w;
     w.textBox()->setPlainText(u"pear apple\nfig apple grape"_s);
     w.patternBox()->setPlainText(u"\\w+"_s);
-    w.finishRun();
+    w.clickLine(2);  // fig, picked in the compact list
     w.window->workbench().setActive(true);
     auto* table = w.window->findChild<MatchTable*>();
     QVERIFY(table && table->isVisible());
     QVERIFY(!w.matchList()->isVisible());
     table->sortBy(3, Qt::AscendingOrder);
     table->filterBox()->setText(u"ap"_s);
+    // The list is a view of the same model, but the table's sort and filter leave it and its
+    // pick alone.
+    QCOMPARE(w.matchList()->model()->rowCount(), 5);
+    QCOMPARE(w.matchList()->currentIndex().row(), 2);
+    QVERIFY(w.matchList()->selectionModel()->isSelected(w.matchList()->currentIndex()));
+    QCOMPARE(w.textBox()->selectedText(), u"fig"_s);
     // apple (2), apple (4), grape (5)
     kestrune::ui::MatchTableView* view = table->view();
     QCOMPARE(table->model().rowCount(), 3);
@@ -237,19 +251,73 @@ void MatchTableTest::picksFromASortedFilteredTable() {
     QTest::keyClick(view, Qt::Key_Down);
     QCOMPARE(w.statusLine()->text(), u"第 5 / 5 处匹配：第 2 行，第 11 列"_s);
     QCOMPARE(w.window->focusWidget(), view);
-    // F3 steps in the run's order, and the table marks the row of the match picked.
+    // F3 steps through the rows as they are shown, wrapping, wherever the focus is; the list
+    // (hidden) and the marks follow the match picked.
     QTest::keyClick(view, Qt::Key_F3);
-    QCOMPARE(w.statusLine()->text(), u"第 1 / 5 处匹配：第 1 行，第 1 列"_s);
-    QVERIFY(!view->selectionModel()->hasSelection());  // pear is filtered out
-    QTest::keyClick(view, Qt::Key_F3);
+    QCOMPARE(w.statusLine()->text(), u"第 2 / 5 处匹配：第 1 行，第 6 列"_s);
     QCOMPARE(view->currentIndex().row(), 0);
     QVERIFY(view->selectionModel()->isSelected(view->currentIndex()));
+    QCOMPARE(w.matchList()->currentIndex().row(), 1);
+    w.textBox()->setFocus();
+    QTest::keyClick(w.textBox(), Qt::Key_F3);
+    QCOMPARE(w.statusLine()->text(), u"第 4 / 5 处匹配：第 2 行，第 5 列"_s);
+    QTest::keyClick(w.textBox(), Qt::Key_F3, Qt::ShiftModifier);
+    QTest::keyClick(w.textBox(), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(w.statusLine()->text(), u"第 5 / 5 处匹配：第 2 行，第 11 列"_s);
+    QCOMPARE(view->currentIndex().row(), 2);
+    // A pick the filter leaves out: F3 starts again from the first row shown.
+    w.window->workbench().setActive(false);
+    w.clickLine(0);
+    QVERIFY(!view->selectionModel()->hasSelection());  // pear is filtered out
+    w.window->workbench().setActive(true);
+    QTest::keyClick(view, Qt::Key_F3);
+    QCOMPARE(w.statusLine()->text(), u"第 2 / 5 处匹配：第 1 行，第 6 列"_s);
+    // In the compact window F3 steps through the list, in number order, whatever the table shows.
+    w.window->workbench().setActive(false);
+    QTest::keyClick(w.textBox(), Qt::Key_F3);
+    QCOMPARE(w.statusLine()->text(), u"第 3 / 5 处匹配：第 2 行，第 1 列"_s);
 
     // A pattern that does not compile dims the table as it dims the list.
     w.patternBox()->setPlainText(u"(\\w+"_s);
     w.finishRun();
     QVERIFY(table->model().dimmed());
     QCOMPARE(table->model().rowCount(), 3);
+}
+
+// The table's menu and tooltips are the list's, and act on the match a row shows, not on the
+// match numbered as the row; the menu copies the match clicked even after a new run.
+void MatchTableTest::menuAndToolTipsOfASortedTable() {
+    kestrune::ui::test::Window w;
+    w.textBox()->setPlainText(u"pear apple\nfig apple grape"_s);
+    w.patternBox()->setPlainText(u"\\w+"_s);
+    w.finishRun();
+    w.window->workbench().setActive(true);
+    auto* table = w.window->findChild<MatchTable*>();
+    table->sortBy(3, Qt::DescendingOrder);
+    QCOMPARE(table->model().rowCount(), 5);  // pear (1), grape (5), fig (3), apple (2), apple (4)
+    kestrune::ui::MatchTableView* view = table->view();
+    QCoreApplication::processEvents();
+
+    const QPoint onGrape = view->visualRect(table->model().index(1, 3)).center();
+    QHelpEvent overRow(QEvent::ToolTip, onGrape, view->viewport()->mapToGlobal(onGrape));
+    QApplication::sendEvent(view->viewport(), &overRow);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains(u"第 5 处匹配：第 2 行，第 11 列"_s),
+             qPrintable(QToolTip::text()));
+    QToolTip::hideText();
+
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, onGrape);
+    auto* menu = w.window->findChild<QMenu*>();
+    QTRY_VERIFY(menu->isVisible());
+    QAction* copy = menu->actions().constFirst();
+    QCOMPARE(copy->text(), u"复制"_s);
+    QVERIFY(copy->isEnabled());
+    w.patternBox()->setPlainText(u"[a-z]"_s);  // a run while the menu is open
+    w.finishRun();
+    QCOMPARE(table->model().index(1, 3).data().toString(), u"r"_s);
+    copy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"grape"_s);
+    menu->close();
 }
 
 QTEST_MAIN(MatchTableTest)

@@ -34,8 +34,6 @@ public:
     void setPicked(int row);
     /// The match that holds byte `position` of the text box's text, or -1.
     [[nodiscard]] int matchAt(std::size_t position) const;
-    /// True while the marks describe the text box's text.
-    [[nodiscard]] bool isCurrent() const { return m_current; }
     /// The lines of the last run and positions in their text (even once the text was edited).
     [[nodiscard]] const search::match_lines& lines() const { return m_lines; }
     [[nodiscard]] const search::text_index& textIndex() const { return *m_index; }

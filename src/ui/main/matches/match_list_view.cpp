@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "uniform_rows.h"
+
 namespace kestrune::ui {
 
 MatchListView::MatchListView(QWidget* parent) : QListView(parent) {
@@ -19,9 +21,11 @@ MatchListView::MatchListView(QWidget* parent) : QListView(parent) {
 int MatchListView::lineHeight() const {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    const QModelIndex first = model() && lineCount() > 0 ? model()->index(0, 0, rootIndex()) : QModelIndex();
-    const int height = first.isValid() ? itemDelegateForIndex(first)->sizeHint(option, first).height()
-                                       : fontMetrics().height() + 1;
+    const QModelIndex first =
+        model() && lineCount() > 0 ? model()->index(0, 0, rootIndex()) : QModelIndex();
+    const int height = first.isValid()
+                           ? itemDelegateForIndex(first)->sizeHint(option, first).height()
+                           : fontMetrics().height() + 1;
     return std::max(height, 1);
 }
 
@@ -66,8 +70,10 @@ void MatchListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     int target = first;
     switch (hint) {
         case EnsureVisible:
-            if (row < first) target = row;
-            else if (row >= first + sight) target = row - sight + 1;
+            if (row < first)
+                target = row;
+            else if (row >= first + sight)
+                target = row - sight + 1;
             break;
         case PositionAtTop:
             target = row;
@@ -119,51 +125,20 @@ QModelIndex MatchListView::moveCursor(CursorAction action, Qt::KeyboardModifiers
     const int lines = lineCount();
     if (lines == 0) return {};
     const QModelIndex current = currentIndex();
-    const qint64 row = current.isValid() ? current.row() : -1;
-    qint64 next = row;
-    switch (action) {
-        case MoveUp:
-        case MovePrevious:
-            next = current.isValid() ? row - 1 : 0;
-            break;
-        case MoveDown:
-        case MoveNext:
-            next = row + 1;
-            break;
-        case MovePageUp:
-            next = row - linesInSight();
-            break;
-        case MovePageDown:
-            next = current.isValid() ? row + linesInSight() : 0;
-            break;
-        case MoveHome:
-            next = 0;
-            break;
-        case MoveEnd:
-            next = lines - 1;
-            break;
-        case MoveLeft:
-        case MoveRight:
-            return current;
-    }
-    next = std::clamp<qint64>(next, 0, lines - 1);
-    return model()->index(static_cast<int>(next), 0, rootIndex());
+    const std::optional<int> next = UniformRows::movedRow(
+        action, current.isValid() ? current.row() : -1, lines, linesInSight());
+    return next ? model()->index(*next, 0, rootIndex()) : current;
 }
 
 void MatchListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) {
     if (!model() || !selectionModel() || lineCount() == 0) return;
-    const QRect area = rect.normalized();
-    const int height = lineHeight();
-    const qint64 first = firstLineInSight() + std::max(area.top(), 0) / height;
-    const qint64 last = firstLineInSight() + std::max(area.bottom(), 0) / height;
-    if (first >= lineCount()) {
+    const auto rows = UniformRows::rowsCovered(rect, firstLineInSight(), lineHeight(), lineCount());
+    if (!rows) {
         selectionModel()->select(QItemSelection(), flags);
         return;
     }
-    const auto top = static_cast<int>(first);
-    const auto bottom = static_cast<int>(std::min<qint64>(last, lineCount() - 1));
-    selectionModel()->select(QItemSelection(model()->index(top, 0, rootIndex()),
-                                            model()->index(bottom, 0, rootIndex())),
+    selectionModel()->select(QItemSelection(model()->index(rows->first, 0, rootIndex()),
+                                            model()->index(rows->second, 0, rootIndex())),
                              flags);
 }
 
@@ -201,8 +176,9 @@ void MatchListView::paintEvent(QPaintEvent* event) {
     initViewItemOption(&base);
     const QModelIndex current = currentIndex();
     const bool focus = hasFocus() && current.isValid();
-    const QModelIndex hovered =
-        viewport()->underMouse() ? indexAt(viewport()->mapFromGlobal(QCursor::pos())) : QModelIndex();
+    const QModelIndex hovered = viewport()->underMouse()
+                                    ? indexAt(viewport()->mapFromGlobal(QCursor::pos()))
+                                    : QModelIndex();
     const int lines = lineCount();
     const int height = lineHeight();
     const QRect exposed = event->rect();
@@ -213,7 +189,8 @@ void MatchListView::paintEvent(QPaintEvent* event) {
         const QModelIndex index = model()->index(row, 0, rootIndex());
         QStyleOptionViewItem option = base;
         option.rect = rect;
-        if (selectionModel() && selectionModel()->isSelected(index)) option.state |= QStyle::State_Selected;
+        if (selectionModel() && selectionModel()->isSelected(index))
+            option.state |= QStyle::State_Selected;
         if ((model()->flags(index) & Qt::ItemIsEnabled) == 0) {
             option.state &= ~QStyle::State_Enabled;
             option.palette.setCurrentColorGroup(QPalette::Disabled);

@@ -49,6 +49,7 @@ void MatchNavigation::select(int row) {
 }
 
 void MatchNavigation::step(int delta) {
+    if (m_shown && m_shown->m_list->isVisible()) return m_shown->step(delta);
     const int rows = m_list->model()->rowCount();
     if (rows == 0) return;
     const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();

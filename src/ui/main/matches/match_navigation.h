@@ -25,8 +25,12 @@ public:
     /// Makes `row` the list's selected, current line and brings it into sight, reporting nothing.
     void select(int row);
     /// Picks the line `delta` lines after the selected one, wrapping at either end; with no line
-    /// selected, the first (delta > 0) or the last line.
+    /// selected, the first (delta > 0) or the last line. While the view given to stepShownView()
+    /// is on screen, steps there instead, in the order that view shows.
     void step(int delta);
+    /// Makes F3 and Shift+F3 step through the rows of `other`'s view while it is on screen (the
+    /// workbench's table, sorted or filtered), and through this one's otherwise.
+    void stepShownView(MatchNavigation* other) { m_shown = other; }
 
 signals:
     /// The user picked `row`; `focusText` is true when the pick moves the focus to the text box.
@@ -37,7 +41,8 @@ protected:
 
 private:
     QAbstractItemView* m_list;
-    bool m_keyMoving = false;  ///< the list is handling a navigation key
+    MatchNavigation* m_shown = nullptr;  ///< steps instead while its view is visible
+    bool m_keyMoving = false;            ///< the list is handling a navigation key
 };
 
 }  // namespace kestrune::ui

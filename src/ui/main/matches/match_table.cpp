@@ -19,10 +19,10 @@ namespace kestrune::ui {
 
 using namespace Qt::StringLiterals;
 
-MatchTable::MatchTable(ShownRun& run, QAbstractItemView* list, QWidget* parent)
-    : QWidget(parent), m_run(run), m_list(list) {
+MatchTable::MatchTable(ShownRun& run, MatchTableModel& model, QAbstractItemView* list,
+                       QWidget* parent)
+    : QWidget(parent), m_run(run), m_list(list), m_model(&model) {
     setObjectName(u"匹配表"_s);
-    m_model = new MatchTableModel(this);
     m_view = new MatchTableView(this);
     m_view->setModel(m_model);
     m_navigation = new MatchNavigation(m_view, nullptr);
@@ -43,6 +43,9 @@ MatchTable::MatchTable(ShownRun& run, QAbstractItemView* list, QWidget* parent)
     layout->addWidget(m_view, 1);
 
     connect(&m_run, &ShownRun::shown, this, &MatchTable::showRun);
+    // New lines, whoever set them, are ordered as the table is (this stops the order being
+    // worked out for the lines shown before).
+    connect(m_model, &MatchTableModel::linesChanged, this, &MatchTable::reorder);
     connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_order.filter = text.toStdString();
         reorder();
@@ -80,10 +83,7 @@ bool MatchTable::ordering() const {
 
 void MatchTable::showRun() {
     const search::match_lines& lines = m_run.outcome().lines;
-    if (!sameRun(lines, m_model->lines())) {
-        m_model->setLines(lines);
-        reorder();  // stops the order being worked out for the lines shown before
-    }
+    if (!sameRun(lines, m_model->lines())) m_model->setLines(lines);
     m_model->setDimmed(m_run.outcome().keeps_list());
 }
 

@@ -25,7 +25,8 @@ class ShownRun;
 /// any column (a click on its header), filtered by a text their match or a group holds. A sort
 /// or filter of a long list runs on a worker and gives way to a new run or a new sort at once.
 /// A pick follows the match list's: a row picked here is reported as the match it shows, and the
-/// match picked in the list (by F3, a click, a new run) is the row marked here.
+/// match picked in the list (by F3, a click, a new run) is the row marked here. The table and the
+/// list are two views of one model.
 class MatchTable : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MatchTable)
@@ -34,12 +35,16 @@ public:
     /// Lists longer than this are sorted and filtered on a worker.
     static constexpr std::size_t default_inline_rows = 20000;
 
-    /// Shows the runs of `run`; follows the pick of `list`, the match list.
-    MatchTable(ShownRun& run, QAbstractItemView* list, QWidget* parent = nullptr);
+    /// Shows the runs of `run` through `model`, the model `list` (the match list) views too, and
+    /// follows the list's pick.
+    MatchTable(ShownRun& run, MatchTableModel& model, QAbstractItemView* list,
+               QWidget* parent = nullptr);
     ~MatchTable() override;
 
     [[nodiscard]] MatchTableModel& model() const { return *m_model; }
     [[nodiscard]] MatchTableView* view() const { return m_view; }
+    /// Picking rows from the keyboard; its step() goes through the rows as they are shown.
+    [[nodiscard]] MatchNavigation& navigation() const { return *m_navigation; }
     [[nodiscard]] QLineEdit* filterBox() const { return m_filter; }
     /// "显示 N / M 处匹配" and what the table is busy with.
     [[nodiscard]] QLabel* countLabel() const { return m_count; }

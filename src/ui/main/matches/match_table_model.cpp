@@ -33,11 +33,13 @@ bool sameRun(const search::match_lines& a, const search::match_lines& b) {
 MatchTableModel::MatchTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void MatchTableModel::setLines(const search::match_lines& lines) {
+    emit linesAboutToChange();
     beginResetModel();
     m_lines = lines;
     m_order.reset();
     updateCounts();
     endResetModel();
+    emit linesChanged();
 }
 
 bool MatchTableModel::setOrder(const search::match_lines& lines,
@@ -124,11 +126,16 @@ QVariant MatchTableModel::display(std::size_t match, int column) const {
 
 QVariant MatchTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rowCount || index.column() >= columnCount()) return {};
-    const std::size_t match = matchAt(index.row());
-    const int column = index.column();
+    return matchData(matchAt(index.row()), index.column(), role);
+}
+
+QVariant MatchTableModel::matchData(std::size_t match, int column, int role) const {
+    if (match >= m_lines.size() || column < 0 || column >= columnCount()) return {};
     switch (role) {
         case Qt::DisplayRole:
             return display(match, column);
+        case match_number_role:
+            return qulonglong(match);
         case Qt::TextAlignmentRole:
             if (column < text_column) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);

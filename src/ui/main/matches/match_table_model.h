@@ -13,9 +13,13 @@
 
 namespace kestrune::ui {
 
+/// The role that gives the match (from 0) a row of the match list or the match table shows.
+inline constexpr int match_number_role = Qt::UserRole;
+
 /// The workbench's match table: number, line, column, text and one column per capture group
-/// (named groups by name), drawn on demand from the run's lines as the list draws its lines. It
-/// stores nothing per row but, while sorted or filtered, one list of the match numbers it shows.
+/// (named groups by name), drawn on demand from the run's lines. It stores nothing per row but,
+/// while sorted or filtered, one list of the match numbers it shows. The compact match list is a
+/// view of this model too (MatchListModel): every match in number order, by its text column.
 class MatchTableModel : public QAbstractTableModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MatchTableModel)
@@ -28,7 +32,7 @@ public:
 
     explicit MatchTableModel(QObject* parent = nullptr);
 
-    /// New lines, every row in number order.
+    /// New lines, every row in number order; linesChanged() follows the reset.
     void setLines(const search::match_lines& lines);
     [[nodiscard]] const search::match_lines& lines() const { return m_lines; }
     /// Shows the rows of `order` (null: every row in number order), an order computed for
@@ -48,11 +52,17 @@ public:
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    /// What `column` of match `match` (from 0, shown or not) holds in `role`.
+    [[nodiscard]] QVariant matchData(std::size_t match, int column, int role) const;
     [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
                                       int role) const override;
 
 signals:
     void dimmedChanged(bool dimmed);
+    /// New lines are about to come, and have come: unlike a reset, a new sort or filter sends
+    /// neither.
+    void linesAboutToChange();
+    void linesChanged();
 
 private:
     [[nodiscard]] QVariant display(std::size_t match, int column) const;

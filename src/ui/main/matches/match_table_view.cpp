@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "match_order.h"
+#include "uniform_rows.h"
 
 namespace kestrune::ui {
 
@@ -173,53 +174,22 @@ QModelIndex MatchTableView::moveCursor(CursorAction action, Qt::KeyboardModifier
     const int rows = rowCount();
     if (rows == 0) return {};
     const QModelIndex current = currentIndex();
-    const qint64 row = current.isValid() ? current.row() : -1;
-    const int column = current.isValid() ? current.column() : 0;
-    qint64 next = row;
-    switch (action) {
-        case MoveUp:
-        case MovePrevious:
-            next = current.isValid() ? row - 1 : 0;
-            break;
-        case MoveDown:
-        case MoveNext:
-            next = row + 1;
-            break;
-        case MovePageUp:
-            next = row - rowsInSight();
-            break;
-        case MovePageDown:
-            next = current.isValid() ? row + rowsInSight() : 0;
-            break;
-        case MoveHome:
-            next = 0;
-            break;
-        case MoveEnd:
-            next = rows - 1;
-            break;
-        case MoveLeft:
-        case MoveRight:
-            return current;
-    }
-    next = std::clamp<qint64>(next, 0, rows - 1);
-    return model()->index(static_cast<int>(next), column, rootIndex());
+    const std::optional<int> next =
+        UniformRows::movedRow(action, current.isValid() ? current.row() : -1, rows, rowsInSight());
+    if (!next) return current;
+    return model()->index(*next, current.isValid() ? current.column() : 0, rootIndex());
 }
 
 void MatchTableView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) {
     if (!model() || !selectionModel() || rowCount() == 0) return;
-    const QRect area = rect.normalized();
-    const int height = rowHeight();
-    const qint64 first = firstRowInSight() + std::max(area.top(), 0) / height;
-    const qint64 last = firstRowInSight() + std::max(area.bottom(), 0) / height;
-    if (first >= rowCount()) {
+    const auto rows = UniformRows::rowsCovered(rect, firstRowInSight(), rowHeight(), rowCount());
+    if (!rows) {
         selectionModel()->select(QItemSelection(), flags);
         return;
     }
-    const auto top = static_cast<int>(first);
-    const auto bottom = static_cast<int>(std::min<qint64>(last, rowCount() - 1));
     const int right = model()->columnCount(rootIndex()) - 1;
-    selectionModel()->select(QItemSelection(model()->index(top, 0, rootIndex()),
-                                            model()->index(bottom, right, rootIndex())),
+    selectionModel()->select(QItemSelection(model()->index(rows->first, 0, rootIndex()),
+                                            model()->index(rows->second, right, rootIndex())),
                              flags | QItemSelectionModel::Rows);
 }
 

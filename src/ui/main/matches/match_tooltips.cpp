@@ -4,22 +4,29 @@
 
 #include <presenter/match_details.h>
 
+#include <QAbstractItemView>
 #include <QHelpEvent>
-#include <QListView>
 #include <QToolTip>
+#include <algorithm>
 
 #include "match_highlighter.h"
+#include "match_table_model.h"
 #include "text_view.h"
 
 namespace kestrune::ui {
 
 using namespace Qt::StringLiterals;
 
-MatchToolTips::MatchToolTips(QListView* list, TextView* textBox,
+MatchToolTips::MatchToolTips(QAbstractItemView* list, TextView* textBox,
                              const MatchHighlighter& highlighter)
-    : QObject(list), m_list(list), m_textBox(textBox), m_highlighter(highlighter) {
-    list->viewport()->installEventFilter(this);
+    : QObject(list), m_textBox(textBox), m_highlighter(highlighter) {
+    addView(list);
     textBox->viewport()->installEventFilter(this);
+}
+
+void MatchToolTips::addView(QAbstractItemView* view) {
+    m_views.append(view);
+    view->viewport()->installEventFilter(this);
 }
 
 QString MatchToolTips::toolTip(int row) const {
@@ -35,9 +42,11 @@ QString MatchToolTips::toolTip(int row) const {
 }
 
 int MatchToolTips::matchUnder(QObject* viewport, const QPoint& point) const {
-    if (viewport == m_list->viewport()) {
-        const QModelIndex index = m_list->indexAt(point);
-        return index.isValid() ? index.row() : -1;
+    for (const QAbstractItemView* view : m_views) {
+        if (viewport != view->viewport()) continue;
+        // A row of a sorted table shows another match than its number says.
+        const QModelIndex index = view->indexAt(point);
+        return index.isValid() ? index.data(match_number_role).toInt() : -1;
     }
     const std::optional<std::size_t> character = m_textBox->characterAt(point);
     return character ? m_highlighter.matchAt(*character) : -1;
@@ -45,7 +54,12 @@ int MatchToolTips::matchUnder(QObject* viewport, const QPoint& point) const {
 
 bool MatchToolTips::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::ToolTip) return false;
-    if (watched != m_list->viewport() && watched != m_textBox->viewport()) return false;
+    const bool watching =
+        watched == m_textBox->viewport() ||
+        std::any_of(m_views.cbegin(), m_views.cend(), [watched](const QAbstractItemView* view) {
+            return watched == view->viewport();
+        });
+    if (!watching) return false;
     const auto* help = static_cast<QHelpEvent*>(event);
     const QString text = toolTip(matchUnder(watched, help->pos()));
     if (text.isEmpty()) {

@@ -27,6 +27,8 @@
 #include "match_list_model.h"
 #include "match_navigation.h"
 #include "match_table.h"
+#include "match_table_model.h"
+#include "match_table_view.h"
 #include "match_tooltips.h"
 #include "progress_timing.h"
 #include "search_runner.h"
@@ -67,7 +69,9 @@ MainWindow::MainWindow(presenter::search_state& state, QWidget* parent)
     : QWidget(parent, window_flags), m_state(state), m_dialogs(makeStandardDialogs()) {
     setWindowTitle(QStringView(main_window_caption).toString());
     m_controls = buildMainControls(this);
-    m_model = new MatchListModel(this);
+    // One model of the matches shown: the list views its text column, the table all of it.
+    auto* matches = new MatchTableModel(this);
+    m_model = new MatchListModel(*matches, this);
     m_controls.matchList->setModel(m_model);
     m_controls.matchList->setItemDelegate(new MatchLineDelegate(m_controls.matchList));
     // A press on the status line acts on it only; it does not move the window.
@@ -80,9 +84,11 @@ MainWindow::MainWindow(presenter::search_state& state, QWidget* parent)
     m_toolTips = new MatchToolTips(m_controls.matchList, m_controls.textBox, *m_highlighter);
     m_exportRunner = new ExportRunner(this);
     m_shownRun = new ShownRun(this);
-    auto* table = new MatchTable(*m_shownRun, m_controls.matchList);
-    m_workbench->setMatchTable(table);
-    connect(table, &MatchTable::picked, this, &MainWindow::pickMatch);
+    m_table = new MatchTable(*m_shownRun, *matches, m_controls.matchList);
+    m_workbench->setMatchTable(m_table);
+    connect(m_table, &MatchTable::picked, this, &MainWindow::pickMatch);
+    m_navigation->stepShownView(&m_table->navigation());
+    m_toolTips->addView(m_table->view());
     m_workbench->setToolPage(u"代码", new CodePage(*m_shownRun));
     m_runner = std::make_unique<SearchRunner>(
         this, [this](const search::search_outcome& outcome) { applyOutcome(outcome); });
@@ -315,10 +321,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
         case QEvent::MouseButtonPress:
-            if (watched == m_controls.matchList->viewport() &&
-                static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-                openListMenu(static_cast<QMouseEvent*>(event)->position().toPoint());
-                return true;
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+                for (QAbstractItemView* view :
+                     {static_cast<QAbstractItemView*>(m_controls.matchList),
+                      static_cast<QAbstractItemView*>(m_table->view())}) {
+                    if (watched != view->viewport()) continue;
+                    openListMenu(view, static_cast<QMouseEvent*>(event)->position().toPoint());
+                    return true;
+                }
             }
             return dragWindow(watched, event);
         case QEvent::MouseMove:

@@ -10,9 +10,11 @@
 // compiles and searches (search::run_search), builds the text's position index, and stops at
 // once when a newer request comes → the outcome is queued back to this window → the document
 // adopts the written-out text, search_state::apply() drops the outcome unless it answers the
-// newest request, else shows it through WindowSearchView: the list's MatchListModel (matches/)
-// draws only the lines in sight, and MatchHighlighter marks the matches in sight in the text box,
-// only while the box still holds the text that was searched (an edit since clears the marks) →
+// newest request, else shows it through WindowSearchView: the lines go into the one match model
+// (MatchTableModel, matches/), which the list views through MatchListModel and the workbench's
+// table as a whole, each drawing only the rows in sight; MatchHighlighter marks the matches in
+// sight in the text box, only while the box still holds the text that was searched (an edit
+// since clears the marks) →
 // ShownRun (jobs/) holds the outcome shown, once, and tells the views of a run: the match table
 // and the workbench's tools. A run that takes longer than a moment shows its progress on the
 // status line meanwhile. File loads and exports run on BackgroundJob (ui/common) the same way:
@@ -34,6 +36,7 @@
 
 #include "main_layout.h"
 
+class QAbstractItemView;
 class QAction;
 class QMenu;
 class QModelIndex;
@@ -45,6 +48,7 @@ class ExportRunner;
 class FileLoader;
 class MatchHighlighter;
 class MatchNavigation;
+class MatchTable;
 class MatchToolTips;
 class MatchListModel;
 class PatternBoxMenu;
@@ -92,7 +96,6 @@ public:
     /// The open button's menu of the files opened lately.
     [[nodiscard]] RecentFilesMenu& recentFiles() const { return *m_recentFiles; }
 
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -134,7 +137,7 @@ private:
     void showMatch(const QModelIndex& index);
     void pickMatch(int row, bool focusText);
     void showNewLines();
-    void openListMenu(const QPoint& viewportPosition);
+    void openListMenu(QAbstractItemView* view, const QPoint& viewportPosition);
     void copyMatchLine();
     void copyAllMatches();
     void copyMatchTable();
@@ -159,6 +162,7 @@ private:
     MatchNavigation* m_navigation = nullptr;
     MatchHighlighter* m_highlighter = nullptr;
     MatchToolTips* m_toolTips = nullptr;
+    MatchTable* m_table = nullptr;  ///< the workbench's view of the matches
     std::unique_ptr<WindowSearchView> m_view;
     FileLoader* m_fileLoader = nullptr;
     QString m_cutMessage;          ///< what to tell the user once the file being loaded is in
@@ -178,7 +182,7 @@ private:
     QAction* m_exportAction = nullptr;
     ExportRunner* m_exportRunner = nullptr;
     QString m_lastExport;             ///< the file exported to last
-    int m_menuRow = -1;               ///< the line the list menu acts on, of m_menuLines
+    int m_menuRow = -1;               ///< the match the list menu acts on, of m_menuLines
     search::match_lines m_menuLines;  ///< the list's lines when the menu opened
     QString m_lastFile;               ///< the file chosen last in the file dialog
     QPoint m_dragOffset;              ///< pointer position minus window position while dragging

@@ -22,6 +22,7 @@
 #include "match_highlighter.h"
 #include "match_list_model.h"
 #include "match_navigation.h"
+#include "match_table_model.h"
 #include "text_view.h"
 #include "window_dialogs.h"
 #include "window_search_view.h"
@@ -93,21 +94,21 @@ void MainWindow::showNewLines() {
     m_highlighter->setLines(lines, lines.size() > 0 && holdsText(lines.text()));
 }
 
-// The right press picks the line under the pointer; the menu then copies that line.
-void MainWindow::openListMenu(const QPoint& viewportPosition) {
-    QListView* list = m_controls.matchList;
-    const QModelIndex index = list->indexAt(viewportPosition);
-    m_menuRow = index.isValid() ? index.row() : -1;
+// The right press on the list or the table marks the line under the pointer; the menu then
+// copies the match it shows.
+void MainWindow::openListMenu(QAbstractItemView* view, const QPoint& viewportPosition) {
+    const QModelIndex index = view->indexAt(viewportPosition);
+    m_menuRow = index.isValid() ? index.data(match_number_role).toInt() : -1;
     // A run may replace the list while the menu is open: the menu copies the line clicked.
     m_menuLines = m_model->lines();
-    if (index.isValid()) list->setCurrentIndex(index);
+    if (index.isValid()) view->setCurrentIndex(index);
     m_copyAction->setEnabled(m_menuRow >= 0);
     // One copy or export at a time.
     const bool free = m_model->rowCount() > 0 && !m_exportRunner->running();
     m_copyAllAction->setEnabled(free);
     m_copyTableAction->setEnabled(free);
     m_exportAction->setEnabled(free);
-    m_listMenu->popup(list->viewport()->mapToGlobal(viewportPosition) + QPoint(3, 3));
+    m_listMenu->popup(view->viewport()->mapToGlobal(viewportPosition) + QPoint(3, 3));
 }
 
 void MainWindow::copyMatchLine() {
