@@ -29,8 +29,8 @@ format_groups groups_of(const search::pattern& compiled) {
 }
 
 // Bytes to the result as they are: into the buffer, or, when long, straight to the sink.
-void replacer::emit(std::string_view bytes) {
-    m_outcome.result_bytes += bytes.size();
+// (Counted already by emit().)
+void replacer::emit_long(std::string_view bytes) {
     if (bytes.empty() || !m_sink) return;
     if (bytes.size() <= m_capacity - m_used) {
         std::memcpy(m_buffer.get() + m_used, bytes.data(), bytes.size());
@@ -103,7 +103,7 @@ void replacer::format_match(std::size_t i, std::size_t previous_end) {
         if (m_ended) return;
         switch (item.what) {
             case kind::literal:
-                put(std::string_view(m_format.literals).substr(item.first, item.count));
+                put(std::string_view(m_format.literals.data() + item.first, item.count));
                 break;
             case kind::group:
                 put(record_text(records[item.first]));
@@ -162,7 +162,7 @@ replace_outcome replacer::run() {
         }
         const auto& whole = m_results.whole(i);
         const auto start = static_cast<std::size_t>(whole.offset);
-        emit(m_text.substr(previous_end, start - previous_end));
+        emit(std::string_view(m_text.data() + previous_end, start - previous_end));
         if (m_control.record_places && i % replacement_places::step == 0) {
             places.m_starts.push_back(m_outcome.result_bytes);
         }

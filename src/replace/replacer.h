@@ -6,6 +6,7 @@
 // replacements again to learn their lengths). Not part of the library's interface.
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "replace.h"
@@ -50,13 +51,38 @@ private:
         hand(std::string_view(m_buffer.get(), m_used));
         m_used = 0;
     }
-    void emit(std::string_view bytes);
+    /// Bytes to the result as they are. Most are a few bytes (a gap, a literal, a group), so
+    /// those are copied inline; longer ones go through emit_long().
+    void emit(std::string_view bytes) {
+        m_outcome.result_bytes += bytes.size();
+        if (m_sink && bytes.size() <= 16 && bytes.size() <= m_capacity - m_used) {
+            copy_short(m_buffer.get() + m_used, bytes.data(), bytes.size());
+            m_used += bytes.size();
+            return;
+        }
+        emit_long(bytes);
+    }
+    /// Copies n <= 16 bytes with a few fixed-size moves instead of a call.
+    static void copy_short(char* to, const char* from, std::size_t n) {
+        if (n >= 8) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + n - 8, from + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + n - 4, from + n - 4, 4);
+        } else if (n > 0) {
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        }
+    }
+    void emit_long(std::string_view bytes);
     void put(std::string_view bytes);
     void put_changed(std::string_view bytes);
     void format_match(std::size_t i, std::size_t previous_end);
     [[nodiscard]] std::string_view record_text(const search::match_record& record) const {
-        return record.matched() ? m_text.substr(static_cast<std::size_t>(record.offset),
-                                                static_cast<std::size_t>(record.length))
+        return record.matched() ? std::string_view(m_text.data() + record.offset,
+                                                   static_cast<std::size_t>(record.length))
                                 : std::string_view();
     }
 
