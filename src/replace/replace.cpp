@@ -5,10 +5,10 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
-#include <memory>
+
+#include "replacer.h"
 
 namespace kestrune::replace {
 
@@ -28,74 +28,10 @@ format_groups groups_of(const search::pattern& compiled) {
     return groups;
 }
 
-std::uint64_t replacement_places::offset(const search::result_set& results, std::size_t i) const {
-    std::int64_t shift = m_shifts[i / step];
-    for (std::size_t j = i / step * step; j < i; ++j) {
-        shift += static_cast<std::int64_t>(m_lengths[j]) - results.whole(j).length;
-    }
-    return static_cast<std::uint64_t>(results.whole(i).offset + shift);
-}
-
-class replacer {
-public:
-    replacer(const parsed_format& format, std::string_view text, const search::result_set& results,
-             const result_sink& sink, const replace_control& control)
-        : m_format(format), m_text(text), m_results(results), m_sink(sink), m_control(control) {
-        m_capacity = std::max<std::size_t>(1, std::min(control.chunk_bytes, text.size() + 64));
-        m_buffer = std::make_unique_for_overwrite<char[]>(m_capacity);
-    }
-
-    replace_outcome run();
-
-private:
-    enum class case_state : std::uint8_t { copy, next_lower, next_upper, lower, upper };
-
-    [[nodiscard]] bool stopped() {
-        if (!m_ended && m_control.stop.stop_requested()) {
-            m_outcome.cancelled = true;
-            m_ended = true;
-        }
-        return m_ended;
-    }
-    void hand(std::string_view piece) {
-        if (m_ended || piece.empty()) return;
-        if (!m_sink(piece)) {
-            m_outcome.sink_failed = true;
-            m_ended = true;
-        }
-    }
-    void flush() {
-        hand(std::string_view(m_buffer.get(), m_used));
-        m_used = 0;
-    }
-    void emit(std::string_view bytes);
-    void put(std::string_view bytes);
-    void put_changed(std::string_view bytes);
-    void format_match(std::size_t i, std::size_t previous_end);
-    [[nodiscard]] std::string_view record_text(const search::match_record& record) const {
-        return record.matched() ? m_text.substr(static_cast<std::size_t>(record.offset),
-                                                static_cast<std::size_t>(record.length))
-                                : std::string_view();
-    }
-
-    const parsed_format& m_format;
-    std::string_view m_text;
-    const search::result_set& m_results;
-    const result_sink& m_sink;
-    const replace_control& m_control;
-    std::unique_ptr<char[]> m_buffer;  ///< the piece being filled: m_used of m_capacity bytes
-    std::size_t m_capacity = 0;
-    std::size_t m_used = 0;
-    replace_outcome m_outcome;
-    bool m_ended = false;
-    case_state m_state = case_state::copy;
-    case_state m_restore = case_state::copy;
-};
-
 // Bytes to the result as they are: into the buffer, or, when long, straight to the sink.
-void replacer::emit(std::string_view bytes) {
-    if (bytes.empty()) return;
-    m_outcome.result_bytes += bytes.size();
+// (Counted already by emit().)
+void replacer::emit_long(std::string_view bytes) {
+    if (bytes.empty() || !m_sink) return;
     if (bytes.size() <= m_capacity - m_used) {
         std::memcpy(m_buffer.get() + m_used, bytes.data(), bytes.size());
         m_used += bytes.size();
@@ -167,7 +103,7 @@ void replacer::format_match(std::size_t i, std::size_t previous_end) {
         if (m_ended) return;
         switch (item.what) {
             case kind::literal:
-                put(std::string_view(m_format.literals).substr(item.first, item.count));
+                put(std::string_view(m_format.literals.data() + item.first, item.count));
                 break;
             case kind::group:
                 put(record_text(records[item.first]));
@@ -213,8 +149,8 @@ replace_outcome replacer::run() {
     if (m_control.first_only) count = std::min<std::size_t>(count, 1);
     auto& places = m_outcome.places;
     if (m_control.record_places) {
-        places.m_lengths.reserve(count);
-        places.m_shifts.reserve(count / replacement_places::step + 1);
+        places.m_starts.reserve(count / replacement_places::step + 1);
+        places.m_count = count;
     }
     std::size_t previous_end = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -226,17 +162,12 @@ replace_outcome replacer::run() {
         }
         const auto& whole = m_results.whole(i);
         const auto start = static_cast<std::size_t>(whole.offset);
-        emit(m_text.substr(previous_end, start - previous_end));
-        const std::uint64_t before = m_outcome.result_bytes;
+        emit(std::string_view(m_text.data() + previous_end, start - previous_end));
         if (m_control.record_places && i % replacement_places::step == 0) {
-            places.m_shifts.push_back(static_cast<std::int64_t>(before) - whole.offset);
+            places.m_starts.push_back(m_outcome.result_bytes);
         }
         format_match(i, previous_end);
         if (m_ended) return std::move(m_outcome);
-        if (m_control.record_places) {
-            places.m_lengths.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                m_outcome.result_bytes - before, std::numeric_limits<std::uint32_t>::max())));
-        }
         previous_end = start + static_cast<std::size_t>(whole.length);
         ++m_outcome.replacements;
     }
@@ -246,6 +177,16 @@ replace_outcome replacer::run() {
         m_control.progress->bytes_done.store(m_text.size(), std::memory_order_relaxed);
     }
     return std::move(m_outcome);
+}
+
+std::uint64_t replacer::length_of(std::size_t i) {
+    const std::uint64_t before = m_outcome.result_bytes;
+    const std::size_t previous_end = i == 0
+                                         ? 0
+                                         : static_cast<std::size_t>(m_results.whole(i - 1).offset +
+                                                                    m_results.whole(i - 1).length);
+    format_match(i, previous_end);
+    return m_outcome.result_bytes - before;
 }
 
 replace_outcome replace_all(const parsed_format& format, std::string_view text,

@@ -36,31 +36,28 @@ struct replace_control {
     std::stop_token stop{};                ///< a stop request ends the replacement soon
     replace_progress* progress = nullptr;  ///< updated as it goes, when given
     bool first_only = false;               ///< only the first match, as s/// without /g
-    /// Keep where each replacement lands in the result (for marking it).
+    /// Keep where the replacements land in the result (for a result_map).
     bool record_places = false;
     std::size_t chunk_bytes = std::size_t{1} << 20;  ///< the most bytes handed over at once
 };
 
-/// Where each replacement lands in the result text, kept compactly: the length of each
-/// replacement, and every 256 replacements the shift of the result against the text.
+/// Where the replacements land in the result text, kept in little memory: the result offset
+/// of every `step`-th replacement. A result_map finds the others by formatting the few
+/// replacements after one of these again.
 class replacement_places {
 public:
-    [[nodiscard]] std::size_t size() const { return m_lengths.size(); }
-    /// Byte offset in the result of replacement i (i < size()).
-    [[nodiscard]] std::uint64_t offset(const search::result_set& results, std::size_t i) const;
-    /// Bytes of replacement i.
-    [[nodiscard]] std::uint32_t length(std::size_t i) const { return m_lengths[i]; }
+    static constexpr std::size_t step = 64;
+
+    /// Replacements made.
+    [[nodiscard]] std::size_t size() const { return m_count; }
     /// Bytes of heap memory the places take.
-    [[nodiscard]] std::size_t bytes() const {
-        return m_lengths.capacity() * sizeof(std::uint32_t) +
-               m_shifts.capacity() * sizeof(std::int64_t);
-    }
+    [[nodiscard]] std::size_t bytes() const { return m_starts.capacity() * sizeof(std::uint64_t); }
 
 private:
     friend class replacer;
-    static constexpr std::size_t step = 256;
-    std::vector<std::uint32_t> m_lengths;
-    std::vector<std::int64_t> m_shifts;  ///< result offset minus text offset before step*k
+    friend class result_map;
+    std::vector<std::uint64_t> m_starts;  ///< result offset of replacement step * k
+    std::size_t m_count = 0;
 };
 
 /// What a replacement did.

@@ -11,6 +11,7 @@
 // NUL); all UTF-8.
 
 #include <replace/replace.h>
+#include <replace/result_map.h>
 #include <search/text_positions.h>
 
 #include <cstddef>
@@ -80,9 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto whole =
         replace::replaced_text(*parsed.format, text, results, {.first_only = first_only});
     require(whole && *whole == pieces, "small pieces give another result");
-    for (std::size_t i = 0; i < outcome.places.size(); ++i) {
-        require(outcome.places.offset(results, i) + outcome.places.length(i) <= pieces.size(),
-                "a place outside the result");
+    const replace::result_map map(*parsed.format, text, results, outcome.places);
+    std::uint64_t previous_end = 0;
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        const auto at = map.replacement(i);
+        require(previous_end <= at.start && at.start <= at.end && at.end <= pieces.size(),
+                "a place outside the result or out of order");
+        // (Before an empty match stands the byte after it, which maps to its copy.)
+        require(results.whole(i).length == 0 || map.result_position(static_cast<std::size_t>(
+                                                    results.whole(i).offset)) == at.start,
+                "a match's start maps elsewhere than its replacement");
+        previous_end = at.end;
     }
 
     // The reference searches again; where the search was cut short, or Boost gives up, the two

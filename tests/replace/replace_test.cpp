@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 #include <replace/replace.h>
+#include <replace/result_map.h>
 
 #include <stop_token>
 #include <string>
@@ -119,13 +120,16 @@ TEST(Format, PiecesMakeTheSameResult) {
     }
 }
 
-// Every recorded place holds exactly its replacement, past the compact array's steps.
-TEST(Format, PlacesPointAtEachReplacement) {
+// The result map over a result with more replacements than its checkpoints' step, whose
+// lengths change with case mapping (ı is two bytes, I one): every replacement's place holds
+// exactly it, a stretch of the result lists exactly the replacements reaching into it, and a
+// place of the text maps to its copy or to its match's replacement.
+TEST(ResultMap, PlacesAndStretchesAndTextPositions) {
     std::string text;
     for (int i = 0; i < 1000; ++i)
-        text += "w" + std::string(static_cast<std::size_t>(i % 5), 'x') + " ";
-    const searched s = search_all(R"(w(x*))", text);
-    const auto parsed = replace::parse_format("<$1$1>", s.groups);
+        text += "w" + std::string(static_cast<std::size_t>(i % 5), 'x') + (i % 7 ? "ı " : " ");
+    const searched s = search_all(R"(w(x*ı?))", text);
+    const auto parsed = replace::parse_format(R"(<\U$1\E$1>)", s.groups);
     std::string result;
     const auto outcome = replace::replace_all(*parsed.format, s.text, s.results,
                                               [&](std::string_view piece) {
@@ -133,13 +137,47 @@ TEST(Format, PlacesPointAtEachReplacement) {
                                                   return true;
                                               },
                                               {.record_places = true, .chunk_bytes = 100});
-    ASSERT_EQ(outcome.places.size(), 1000U);
-    for (std::size_t i = 0; i < outcome.places.size(); ++i) {
-        const std::string group(static_cast<std::size_t>(i % 5), 'x');
-        ASSERT_EQ(result.substr(outcome.places.offset(s.results, i), outcome.places.length(i)),
-                  "<" + group + group + ">")
-            << i;
+    const replace::result_map map(*parsed.format, s.text, s.results, outcome.places);
+    ASSERT_EQ(map.size(), 1000U);
+    std::vector<replace::result_map::span> spans;
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        const auto& g = s.results.match(i)[1];
+        const std::string taken =
+            s.text.substr(static_cast<std::size_t>(g.offset), static_cast<std::size_t>(g.length));
+        std::string upper = taken;
+        if (upper.ends_with("ı")) upper.replace(upper.size() - 2, 2, "I");
+        for (char& c : upper) c = c == 'x' ? 'X' : c;
+        const auto at = map.replacement(i);
+        spans.push_back(at);
+        ASSERT_EQ(result.substr(at.start, at.end - at.start), "<" + upper + taken + ">") << i;
+        const auto start = static_cast<std::size_t>(s.results.whole(i).offset);
+        EXPECT_EQ(map.result_position(start), at.start) << i;
+        if (s.results.whole(i).length > 1) {
+            EXPECT_EQ(map.result_position(start + 1), at.start) << i;
+        }
+        // The space after the match is copied.
+        const std::size_t space = start + static_cast<std::size_t>(s.results.whole(i).length);
+        EXPECT_EQ(result[map.result_position(space)], ' ') << i;
+        EXPECT_EQ(map.result_position(space), at.end) << i;
     }
+    EXPECT_EQ(map.result_position(text.size()), result.size());
+    for (const auto& [from, to] : {std::pair<std::uint64_t, std::uint64_t>{0, 1},
+                                   {5, 9},
+                                   {1000, 1500},
+                                   {3333, 3334},
+                                   {result.size() - 10, result.size()},
+                                   {0, result.size()}}) {
+        std::vector<std::size_t> want;
+        for (std::size_t i = 0; i < spans.size(); ++i)
+            if (spans[i].end > from && spans[i].start < to) want.push_back(i);
+        std::vector<std::size_t> got;
+        for (const auto& [i, at] : map.within(from, to, 100000)) {
+            got.push_back(i);
+            EXPECT_EQ(at, spans[i]);
+        }
+        EXPECT_EQ(got, want) << from << "-" << to;
+    }
+    EXPECT_EQ(map.within(0, result.size(), 10).size(), 10U);
 }
 
 struct fault_case {

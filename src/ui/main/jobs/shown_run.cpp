@@ -11,7 +11,13 @@ void ShownRun::show(const search::search_outcome& outcome, const std::string& pa
     if (outcome.keeps_list()) m_outcome.lines = kept;
     m_pattern = pattern;
     m_options = options;
+    m_picked = -1;
     emit shown();
+}
+
+void ShownRun::pick(int match) {
+    m_picked = match;
+    emit picked(match);
 }
 
 }  // namespace kestrune::ui

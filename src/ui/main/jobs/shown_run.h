@@ -27,18 +27,26 @@ public:
     [[nodiscard]] const std::string& pattern() const { return m_pattern; }
     [[nodiscard]] const search::search_options& options() const { return m_options; }
 
-    /// Shows `outcome`, the answer to a run of `pattern` with `options`.
+    /// Shows `outcome`, the answer to a run of `pattern` with `options`; no match is picked.
     void show(const search::search_outcome& outcome, const std::string& pattern,
               const search::search_options& options);
+
+    /// The match of the outcome shown that the user picked last (from 0), or -1.
+    [[nodiscard]] int pickedMatch() const { return m_picked; }
+    /// The user picked match `match` of the outcome shown (list, table, F3); -1: none now.
+    void pick(int match);
 
 signals:
     /// A new outcome is shown.
     void shown();
+    /// The user picked match `match` (from 0), or the pick was dropped (-1).
+    void picked(int match);
 
 private:
     search::search_outcome m_outcome;
     std::string m_pattern;
     search::search_options m_options;
+    int m_picked = -1;
 };
 
 }  // namespace kestrune::ui

@@ -23,6 +23,7 @@
 #include "match_list_model.h"
 #include "match_navigation.h"
 #include "match_table_model.h"
+#include "shown_run.h"
 #include "text_view.h"
 #include "window_dialogs.h"
 #include "window_search_view.h"
@@ -82,6 +83,7 @@ void MainWindow::pickMatch(int row, bool focusText) {
     const auto start = static_cast<std::size_t>(lines.whole(i).offset);
     textBox->setSelection(start, start + static_cast<std::size_t>(lines.whole(i).length));
     m_highlighter->setPicked(row);
+    m_shownRun->pick(row);
     m_view->showNote(presenter::pick_text(i, lines.size(),
                                           m_highlighter->textIndex().line_column_of(
                                               static_cast<std::size_t>(lines.whole(i).offset))));

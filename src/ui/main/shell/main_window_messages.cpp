@@ -12,6 +12,7 @@
 #include "error_mark.h"
 #include "main_window.h"
 #include "pattern_box_menu.h"
+#include "shown_run.h"
 #include "text_view.h"
 #include "window_search_view.h"
 
@@ -65,6 +66,7 @@ bool MainWindow::listDescribesText() const {
 void MainWindow::forgetPickedMatch() {
     m_controls.matchList->selectionModel()->clear();
     m_controls.textBox->setCaret(m_controls.textBox->caret());
+    m_shownRun->pick(-1);
     m_view->showNotice(presenter::text_changed_text);
 }
 

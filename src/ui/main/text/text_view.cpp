@@ -347,6 +347,10 @@ void TextView::ensureVisible(std::size_t start, std::size_t) {
     scrollToRow(top);
 }
 
+void TextView::scrollToPosition(std::size_t position) {
+    scrollToRow(m_cache.rowOf(clampToCharacter(position)));
+}
+
 template <typename Visit>
 void TextView::forEachVisibleRow(Visit visit) {
     std::optional<RowRef> row = topRow();

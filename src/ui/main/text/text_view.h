@@ -84,6 +84,9 @@ public:
     [[nodiscard]] std::optional<std::size_t> characterAt(QPoint point);
     /// Scrolls as little as needed to bring bytes [start, end) into sight (its start first).
     void ensureVisible(std::size_t start, std::size_t end);
+    /// Scrolls so that the row holding byte `position` is the top row in sight (or as near as
+    /// the last page allows).
+    void scrollToPosition(std::size_t position);
     /// Rows the text takes at the view's width (exact: lays out every line; for tests).
     [[nodiscard]] std::size_t countRows();
 

@@ -19,14 +19,11 @@
 #include <QSaveFile>
 #include <QVBoxLayout>
 #include <string>
-#include <vector>
+
+#include "result_marks.h"
 
 namespace kestrune::ui {
 namespace {
-
-/// Replacements marked in the result at most; beyond them the result is shown unmarked.
-constexpr std::size_t max_marks = 100000;
-const QColor mark_colour(255, 236, 153);
 
 QString faultText(const replace::format_fault& fault) {
     return QStringLiteral("替换格式错误：%1（第 %2 个字符起）")
@@ -73,7 +70,10 @@ ReplacePage::ReplacePage(ShownRun& run, TextView& textBox, QWidget* parent)
 
     m_job = new BackgroundJob(this);
     m_saveJob = new BackgroundJob(this);
+    m_copyJob = new BackgroundJob(this);
+    m_marks = new ResultMarks(*m_result, m_textBox, this);
     connect(&m_run, &ShownRun::shown, this, &ReplacePage::recompute);
+    connect(&m_run, &ShownRun::picked, this, &ReplacePage::showPick);
     connect(m_format, &QLineEdit::textChanged, this, &ReplacePage::recompute);
     connect(m_scope, &QComboBox::currentIndexChanged, this, &ReplacePage::recompute);
     connect(m_job, &BackgroundJob::progressed, this, [this](std::size_t done, std::size_t total) {
@@ -96,11 +96,15 @@ bool ReplacePage::busy() const {
     return m_job->running();
 }
 
+int ReplacePage::pickedReplacement() const {
+    return m_marks->picked();
+}
+
 void ReplacePage::showNothing(const QString& count) {
     m_job->stop();
-    m_shown.reset();
+    m_marks->setResult(std::nullopt);
     m_result->clear();
-    m_result->setMarks({});
+    m_replacements = 0;
     m_count->setText(count);
     for (QPushButton* button : {m_copy, m_save, m_apply}) button->setEnabled(false);
     emit resultShown();
@@ -127,8 +131,9 @@ void ReplacePage::recompute() {
         m_error->show();
         return;
     }
-    Source source{lines, std::make_shared<const replace::parsed_format>(std::move(*parsed.format)),
-                  m_scope->currentIndex() == 1};
+    ReplacedResult source{lines,
+                          std::make_shared<const replace::parsed_format>(std::move(*parsed.format)),
+                          m_scope->currentIndex() == 1, nullptr};
     m_count->setText(QStringLiteral("正在替换…"));
     m_job->start([this, source](std::stop_token stop,
                                 JobProgress& progress) -> BackgroundJob::Finish {
@@ -146,40 +151,86 @@ void ReplacePage::recompute() {
         replace::replace_progress done;
         std::string out;
         out.reserve(bytes);
-        const auto outcome = replace::replace_all(
-            *source.format, text, source.lines.results(),
-            [&](std::string_view piece) {
-                out.append(piece);
-                progress.done = done.bytes_done.load(std::memory_order_relaxed);
-                return true;
-            },
-            {.stop = stop,
-             .progress = &done,
-             .first_only = source.firstOnly,
-             .record_places = true});
+        auto outcome = replace::replace_all(*source.format, text, source.lines.results(),
+                                            [&](std::string_view piece) {
+                                                out.append(piece);
+                                                progress.done =
+                                                    done.bytes_done.load(std::memory_order_relaxed);
+                                                return true;
+                                            },
+                                            {.stop = stop,
+                                             .progress = &done,
+                                             .first_only = source.firstOnly,
+                                             .record_places = true});
         if (!outcome.complete()) return {};
-        std::vector<TextMark> marks;
-        const std::size_t marked = std::min(outcome.places.size(), max_marks);
-        marks.reserve(marked);
-        for (std::size_t i = 0; i < marked; ++i) {
-            const auto start = outcome.places.offset(source.lines.results(), i);
-            marks.push_back({start, start + outcome.places.length(i), mark_colour, {}});
-        }
+        ReplacedResult shown = source;
+        shown.places =
+            std::make_shared<const replace::replacement_places>(std::move(outcome.places));
         auto snapshot = document::text_snapshot::from_text(std::move(out));
-        return [this, source, snapshot = std::move(snapshot), marks = std::move(marks),
+        return [this, shown = std::move(shown), snapshot = std::move(snapshot),
                 count = outcome.replacements]() mutable {
-            m_shown = source;
+            m_replacements = count;
+            m_marks->setResult(std::nullopt);  // the marks of the result before go first
             m_result->assign(snapshot, false);
-            m_result->setMarks(std::move(marks));
-            m_count->setText(QStringLiteral("共替换 %1 处").arg(count));
+            m_marks->setResult(std::move(shown));
+            // A match picked while the result was made, in the run it was made from.
+            const search::match_lines& picked = m_run.outcome().lines;
+            if (m_run.pickedMatch() >= 0 &&
+                &picked.results() == &m_marks->result()->lines.results())
+                m_marks->pick(m_run.pickedMatch());
+            showCount();
             for (QPushButton* button : {m_copy, m_save, m_apply}) button->setEnabled(true);
             emit resultShown();
         };
     });
 }
 
+// A match picked in the list: its replacement, when the result shown was made from its run.
+void ReplacePage::showPick(int match) {
+    const auto& shown = m_marks->result();
+    if (!shown) return;
+    const search::match_lines& lines = m_run.outcome().lines;
+    const bool sameRun = match >= 0 && static_cast<std::size_t>(match) < lines.size() &&
+                         &lines.results() == &shown->lines.results();
+    m_marks->pick(sameRun ? match : -1);
+    if (!sameRun && match >= 0) {
+        m_count->setText(QStringLiteral("共替换 %1 处").arg(m_replacements));
+        return;
+    }
+    showCount();
+    if (sameRun && m_marks->picked() < 0)  // only the first match was replaced
+        m_count->setText(QStringLiteral("共替换 %1 处；选中的第 %2 个匹配没有替换（仅第一处）")
+                             .arg(m_replacements)
+                             .arg(match + 1));
+}
+
+// The count, and which replacement the one picked is.
+void ReplacePage::showCount() {
+    const int picked = m_marks->picked();
+    if (picked < 0) {
+        m_count->setText(QStringLiteral("共替换 %1 处").arg(m_replacements));
+        return;
+    }
+    const auto at = m_marks->result()->map().replacement(static_cast<std::size_t>(picked));
+    m_count->setText(QStringLiteral("共替换 %1 处；选中的是第 %2 处，在结果第 %3 行")
+                         .arg(m_replacements)
+                         .arg(picked + 1)
+                         .arg(m_result->snapshot().line_of(at.start) + 1));
+}
+
+// A large result takes a while to become a QString: that is done on a worker, and only
+// putting it on the clipboard on the window's thread.
 void ReplacePage::copyResult() {
-    if (m_shown) QApplication::clipboard()->setText(m_result->toPlainText());
+    if (!m_marks->result()) return;
+    m_copyJob->start([this, snapshot = m_result->snapshot()](
+                         std::stop_token, JobProgress&) -> BackgroundJob::Finish {
+        const auto bytes = snapshot.contiguous();
+        QString text = QString::fromUtf8(bytes->data(), static_cast<qsizetype>(bytes->size()));
+        return [this, text = std::move(text)] {
+            QApplication::clipboard()->setText(text);
+            emit copied();
+        };
+    });
 }
 
 void ReplacePage::chooseSaveFile() {
@@ -191,11 +242,11 @@ void ReplacePage::chooseSaveFile() {
 
 // The result is made again from the same matches while it is written, so the file streams.
 void ReplacePage::saveTo(const QString& path) {
-    if (!m_shown) {
+    if (!m_marks->result()) {
         emit saveEnded(QStringLiteral("没有可保存的结果"));
         return;
     }
-    m_saveJob->start([this, source = *m_shown, path](
+    m_saveJob->start([this, source = *m_marks->result(), path](
                          std::stop_token stop, JobProgress& progress) -> BackgroundJob::Finish {
         progress.total = source.lines.text().size();
         QString error;
@@ -223,7 +274,7 @@ void ReplacePage::saveTo(const QString& path) {
 
 // One undo step in the text box.
 void ReplacePage::applyResult() {
-    if (m_shown) m_textBox.assign(m_result->snapshot(), true);
+    if (m_marks->result()) m_textBox.assign(m_result->snapshot(), true);
 }
 
 ReplacePage* installReplacePage(MainWindow& window) {

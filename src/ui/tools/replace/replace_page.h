@@ -7,8 +7,7 @@
 
 #include <QString>
 #include <QWidget>
-#include <memory>
-#include <optional>
+#include <cstddef>
 
 class QLabel;
 class QLineEdit;
@@ -19,13 +18,15 @@ namespace kestrune::ui {
 
 class BackgroundJob;
 class MainWindow;
+class ResultMarks;
 class ShownRun;
 class TextView;
 
 /// The workbench's 替换 tab: a replacement format over the matches of the run shown, the
 /// text after the replacement in a read-only view with the replaced parts marked, and ways to
 /// take the result away (copy, save, put it into the text box). The result is made on a worker
-/// from the run's own matches each time the run, the format or the toggle changes.
+/// from the run's own matches each time the run, the format or the toggle changes. A match
+/// picked in the list shows its replacement, and the result scrolls with the text box.
 class ReplacePage : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReplacePage)
@@ -40,6 +41,8 @@ public:
     [[nodiscard]] QLabel* errorLine() const { return m_error; }
     [[nodiscard]] QLabel* countLine() const { return m_count; }
     [[nodiscard]] TextView* resultView() const { return m_result; }
+    /// The match whose replacement is shown as picked, or -1.
+    [[nodiscard]] int pickedReplacement() const;
     /// True while a result is being made.
     [[nodiscard]] bool busy() const;
 
@@ -51,15 +54,14 @@ signals:
     void resultShown();
     /// A save ended: `error` is empty when the file was written whole.
     void saveEnded(const QString& error);
+    /// The result is on the clipboard.
+    void copied();
 
 private:
-    struct Source {
-        search::match_lines lines;
-        std::shared_ptr<const replace::parsed_format> format;
-        bool firstOnly = false;
-    };
     void recompute();
     void showNothing(const QString& count);
+    void showPick(int match);
+    void showCount();
     void copyResult();
     void chooseSaveFile();
     void applyResult();
@@ -76,7 +78,9 @@ private:
     QPushButton* m_apply = nullptr;
     BackgroundJob* m_job = nullptr;
     BackgroundJob* m_saveJob = nullptr;
-    std::optional<Source> m_shown;  ///< what the result shown was made from
+    BackgroundJob* m_copyJob = nullptr;
+    ResultMarks* m_marks = nullptr;  ///< what the result shown was made from, and its marks
+    std::size_t m_replacements = 0;  ///< in the result shown
 };
 
 /// Puts a replace page for `window`'s run and text box into its workbench's 替换 tab.

@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
+#include <string>
 
 #include "window_fixture.h"
 #include "workbench.h"
@@ -23,6 +25,9 @@ class ReplacePageTest : public QObject {
 private slots:
     void showsTheReplacedText();
     void failedSaveLeavesNoFile();
+    void pickShowsItsReplacement();
+    void resultScrollsWithTheTextBox();
+    void marksEveryReplacementInSight();
 };
 
 namespace {
@@ -30,6 +35,30 @@ namespace {
 /// Waits until the page shows the result of what it was given last.
 void finish(ReplacePage* page) {
     QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 10000);
+}
+
+/// A workbench with the replace page, `text` in the text box, `pattern` run and `format` shown.
+ReplacePage* replaceIn(Window& w, const QString& text, const QString& pattern,
+                       const QString& format) {
+    ReplacePage* page = kestrune::ui::installReplacePage(*w.window);
+    w.window->workbench().setActive(true);
+    w.textBox()->setPlainText(text);
+    w.patternBox()->setPlainText(pattern);
+    w.finishRun();
+    page->formatBox()->setText(format);
+    finish(page);
+    return page;
+}
+
+/// The result's bytes [start, end).
+std::string resultBytes(ReplacePage* page, std::size_t start, std::size_t end) {
+    return page->resultView()->snapshot().text(start, end - start);
+}
+
+/// True when bytes [start, end) of `view`'s text are in sight.
+bool inSight(kestrune::ui::TextView* view, std::size_t start, std::size_t end) {
+    const auto [from, to] = view->visibleRange();
+    return from <= start && end <= to;
 }
 
 }  // namespace
@@ -115,6 +144,96 @@ void ReplacePageTest::failedSaveLeavesNoFile() {
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(saved.readAll()), page->resultView()->toPlainText());
+}
+
+// A match picked in the list or with F3 shows its own replacement: drawn as the picked one
+// (last, in the selection colour), brought into sight, and named on the count line.
+void ReplacePageTest::pickShowsItsReplacement() {
+    Window w;
+    QString text;
+    for (int i = 0; i < 2000; ++i) text += QStringLiteral("项 %1 值 %2\n").arg(i).arg(i * 7);
+    ReplacePage* page = replaceIn(w, text, QStringLiteral("值 (\\d+)"), QStringLiteral("<$1>"));
+    kestrune::ui::TextView* result = page->resultView();
+    const QColor picked = result->palette().color(QPalette::Active, QPalette::Highlight);
+    for (const int row : {1500, 1501}) {
+        if (row == 1500)
+            w.clickLine(row);
+        else
+            QTest::keyClick(w.window.get(), Qt::Key_F3);
+        QCOMPARE(page->pickedReplacement(), row);
+        const kestrune::ui::TextMark mark = result->marks().back();
+        QCOMPARE(mark.background, picked);
+        QCOMPARE(resultBytes(page, mark.start, mark.end), "<" + std::to_string(row * 7) + ">");
+        QVERIFY(inSight(result, mark.start, mark.end));
+        QCOMPARE(page->countLine()->text(),
+                 QStringLiteral("共替换 2000 处；选中的是第 %1 处，在结果第 %1 行").arg(row + 1));
+    }
+
+    // Only the first match replaced: a later pick has no replacement, and says so.
+    page->scopeBox()->setCurrentIndex(1);
+    finish(page);
+    w.clickLine(3);
+    QCOMPARE(page->pickedReplacement(), -1);
+    QCOMPARE(page->countLine()->text(),
+             QStringLiteral("共替换 1 处；选中的第 4 个匹配没有替换（仅第一处）"));
+}
+
+// Scrolling the text box scrolls the result to the corresponding line, though the replacements
+// change the lines' lengths; scrolling the result leaves the text box where it is; once the
+// text is edited the lines no longer correspond and the result stays put.
+void ReplacePageTest::resultScrollsWithTheTextBox() {
+    Window w;
+    QString text;
+    for (int i = 0; i < 3000; ++i) text += QStringLiteral("第 %1 行：数 %2\n").arg(i).arg(i * 13);
+    ReplacePage* page = replaceIn(w, text, QStringLiteral("\\d+"), QStringLiteral("[$&$&]"));
+    kestrune::ui::TextView* box = w.textBox();
+    kestrune::ui::TextView* result = page->resultView();
+    const auto topLine = [](kestrune::ui::TextView* view) {
+        return view->snapshot().line_of(view->visibleRange().first);
+    };
+    for (const std::size_t line : {2000U, 700U, 1500U}) {
+        box->scrollToPosition(box->snapshot().line_start(line));
+        QCOMPARE(topLine(result), line);
+    }
+    // At the end both show their last lines.
+    box->scrollToPosition(box->snapshot().size());
+    QCOMPARE(result->visibleRange().second, result->snapshot().size());
+    box->scrollToPosition(box->snapshot().line_start(1200));
+    const std::size_t boxTop = box->visibleRange().first;
+    result->scrollToPosition(result->snapshot().line_start(100));
+    QCOMPARE(box->visibleRange().first, boxTop);
+    QCOMPARE(topLine(result), std::size_t{100});
+
+    box->insertText(QStringLiteral("改"));
+    box->scrollToPosition(box->snapshot().line_start(2500));
+    QCOMPARE(topLine(result), std::size_t{100});
+}
+
+// Every replacement in sight is marked, however many there are: past the 100 000th too.
+void ReplacePageTest::marksEveryReplacementInSight() {
+    Window w;
+    QString text;
+    for (int i = 0; i < 15000; ++i) text += QStringLiteral("x x x x x x x x x x\n");
+    ReplacePage* page = replaceIn(w, text, QStringLiteral("x"), QStringLiteral("<$&>"));
+    QCOMPARE(page->countLine()->text(), QStringLiteral("共替换 150000 处"));
+    kestrune::ui::TextView* result = page->resultView();
+    // Replacement 4 of line 12345 is replacement 123454; each result line is 40 bytes.
+    const std::size_t start = 12345 * 40 + 4 * 4;
+    result->ensureVisible(start, start + 3);
+    QVERIFY(inSight(result, start, start + 3));
+    const auto& marks = result->marks();
+    const auto found = std::find_if(marks.begin(), marks.end(), [start](const auto& mark) {
+        return mark.start == start && mark.end == start + 3;
+    });
+    QVERIFY(found != marks.end());
+    QCOMPARE(resultBytes(page, found->start, found->end), std::string("<x>"));
+    // Every replacement in sight, and nothing else.
+    const auto [from, to] = result->visibleRange();
+    const std::string shown = resultBytes(page, from, to);
+    std::size_t inView = 0;
+    for (std::size_t at = shown.find('<'); at != std::string::npos; at = shown.find('<', at + 1))
+        ++inView;
+    QCOMPARE(marks.size(), inView);
 }
 
 QTEST_MAIN(ReplacePageTest)
