@@ -9,11 +9,14 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 #include <memory>
+
+#include "text_accessible.h"
 
 using namespace Qt::StringLiterals;
 using kestrune::ui::TextMark;
@@ -61,7 +64,9 @@ private slots:
     void mouseSelection();
     void inputMethod();
     void accessibility();
+    void accessibleEventsTellEachEdit();
     void dropTextAndFile();
+    void movingTheSelectionIsOneUndoStep();
     void contextMenu();
     void selectionHidesWithoutFocusMarksStay();
     void everyRowInSightIsDrawn();
@@ -71,6 +76,7 @@ private slots:
     void scrollBarFollowsThePointer();
     void wrapsAtTheWidth();
     void editsKeepTheLayoutBeforeThem();
+    void clusterAcrossASegmentBoundaryStaysWhole();
     void positionsAndRectsAgree();
     void lineBreaksBecomeLineFeeds_data();
     void lineBreaksBecomeLineFeeds();
@@ -277,6 +283,67 @@ void TextViewTest::accessibility() {
     QCOMPARE(end, 4);
 }
 
+namespace {
+
+/// Text events a screen reader gets, as "insert 2 'text'", "remove ..." or "update 2 'old'
+/// 'new'" (UTF-16 positions); an event of the wrong class for its type is recorded as such.
+QStringList* textEvents = nullptr;
+
+void recordTextEvent(QAccessibleEvent* event) {
+    if (textEvents == nullptr) return;
+    const auto quoted = [](const QString& text) -> QString { return u"'"_s + text + u"'"_s; };
+    switch (event->type()) {
+        case QAccessible::TextInserted:
+            if (auto* e = dynamic_cast<QAccessibleTextInsertEvent*>(event))
+                *textEvents << u"insert %1 "_s.arg(e->changePosition()) + quoted(e->textInserted());
+            else
+                *textEvents << u"TextInserted without its text"_s;
+            break;
+        case QAccessible::TextRemoved:
+            if (auto* e = dynamic_cast<QAccessibleTextRemoveEvent*>(event))
+                *textEvents << u"remove %1 "_s.arg(e->changePosition()) + quoted(e->textRemoved());
+            else
+                *textEvents << u"TextRemoved without its text"_s;
+            break;
+        case QAccessible::TextUpdated:
+            if (auto* e = dynamic_cast<QAccessibleTextUpdateEvent*>(event))
+                *textEvents << u"update %1 "_s.arg(e->changePosition()) + quoted(e->textRemoved()) +
+                                   u" "_s + quoted(e->textInserted());
+            else
+                *textEvents << u"TextUpdated without its text"_s;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+// A screen reader hears each edit as Qt's text edits tell it: what went, what came and where,
+// in UTF-16 units. (Its bridge reads the text from the event, whatever the event's class.)
+void TextViewTest::accessibleEventsTellEachEdit() {
+    auto view = shownView(u"a😀c"_s);
+    QVERIFY(view);
+    QStringList events;
+    textEvents = &events;
+    const kestrune::ui::TextEventSink before = kestrune::ui::setTextEventSink(recordTextEvent);
+    const auto restore = qScopeGuard([before] {
+        kestrune::ui::setTextEventSink(before);
+        textEvents = nullptr;
+    });
+
+    view->setCaret(5);  // after the emoji
+    view->insertText(u"中"_s);
+    view->setSelection(5, 8);  // the 中
+    view->insertText(u"xy"_s);
+    QTest::keyClick(view.get(), Qt::Key_Backspace);
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    view->selectAll();
+    view->insertText(u"new"_s);
+    QCOMPARE(events, (QStringList{u"insert 3 '中'"_s, u"update 3 '中' 'xy'"_s, u"remove 4 'y'"_s,
+                                  u"insert 4 'y'"_s, u"update 0 'a😀xyc' 'new'"_s}));
+}
+
 void TextViewTest::dropTextAndFile() {
     auto view = shownView(u"ab"_s);
     QVERIFY(view);
@@ -303,6 +370,35 @@ void TextViewTest::dropTextAndFile() {
     QCOMPARE(dropped.size(), 1);
     QCOMPARE(dropped.at(0).at(0).toString(), u"/tmp/某个文件.txt"_s);
     QCOMPARE(view->toPlainText(), u"aXYb"_s);  // the window loads it, not the view
+}
+
+// Dropping the selection elsewhere in the view moves it in one undo step: one Ctrl+Z gives
+// back the text and the selection as they were, and redo moves it again.
+void TextViewTest::movingTheSelectionIsOneUndoStep() {
+    auto view = shownView(u"one 二 three"_s);
+    QVERIFY(view);
+    const std::size_t end = view->snapshot().size();
+    view->setSelection(4, 8);  // "二 "
+    view->moveSelection(end);
+    QCOMPARE(view->toPlainText(), u"one three二 "_s);
+    QCOMPARE(view->selectedText(), u"二 "_s);
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->toPlainText(), u"one 二 three"_s);
+    QCOMPARE(view->selectionStart(), std::size_t{4});
+    QCOMPARE(view->selectionEnd(), std::size_t{8});
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(view->toPlainText(), u"one three二 "_s);
+    QCOMPARE(view->selectedText(), u"二 "_s);
+    // Backwards, onto the start.
+    view->setSelection(end, end - 4);
+    view->moveSelection(0);
+    QCOMPARE(view->toPlainText(), u"二 one three"_s);
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->toPlainText(), u"one three二 "_s);
+    QCOMPARE(view->selectedText(), u"二 "_s);
+    // A drop inside the selection moves nothing.
+    view->moveSelection(end - 2);
+    QCOMPARE(view->toPlainText(), u"one three二 "_s);
 }
 
 void TextViewTest::contextMenu() {
@@ -528,6 +624,39 @@ void TextViewTest::editsKeepTheLayoutBeforeThem() {
     view->setCaret(2);
     QTest::keyClick(view.get(), Qt::Key_Delete);
     agreesWithAFreshView();
+}
+
+// A long line is laid out in segments of about 4 KB. A grapheme cluster across the nominal
+// cut stays whole: one Right or Left steps over it, and Backspace takes it all.
+void TextViewTest::clusterAcrossASegmentBoundaryStaysWhole() {
+    const QString clusters[] = {
+        u"\U0001F44D\U0001F3FD"_s,                        // emoji with a skin tone
+        u"e\u0301\u0323\u0302"_s,                         // a letter with combining marks
+        u"\U0001F469\u200D\U0001F469\u200D\U0001F467"_s,  // a family joined by ZWJ
+        u"\U0001F1E8\U0001F1F3"_s,                        // a flag: two regional indicators
+        u"\u1100\u1161\u11A8"_s,                          // a Hangul syllable as jamo
+    };
+    auto view = shownView();
+    QVERIFY(view);
+    for (const QString& cluster : clusters) {
+        const QByteArray bytes = cluster.toUtf8();
+        for (qsizetype before = 1; before < bytes.size(); ++before) {
+            if ((static_cast<unsigned char>(bytes[before]) & 0xC0) == 0x80) continue;
+            // `before` bytes of the cluster lie before the cut at 4096, the rest after it.
+            const qsizetype start = 4096 - before;
+            view->setPlainText(QString(start, u'a') + cluster + u"b"_s);
+            const auto end = static_cast<std::size_t>(start + bytes.size());
+            const QString where = cluster + u" cut after %1 bytes"_s.arg(before);
+            view->setCaret(static_cast<std::size_t>(start));
+            QTest::keyClick(view.get(), Qt::Key_Right);
+            QVERIFY2(view->caret() == end, qPrintable(where));
+            QTest::keyClick(view.get(), Qt::Key_Left);
+            QVERIFY2(view->caret() == static_cast<std::size_t>(start), qPrintable(where));
+            view->setCaret(end);
+            QTest::keyClick(view.get(), Qt::Key_Backspace);
+            QVERIFY2(view->toPlainText() == QString(start, u'a') + u"b"_s, qPrintable(where));
+        }
+    }
 }
 
 void TextViewTest::positionsAndRectsAgree() {

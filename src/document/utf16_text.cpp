@@ -1,0 +1,184 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "utf16_text.h"
+
+#include <bit>
+#include <memory>
+#include <vector>
+
+#include "piece_tree.h"
+#include "text_document.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define KESTRUNE_DOCUMENT_SSE2 1
+#endif
+
+namespace kestrune::document {
+namespace {
+
+constexpr std::size_t block = 16;  ///< units looked at together while they are ASCII
+/// Most bytes one step of the writer adds: a block, or a block's characters (at most three
+/// bytes a unit) and the pair that may cross its end.
+constexpr std::size_t most_per_step = 3 * block + 4;
+
+bool is_high_surrogate(char16_t u) {
+    return u >= 0xD800 && u < 0xDC00;
+}
+bool is_low_surrogate(char16_t u) {
+    return u >= 0xDC00 && u < 0xE000;
+}
+
+#ifdef KESTRUNE_DOCUMENT_SSE2
+/// True when the sixteen units at `in` are ASCII and none is a CR; `a` and `b` get them.
+bool plain_ascii_block(const char16_t* in, __m128i& a, __m128i& b) {
+    a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
+    const __m128i above_ascii = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(-128));  // 0xFF80
+    const __m128i cr = _mm_set1_epi16('\r');
+    const __m128i crs = _mm_or_si128(_mm_cmpeq_epi16(a, cr), _mm_cmpeq_epi16(b, cr));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(above_ascii, _mm_setzero_si128())) == 0xFFFF &&
+           _mm_movemask_epi8(crs) == 0;
+}
+#endif
+
+/// One character at in[i] (i < n): its UTF-8 bytes written at `out` when `Write`, how many
+/// units it takes (`taken`), its bytes (returned) and its UTF-16 units in the result.
+template <bool Write>
+std::size_t character(const char16_t* in, std::size_t n, std::size_t i, char* out,
+                      std::size_t& taken, std::size_t& units) {
+    const char16_t u = in[i];
+    taken = 1;
+    units = 1;
+    if (u < 0x80) {
+        if (u == '\r') {
+            if (i + 1 < n && in[i + 1] == '\n') taken = 2;
+            if constexpr (Write) out[0] = '\n';
+            return 1;
+        }
+        if constexpr (Write) out[0] = static_cast<char>(u);
+        return 1;
+    }
+    if (u < 0x800) {
+        if constexpr (Write) {
+            out[0] = static_cast<char>(0xC0 | (u >> 6));
+            out[1] = static_cast<char>(0x80 | (u & 0x3F));
+        }
+        return 2;
+    }
+    if (is_high_surrogate(u) && i + 1 < n && is_low_surrogate(in[i + 1])) {
+        taken = 2;
+        units = 2;
+        if constexpr (Write) {
+            const char32_t c = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
+                               (static_cast<char32_t>(in[i + 1]) - 0xDC00);
+            out[0] = static_cast<char>(0xF0 | (c >> 18));
+            out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out[3] = static_cast<char>(0x80 | (c & 0x3F));
+        }
+        return 4;
+    }
+    const char32_t c = is_high_surrogate(u) || is_low_surrogate(u) ? 0xFFFD : u;
+    if constexpr (Write) {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return 3;
+}
+
+/// Bytes of the result.
+std::size_t measure(std::u16string_view text) {
+    const char16_t* in = text.data();
+    const std::size_t n = text.size();
+    std::size_t bytes = 0;
+    std::size_t i = 0;
+    while (i < n) {
+#ifdef KESTRUNE_DOCUMENT_SSE2
+        __m128i a;
+        __m128i b;
+        if (n - i >= block && plain_ascii_block(in + i, a, b)) {
+            bytes += block;
+            i += block;
+            continue;
+        }
+#endif
+        // A block that is not plain ASCII is taken a character at a time.
+        for (const std::size_t end = std::min(n, i + block); i < end;) {
+            std::size_t taken = 0;
+            std::size_t units = 0;
+            bytes += character<false>(in, n, i, nullptr, taken, units);
+            i += taken;
+        }
+    }
+    return bytes;
+}
+
+/// Writes the result (`measure` bytes) at `out` and calls `piece(offset, size, lines, units)`
+/// for each stretch of at most detail::largest_piece bytes, each ending between characters.
+template <typename Piece>
+void write(std::u16string_view text, char* out, Piece piece) {
+    const char16_t* in = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    std::size_t o = 0;
+    std::size_t start = 0;  // of the piece being filled
+    std::size_t lines = 0;
+    std::size_t units = 0;
+    while (i < n) {
+        if (o - start > detail::largest_piece - most_per_step) {
+            piece(start, o - start, lines, units);
+            start = o;
+            lines = units = 0;
+        }
+#ifdef KESTRUNE_DOCUMENT_SSE2
+        __m128i a;
+        __m128i b;
+        if (n - i >= block && plain_ascii_block(in + i, a, b)) {
+            const __m128i bytes = _mm_packus_epi16(a, b);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), bytes);
+            lines += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))))));
+            units += block;
+            i += block;
+            o += block;
+            continue;
+        }
+#endif
+        for (const std::size_t end = std::min(n, i + block); i < end;) {
+            std::size_t taken = 0;
+            std::size_t character_units = 0;
+            const std::size_t written = character<true>(in, n, i, out + o, taken, character_units);
+            lines += out[o] == '\n';
+            units += character_units;
+            o += written;
+            i += taken;
+        }
+    }
+    if (o > start) piece(start, o - start, lines, units);
+}
+
+}  // namespace
+
+std::string utf8_from_utf16(std::u16string_view text) {
+    std::string out(measure(text), '\0');
+    write(text, out.data(), [](std::size_t, std::size_t, std::size_t, std::size_t) {});
+    return out;
+}
+
+text_snapshot text_snapshot::from_utf16(std::u16string_view text) {
+    auto buffer = std::make_shared<std::string>(measure(text), '\0');
+    std::vector<detail::piece> pieces;
+    pieces.reserve(buffer->size() / (detail::largest_piece - most_per_step) + 1);
+    const std::shared_ptr<const std::string> owner = buffer;
+    write(text, buffer->data(),
+          [&](std::size_t offset, std::size_t size, std::size_t lines, std::size_t units) {
+              pieces.push_back({owner, owner->data() + offset, size, lines, units, owner.get()});
+          });
+    text_snapshot s;
+    if (!pieces.empty()) s.m_tree = detail::build(pieces);
+    return s;
+}
+
+}  // namespace kestrune::document
