@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "utf16_text.h"
 
-#include <bit>
 #include <memory>
 #include <vector>
 
@@ -126,8 +125,23 @@ void write(std::u16string_view text, char* out, Piece piece) {
     std::size_t start = 0;  // of the piece being filled
     std::size_t lines = 0;
     std::size_t units = 0;
+#ifdef KESTRUNE_DOCUMENT_SSE2
+    // Line feeds of ASCII blocks, counted per byte lane and added up before a lane can overflow.
+    __m128i lane_lines = _mm_setzero_si128();
+    unsigned lane_blocks = 0;
+    const auto add_lane_lines = [&] {
+        const __m128i sums = _mm_sad_epu8(lane_lines, _mm_setzero_si128());
+        lines += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+        lane_lines = _mm_setzero_si128();
+        lane_blocks = 0;
+    };
+#else
+    const auto add_lane_lines = [] {};
+#endif
     while (i < n) {
         if (o - start > detail::largest_piece - most_per_step) {
+            add_lane_lines();
             piece(start, o - start, lines, units);
             start = o;
             lines = units = 0;
@@ -138,8 +152,8 @@ void write(std::u16string_view text, char* out, Piece piece) {
         if (n - i >= block && plain_ascii_block(in + i, a, b)) {
             const __m128i bytes = _mm_packus_epi16(a, b);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), bytes);
-            lines += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))))));
+            lane_lines = _mm_sub_epi8(lane_lines, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+            if (++lane_blocks == 255) add_lane_lines();
             units += block;
             i += block;
             o += block;
@@ -156,6 +170,7 @@ void write(std::u16string_view text, char* out, Piece piece) {
             i += taken;
         }
     }
+    add_lane_lines();
     if (o > start) piece(start, o - start, lines, units);
 }
 

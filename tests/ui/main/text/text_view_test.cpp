@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QUrl>
 #include <memory>
+#include <random>
 
 #include "text_accessible.h"
 
@@ -80,6 +81,7 @@ private slots:
     void positionsAndRectsAgree();
     void lineBreaksBecomeLineFeeds_data();
     void lineBreaksBecomeLineFeeds();
+    void pastedTextAgreesWithQtsConversion();
 };
 
 // Each row: the text, the selection before (anchor, caret), the keys, then the text, the
@@ -687,6 +689,44 @@ void TextViewTest::lineBreaksBecomeLineFeeds() {
     QFETCH(QString, text);
     QFETCH(QByteArray, held);
     QCOMPARE(QByteArray::fromStdString(kestrune::ui::TextDocument::documentText(text)), held);
+}
+
+// A paste is converted from UTF-16 by our own pass, sixteen units at a time while they are
+// ASCII. Random texts of every kind of unit, at every place in a block, give the bytes Qt's
+// converter gives (after the line breaks become LF and an unpaired surrogate U+FFFD, where Qt
+// writes '?') and a snapshot whose counts agree.
+void TextViewTest::pastedTextAgreesWithQtsConversion() {
+    const char16_t alphabet[] = {u'a', u' ', u'\n', u'\r', u'é', u'中', 0xD83D, 0xDE00, u'z'};
+    std::mt19937 random(2026);
+    for (int round = 0; round < 60; ++round) {
+        QString text;
+        const int length = round < 50 ? round * 7 : 40000 + round * 1000;
+        for (int i = 0; i < length; ++i) {
+            // Mostly ASCII runs, as in ordinary text, so that whole blocks are plain.
+            const auto pick = random() % 100;
+            text += QChar(pick < 80 ? alphabet[pick % 3] : alphabet[pick % std::size(alphabet)]);
+        }
+        QString expected = text;
+        expected.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+        for (qsizetype i = 0; i < expected.size(); ++i) {  // an unpaired surrogate: U+FFFD
+            if (expected[i].isHighSurrogate() && i + 1 < expected.size() &&
+                expected[i + 1].isLowSurrogate())
+                ++i;
+            else if (expected[i].isSurrogate())
+                expected[i] = QChar::ReplacementCharacter;
+        }
+        const QByteArray bytes = expected.toUtf8();
+        const std::string held = kestrune::ui::TextDocument::documentText(text);
+        QCOMPARE(QByteArray::fromStdString(held), bytes);
+        const document::text_snapshot pasted = document::text_snapshot::from_utf16(
+            {QStringView(text).utf16(), static_cast<std::size_t>(text.size())});
+        QCOMPARE(pasted.text(), held);
+        QCOMPARE(pasted.line_count(), static_cast<std::size_t>(expected.count(u'\n') + 1));
+        QCOMPARE(pasted.utf16_size(), static_cast<std::size_t>(expected.size()));
+        const std::size_t line = pasted.line_count() / 2;
+        QCOMPARE(pasted.line_start(line),
+                 document::text_snapshot::from_text(held).line_start(line));
+    }
 }
 
 QTEST_MAIN(TextViewTest)
