@@ -2,11 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "utf16_text.h"
 
+#include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "piece_tree.h"
 #include "text_document.h"
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -174,6 +180,25 @@ void write(std::u16string_view text, char* out, Piece piece) {
     if (o > start) piece(start, o - start, lines, units);
 }
 
+/// A string of `size` bytes to write into. For a large one the system is asked for huge pages
+/// before the bytes are first touched: filling 100 MB of fresh 4 KB pages costs some 25,000
+/// page faults, which on a virtual machine take longer than the conversion itself.
+std::shared_ptr<std::string> fresh_buffer(std::size_t size) {
+    auto buffer = std::make_shared<std::string>();
+    buffer->reserve(size);
+#ifdef __linux__
+    constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+    if (size >= 4 * huge) {
+        const auto at = reinterpret_cast<std::uintptr_t>(buffer->data());
+        const std::uintptr_t begin = (at + huge - 1) & ~(huge - 1);
+        const std::uintptr_t end = (at + size) & ~(huge - 1);
+        if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#endif
+    buffer->resize(size);
+    return buffer;
+}
+
 }  // namespace
 
 std::string utf8_from_utf16(std::u16string_view text) {
@@ -183,14 +208,46 @@ std::string utf8_from_utf16(std::u16string_view text) {
 }
 
 text_snapshot text_snapshot::from_utf16(std::u16string_view text) {
-    auto buffer = std::make_shared<std::string>(measure(text), '\0');
-    std::vector<detail::piece> pieces;
-    pieces.reserve(buffer->size() / (detail::largest_piece - most_per_step) + 1);
+    // A large text is done in two halves at once, the second on a thread of its own: measured,
+    // then written into one buffer. The halves meet between characters and not inside a CR LF,
+    // so each converts as it would in the whole.
+    constexpr std::size_t parallel_units = std::size_t{1} << 20;
+    std::size_t middle = text.size();
+    if (text.size() >= parallel_units) {
+        middle = text.size() / 2;
+        while (middle < text.size() &&
+               (text[middle - 1] == u'\r' || is_high_surrogate(text[middle - 1])))
+            ++middle;
+    }
+    const std::u16string_view first = text.substr(0, middle);
+    const std::u16string_view second = text.substr(middle);
+    std::size_t second_bytes = 0;
+    std::size_t first_bytes = 0;
+    {
+        std::jthread other;
+        if (!second.empty()) other = std::jthread([&] { second_bytes = measure(second); });
+        first_bytes = measure(first);
+    }
+    const std::shared_ptr<std::string> buffer = fresh_buffer(first_bytes + second_bytes);
     const std::shared_ptr<const std::string> owner = buffer;
-    write(text, buffer->data(),
-          [&](std::size_t offset, std::size_t size, std::size_t lines, std::size_t units) {
-              pieces.push_back({owner, owner->data() + offset, size, lines, units, owner.get()});
-          });
+    const auto convert = [&owner, &buffer](std::u16string_view part, std::size_t at,
+                                           std::vector<detail::piece>& pieces) {
+        write(part, buffer->data() + at,
+              [&](std::size_t offset, std::size_t size, std::size_t lines, std::size_t units) {
+                  pieces.push_back(
+                      {owner, owner->data() + at + offset, size, lines, units, owner.get()});
+              });
+    };
+    std::vector<detail::piece> pieces;
+    pieces.reserve(buffer->size() / (detail::largest_piece - most_per_step) + 2);
+    std::vector<detail::piece> second_pieces;
+    {
+        std::jthread other;
+        if (!second.empty())
+            other = std::jthread([&] { convert(second, first_bytes, second_pieces); });
+        convert(first, 0, pieces);
+    }
+    pieces.insert(pieces.end(), second_pieces.begin(), second_pieces.end());
     text_snapshot s;
     if (!pieces.empty()) s.m_tree = detail::build(pieces);
     return s;

@@ -17,6 +17,6 @@ namespace kestrune::document {
 [[nodiscard]] std::string utf8_from_utf16(std::u16string_view text);
 
 // text_snapshot::from_utf16 (text_document.h) makes a snapshot the same way, its pieces cut
-// and counted as they are written.
+// and counted as they are written, a large text in two halves on two threads.
 
 }  // namespace kestrune::document
