@@ -38,6 +38,13 @@
 // Under xvfb-run (xcb) one run: 10 MB 28 21 5 6 10 8 14 9 5 5 6; 1 M lines 14 20 5 5 5 10 10 12
 // 5 5 5; 30 MB 11 9 5 5 11 8 17 12 10 5 5; 100 MB 14 19 6 5 12 24 19 21 5 5 6; load of 100 MB
 // 0.88 s, paste 3.20 s; 276 MB after a small text.
+//
+// A paste converted from UTF-16 in one measured pass on two threads into a buffer given huge
+// pages (it was toUtf8, a copy for line breaks and a count, each filling fresh 4 KB pages),
+// offscreen, 2 cores at load average 12-16 (so every wall time is several times a quiet one):
+//   paste until shown and searchable, before -> after: 10 MB 0.97 -> 0.41 s, 1 M lines 0.29 ->
+//   0.20 s, 30 MB 2.57 -> 0.81 s, 100 MB 11.71 -> 4.83 s (load of 100 MB in the same run 3.67 s).
+//   The conversion of 100 MB alone, CPU time of the process: 0.75 s -> 0.16-0.25 s.
 #include <malloc.h>
 #include <presenter/search_state.h>
 #include <unistd.h>

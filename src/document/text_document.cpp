@@ -43,6 +43,8 @@ struct text_document::history {
         text_snapshot before, after;
         text_change change;
         bool mergeable = false;
+        selection_range undone;  ///< selected after undoing the step
+        selection_range redone;  ///< selected after redoing it
     };
     std::vector<step> done, undone;
     bool closed = true;
@@ -92,21 +94,57 @@ text_change text_document::edit(std::size_t offset, std::size_t removed,
 
     text_change change{
         offset, removed, added, removed_lines, added_lines, m_current.version(), m_next_version};
+    auto& h = *m_history;
+    if (merge && !h.closed && !h.done.empty() && h.done.back().mergeable &&
+        h.done.back().change.offset + h.done.back().change.added == offset && removed == 0) {
+        m_current.m_tree = std::move(next);
+        m_current.m_version = m_next_version++;
+        h.undone.clear();
+        history::step& last = h.done.back();
+        last.after = m_current;
+        last.change.added += added;
+        last.change.added_lines += added_lines;
+        last.change.after = change.after;
+        last.redone.end += added;
+    } else {
+        push_step(std::move(next), change, {offset, offset + removed}, {offset, offset + added});
+        h.done.back().mergeable = merge;
+    }
+    h.closed = !merge;
+    return change;
+}
+
+void text_document::push_step(tree_ptr next, const text_change& change, selection_range undone,
+                              selection_range redone) {
     text_snapshot before = m_current;
     m_current.m_tree = std::move(next);
     m_current.m_version = m_next_version++;
     auto& h = *m_history;
     h.undone.clear();
-    if (merge && !h.closed && !h.done.empty() && h.done.back().mergeable &&
-        h.done.back().change.offset + h.done.back().change.added == offset && removed == 0) {
-        h.done.back().after = m_current;
-        h.done.back().change.added += added;
-        h.done.back().change.added_lines += added_lines;
-        h.done.back().change.after = change.after;
-    } else {
-        h.done.push_back({before, m_current, change, merge});
-    }
-    h.closed = !merge;
+    h.done.push_back({before, m_current, change, false, undone, redone});
+    h.closed = true;
+}
+
+text_change text_document::move(std::size_t offset, std::size_t length, std::size_t to) {
+    const tree_ptr& root = m_current.m_tree;
+    const std::size_t total = detail::bytes_of(root);
+    offset = std::min(offset, total);
+    length = std::min(length, total - offset);
+    to = std::min(to, total - length);
+    if (length == 0 || to == offset)
+        return {offset, 0, 0, 0, 0, m_current.version(), m_current.version()};
+    auto [left, rest] = detail::split(root, offset);
+    auto [moved, right] = detail::split(rest, length);
+    auto [before, after] = detail::split(detail::concat(left, right), to);
+    tree_ptr next = detail::concat(detail::concat(before, moved), after);
+    // The bytes between the two places change; the same line breaks are there before and after.
+    const std::size_t first = std::min(offset, to);
+    const std::size_t end = std::max(offset, to) + length;
+    const std::size_t lines =
+        detail::counts_before(root, end).lines - detail::counts_before(root, first).lines;
+    const text_change change{first, end - first,         end - first,   lines,
+                             lines, m_current.version(), m_next_version};
+    push_step(std::move(next), change, {offset, offset + length}, {to, to + length});
     return change;
 }
 
@@ -149,14 +187,11 @@ text_change text_document::assign(const text_snapshot& text, bool keep_history) 
                        text.line_count() - 1,
                        m_current.version(),
                        m_next_version};
-    text_snapshot before = m_current;
-    m_current.m_tree = text.m_tree;
-    m_current.m_version = m_next_version++;
     if (keep_history) {
-        m_history->undone.clear();
-        m_history->done.push_back({before, m_current, change, false});
-        m_history->closed = true;
+        push_step(text.m_tree, change, {0, change.removed}, {0, change.added});
     } else {
+        m_current.m_tree = text.m_tree;
+        m_current.m_version = m_next_version++;
         clear_history();
     }
     return change;
@@ -204,9 +239,10 @@ std::optional<undo_step> text_document::undo() {
                         step.change.added_lines, step.change.removed_lines, step.after.version(),
                         m_current.version()};
     step.before = m_current;
+    const selection_range selected = step.undone;
     h.undone.push_back(std::move(step));
     h.closed = true;
-    return undo_step{c, c.offset, c.offset + c.added};
+    return undo_step{c, selected.start, selected.end};
 }
 
 std::optional<undo_step> text_document::redo() {
@@ -221,9 +257,10 @@ std::optional<undo_step> text_document::redo() {
     c.before = from;
     c.after = m_current.version();
     step.after = m_current;
+    const selection_range selected = step.redone;
     h.done.push_back(std::move(step));
     h.closed = true;
-    return undo_step{c, c.offset, c.offset + c.added};
+    return undo_step{c, selected.start, selected.end};
 }
 
 void text_document::close_step() {

@@ -33,6 +33,9 @@ public:
     /// large text is made into a snapshot on a worker, then handed to the window.
     static text_snapshot from_text(std::shared_ptr<const std::string> text);
     static text_snapshot from_text(std::string text);
+    /// `text` (UTF-16) in the document's form (see utf16_text.h): converted, cut into pieces
+    /// and counted in one pass after measuring it. Costs a pass over the text, as above.
+    static text_snapshot from_utf16(std::u16string_view text);
 
     /// Bytes in the text.
     [[nodiscard]] std::size_t size() const;
@@ -124,6 +127,10 @@ public:
                         bool merge = false);
     /// The same with a prepared snapshot as the added text (a large paste, indexed on a worker).
     text_change replace(std::size_t offset, std::size_t removed, const text_snapshot& added);
+    /// Moves the `length` bytes at `offset` so that they start at `to` in the text after the
+    /// move (as dragging a selection does): one undo step, whose undo and redo select the moved
+    /// bytes. The change reported spans both places. Nothing when the bytes stay where they are.
+    text_change move(std::size_t offset, std::size_t length, std::size_t to);
     /// Replaces the whole text with `text` (a loaded file, made on a worker): O(1). One undo
     /// step unless `keep_history` is false, which also clears the history.
     text_change assign(const text_snapshot& text, bool keep_history = true);
@@ -152,6 +159,14 @@ private:
         std::function<tree_ptr(const tree_ptr& left, const tree_ptr& right, std::size_t& lines)>;
     text_change edit(std::size_t offset, std::size_t removed, const insert_function& insert,
                      bool merge);
+    /// Where undo and redo of a step put the selection: bytes [start, end).
+    struct selection_range {
+        std::size_t start = 0;
+        std::size_t end = 0;
+    };
+    /// Makes `next` the text as one new undo step.
+    void push_step(tree_ptr next, const text_change& change, selection_range undone,
+                   selection_range redone);
 
     text_snapshot m_current;
     std::uint64_t m_next_version = 1;

@@ -67,7 +67,7 @@ std::string differential_run::step(unsigned choice, std::size_t a, std::size_t b
                                    const std::string& text) {
     const std::string& now = m_done.back();
     std::string next = now;
-    switch (choice % 8) {
+    switch (choice % 9) {
         case 0:
         case 1:
         case 2: {  // replace a range with text, as a paste or a deletion does
@@ -124,6 +124,22 @@ std::string differential_run::step(unsigned choice, std::size_t a, std::size_t b
             const text_snapshot s = m_doc.snapshot();
             if (b % 2 == 0) m_doc.adopt(s.contiguous(), s.version());
             if (m_kept.size() < 64) m_kept.emplace_back(s, m_done.back());
+            break;
+        }
+        case 8: {  // move a range elsewhere, as dragging the selection does
+            const std::size_t offset = boundary(now, a % (now.size() + 1));
+            const std::size_t end = boundary(now, offset + b % 64);
+            std::string rest = now;
+            rest.erase(offset, end - offset);
+            const std::size_t to = boundary(rest, (a / 7 + b) % (rest.size() + 1));
+            m_doc.move(offset, end - offset, to);
+            if (end > offset && to != offset) {
+                next = rest;
+                next.insert(to, now, offset, end - offset);
+                m_done.push_back(next);
+                m_undone.clear();
+                m_typing = false;
+            }
             break;
         }
     }

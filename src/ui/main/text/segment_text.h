@@ -5,8 +5,9 @@
 // A line is laid out in segments of at most `segment_bytes`, so that a very long line costs
 // only the segments in sight. Each boundary is found near its nominal place (every
 // `segment_bytes` from the line's start), after a space when there is one close before it,
-// else on a character boundary; so the segment that holds a position is found without reading
-// the line from its start.
+// else between grapheme clusters (a letter with its combining marks, an emoji with its
+// modifiers stay in one segment); so the segment that holds a position is found without
+// reading the line from its start.
 
 #include <document/text_document.h>
 

@@ -4,6 +4,7 @@
 
 #include <QAccessibleWidget>
 #include <algorithm>
+#include <utility>
 
 #include "text_view.h"
 
@@ -96,6 +97,49 @@ QAccessibleInterface* makeAccessible(const QString& className, QObject* object) 
 }
 
 }  // namespace
+
+namespace {
+
+TextEventSink textEventSink = nullptr;
+
+}  // namespace
+
+TextEventSink setTextEventSink(TextEventSink sink) {
+    return std::exchange(textEventSink, sink);
+}
+
+void announceTextChange(QObject* view, const document::text_snapshot& before,
+                        const document::text_snapshot& after, const document::text_change& change) {
+    if (textEventSink == nullptr && !QAccessible::isActive()) return;
+    // Texts up to this many bytes go in the event as they are. A larger one (a big paste or
+    // its undo) is given as that many spaces, as Qt's own text edits give removed text: the
+    // reader's places stay right without the window converting megabytes.
+    constexpr std::size_t most_told = 256 * 1024;
+    const auto told = [](const document::text_snapshot& text, std::size_t offset,
+                         std::size_t length) {
+        if (length <= most_told) {
+            const std::string bytes = text.text(offset, length);
+            return QString::fromUtf8(bytes.data(), std::ssize(bytes));
+        }
+        const std::size_t units = text.utf16_offset(offset + length) - text.utf16_offset(offset);
+        return QString(static_cast<qsizetype>(units), u' ');
+    };
+    const auto position = static_cast<int>(before.utf16_offset(change.offset));
+    const QString removed = told(before, change.offset, change.removed);
+    const QString added = told(after, change.offset, change.added);
+    const auto send = [](QAccessibleEvent&& event) {
+        if (textEventSink != nullptr)
+            textEventSink(&event);
+        else
+            QAccessible::updateAccessibility(&event);
+    };
+    if (removed.isEmpty())
+        send(QAccessibleTextInsertEvent(view, position, added));
+    else if (added.isEmpty())
+        send(QAccessibleTextRemoveEvent(view, position, removed));
+    else
+        send(QAccessibleTextUpdateEvent(view, position, removed, added));
+}
 
 void installTextViewAccessibility() {
     static const bool installed = [] {

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text_document_object.h"
 
+#include <document/utf16_text.h>
+
 namespace kestrune::ui {
 
 TextDocument::TextDocument(QObject* parent) : QObject(parent) {}
@@ -16,6 +18,12 @@ document::text_change TextDocument::replace(std::size_t offset, std::size_t remo
 document::text_change TextDocument::replace(std::size_t offset, std::size_t removed,
                                             const document::text_snapshot& added) {
     const document::text_change change = m_text.replace(offset, removed, added);
+    if (change.before != change.after) emit changed(change);
+    return change;
+}
+
+document::text_change TextDocument::move(std::size_t offset, std::size_t length, std::size_t to) {
+    const document::text_change change = m_text.move(offset, length, to);
     if (change.before != change.after) emit changed(change);
     return change;
 }
@@ -39,7 +47,9 @@ std::optional<document::undo_step> TextDocument::redo() {
 }
 
 void TextDocument::setPlainText(QStringView text) {
-    assign(document::text_snapshot::from_text(documentText(text)), false);
+    assign(
+        document::text_snapshot::from_utf16({text.utf16(), static_cast<std::size_t>(text.size())}),
+        false);
 }
 
 QString TextDocument::toPlainText() const {
@@ -48,20 +58,7 @@ QString TextDocument::toPlainText() const {
 }
 
 std::string TextDocument::documentText(QStringView text) {
-    const QByteArray bytes = text.toUtf8();
-    const std::string_view in(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    std::string out;
-    out.reserve(in.size());
-    // Copied a run at a time between carriage returns: a large paste holds few or none.
-    std::size_t from = 0;
-    for (std::size_t cr = in.find('\r'); cr != std::string_view::npos; cr = in.find('\r', from)) {
-        out.append(in.substr(from, cr - from));
-        out.push_back('\n');
-        from = cr + 1;
-        if (from < in.size() && in[from] == '\n') ++from;
-    }
-    out.append(in.substr(from));
-    return out;
+    return document::utf8_from_utf16({text.utf16(), static_cast<std::size_t>(text.size())});
 }
 
 }  // namespace kestrune::ui

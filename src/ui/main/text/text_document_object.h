@@ -31,6 +31,8 @@ public:
                                   bool merge = false);
     document::text_change replace(std::size_t offset, std::size_t removed,
                                   const document::text_snapshot& added);
+    /// See document::text_document::move.
+    document::text_change move(std::size_t offset, std::size_t length, std::size_t to);
     document::text_change assign(const document::text_snapshot& text, bool keepHistory = true);
     std::optional<document::undo_step> undo();
     std::optional<document::undo_step> redo();

@@ -135,6 +135,17 @@ void TextView::deleteSelection() {
     if (hasSelection()) replaceRange(selectionStart(), selectionEnd(), {});
 }
 
+void TextView::moveSelection(std::size_t position) {
+    if (m_readOnly || !hasSelection()) return;
+    const std::size_t start = selectionStart();
+    const std::size_t end = selectionEnd();
+    position = clampToCharacter(position);
+    if (position >= start && position <= end) return;
+    const std::size_t to = position > end ? position - (end - start) : position;
+    m_document->move(start, end - start, to);
+    setSelection(to, to + (end - start));
+}
+
 void TextView::undo() {
     if (m_readOnly) return;
     m_document->closeStep();
@@ -151,6 +162,7 @@ void TextView::redo() {
 void TextView::documentChanged(const document::text_change& change) {
     const std::size_t caret = m_caret;
     const std::size_t anchor = m_anchor;
+    const document::text_snapshot before = m_cache.text();
     m_caret = shifted(m_caret, change);
     m_anchor = shifted(m_anchor, change);
     m_top = shifted(m_top, change);
@@ -164,10 +176,7 @@ void TextView::documentChanged(const document::text_change& change) {
     emit textChanged();
     if (caret != m_caret || anchor != m_anchor) emit selectionChanged();
     emit visibleRangeChanged();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::TextUpdated);
-        QAccessible::updateAccessibility(&event);
-    }
+    announceTextChange(this, before, m_cache.text(), change);
 }
 
 // --- Geometry and scrolling ---

@@ -93,6 +93,9 @@ public:
     // Editing as the keys do it; each is one undo step.
     void insertText(const QString& text);
     void deleteSelection();
+    /// Moves the selected text to `position` (a position outside the selection), as dropping a
+    /// selection dragged inside the view does: one undo step, the moved text selected after it.
+    void moveSelection(std::size_t position);
     void undo();
     void redo();
     void cut();

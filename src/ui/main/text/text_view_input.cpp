@@ -244,8 +244,10 @@ void TextView::insertFromMimeData(const QMimeData* data, std::optional<std::size
     const std::uint64_t generation = ++m_pasteGeneration;
     emit pasting(true);
     m_pasteWorker = std::jthread([this, generation, text](std::stop_token stop) {
-        auto prepared = std::make_shared<document::text_snapshot>(
-            document::text_snapshot::from_text(TextDocument::documentText(text)));
+        const QStringView units(text);
+        auto prepared =
+            std::make_shared<document::text_snapshot>(document::text_snapshot::from_utf16(
+                {units.utf16(), static_cast<std::size_t>(units.size())}));
         if (stop.stop_requested()) return;
         QMetaObject::invokeMethod(
             this, [this, generation, prepared] { pastePrepared(generation, *prepared); },

@@ -165,18 +165,12 @@ void TextView::dropEvent(QDropEvent* event) {
     const std::size_t at = positionAt(event->position().toPoint());
     const bool fromHere = event->source() == this || event->source() == viewport();
     if (fromHere && event->dropAction() == Qt::MoveAction) {
-        // The selection moves: taken out, then put in where it was dropped.
-        const std::size_t start = selectionStart();
-        const std::size_t end = selectionEnd();
-        if (at >= start && at <= end) {
+        // The selection moves, in one undo step.
+        if (at >= selectionStart() && at <= selectionEnd()) {
             event->ignore();
             return;
         }
-        const std::string moved = snapshot().text(start, end - start);
-        const std::size_t target = at > end ? at - (end - start) : at;
-        m_document->replace(start, end - start, std::string_view());
-        m_document->replace(target, 0, moved);
-        setSelection(target, target + moved.size());
+        moveSelection(at);
         event->setDropAction(Qt::CopyAction);  // the drag must not take it out again
         event->accept();
         return;

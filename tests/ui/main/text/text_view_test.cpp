@@ -9,11 +9,15 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 #include <memory>
+#include <random>
+
+#include "text_accessible.h"
 
 using namespace Qt::StringLiterals;
 using kestrune::ui::TextMark;
@@ -61,7 +65,9 @@ private slots:
     void mouseSelection();
     void inputMethod();
     void accessibility();
+    void accessibleEventsTellEachEdit();
     void dropTextAndFile();
+    void movingTheSelectionIsOneUndoStep();
     void contextMenu();
     void selectionHidesWithoutFocusMarksStay();
     void everyRowInSightIsDrawn();
@@ -71,9 +77,11 @@ private slots:
     void scrollBarFollowsThePointer();
     void wrapsAtTheWidth();
     void editsKeepTheLayoutBeforeThem();
+    void clusterAcrossASegmentBoundaryStaysWhole();
     void positionsAndRectsAgree();
     void lineBreaksBecomeLineFeeds_data();
     void lineBreaksBecomeLineFeeds();
+    void pastedTextAgreesWithQtsConversion();
 };
 
 // Each row: the text, the selection before (anchor, caret), the keys, then the text, the
@@ -277,6 +285,67 @@ void TextViewTest::accessibility() {
     QCOMPARE(end, 4);
 }
 
+namespace {
+
+/// Text events a screen reader gets, as "insert 2 'text'", "remove ..." or "update 2 'old'
+/// 'new'" (UTF-16 positions); an event of the wrong class for its type is recorded as such.
+QStringList* textEvents = nullptr;
+
+void recordTextEvent(QAccessibleEvent* event) {
+    if (textEvents == nullptr) return;
+    const auto quoted = [](const QString& text) -> QString { return u"'"_s + text + u"'"_s; };
+    switch (event->type()) {
+        case QAccessible::TextInserted:
+            if (auto* e = dynamic_cast<QAccessibleTextInsertEvent*>(event))
+                *textEvents << u"insert %1 "_s.arg(e->changePosition()) + quoted(e->textInserted());
+            else
+                *textEvents << u"TextInserted without its text"_s;
+            break;
+        case QAccessible::TextRemoved:
+            if (auto* e = dynamic_cast<QAccessibleTextRemoveEvent*>(event))
+                *textEvents << u"remove %1 "_s.arg(e->changePosition()) + quoted(e->textRemoved());
+            else
+                *textEvents << u"TextRemoved without its text"_s;
+            break;
+        case QAccessible::TextUpdated:
+            if (auto* e = dynamic_cast<QAccessibleTextUpdateEvent*>(event))
+                *textEvents << u"update %1 "_s.arg(e->changePosition()) + quoted(e->textRemoved()) +
+                                   u" "_s + quoted(e->textInserted());
+            else
+                *textEvents << u"TextUpdated without its text"_s;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+// A screen reader hears each edit as Qt's text edits tell it: what went, what came and where,
+// in UTF-16 units. (Its bridge reads the text from the event, whatever the event's class.)
+void TextViewTest::accessibleEventsTellEachEdit() {
+    auto view = shownView(u"a😀c"_s);
+    QVERIFY(view);
+    QStringList events;
+    textEvents = &events;
+    const kestrune::ui::TextEventSink before = kestrune::ui::setTextEventSink(recordTextEvent);
+    const auto restore = qScopeGuard([before] {
+        kestrune::ui::setTextEventSink(before);
+        textEvents = nullptr;
+    });
+
+    view->setCaret(5);  // after the emoji
+    view->insertText(u"中"_s);
+    view->setSelection(5, 8);  // the 中
+    view->insertText(u"xy"_s);
+    QTest::keyClick(view.get(), Qt::Key_Backspace);
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    view->selectAll();
+    view->insertText(u"new"_s);
+    QCOMPARE(events, (QStringList{u"insert 3 '中'"_s, u"update 3 '中' 'xy'"_s, u"remove 4 'y'"_s,
+                                  u"insert 4 'y'"_s, u"update 0 'a😀xyc' 'new'"_s}));
+}
+
 void TextViewTest::dropTextAndFile() {
     auto view = shownView(u"ab"_s);
     QVERIFY(view);
@@ -303,6 +372,35 @@ void TextViewTest::dropTextAndFile() {
     QCOMPARE(dropped.size(), 1);
     QCOMPARE(dropped.at(0).at(0).toString(), u"/tmp/某个文件.txt"_s);
     QCOMPARE(view->toPlainText(), u"aXYb"_s);  // the window loads it, not the view
+}
+
+// Dropping the selection elsewhere in the view moves it in one undo step: one Ctrl+Z gives
+// back the text and the selection as they were, and redo moves it again.
+void TextViewTest::movingTheSelectionIsOneUndoStep() {
+    auto view = shownView(u"one 二 three"_s);
+    QVERIFY(view);
+    const std::size_t end = view->snapshot().size();
+    view->setSelection(4, 8);  // "二 "
+    view->moveSelection(end);
+    QCOMPARE(view->toPlainText(), u"one three二 "_s);
+    QCOMPARE(view->selectedText(), u"二 "_s);
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->toPlainText(), u"one 二 three"_s);
+    QCOMPARE(view->selectionStart(), std::size_t{4});
+    QCOMPARE(view->selectionEnd(), std::size_t{8});
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(view->toPlainText(), u"one three二 "_s);
+    QCOMPARE(view->selectedText(), u"二 "_s);
+    // Backwards, onto the start.
+    view->setSelection(end, end - 4);
+    view->moveSelection(0);
+    QCOMPARE(view->toPlainText(), u"二 one three"_s);
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->toPlainText(), u"one three二 "_s);
+    QCOMPARE(view->selectedText(), u"二 "_s);
+    // A drop inside the selection moves nothing.
+    view->moveSelection(end - 2);
+    QCOMPARE(view->toPlainText(), u"one three二 "_s);
 }
 
 void TextViewTest::contextMenu() {
@@ -530,6 +628,39 @@ void TextViewTest::editsKeepTheLayoutBeforeThem() {
     agreesWithAFreshView();
 }
 
+// A long line is laid out in segments of about 4 KB. A grapheme cluster across the nominal
+// cut stays whole: one Right or Left steps over it, and Backspace takes it all.
+void TextViewTest::clusterAcrossASegmentBoundaryStaysWhole() {
+    const QString clusters[] = {
+        u"\U0001F44D\U0001F3FD"_s,                        // emoji with a skin tone
+        u"e\u0301\u0323\u0302"_s,                         // a letter with combining marks
+        u"\U0001F469\u200D\U0001F469\u200D\U0001F467"_s,  // a family joined by ZWJ
+        u"\U0001F1E8\U0001F1F3"_s,                        // a flag: two regional indicators
+        u"\u1100\u1161\u11A8"_s,                          // a Hangul syllable as jamo
+    };
+    auto view = shownView();
+    QVERIFY(view);
+    for (const QString& cluster : clusters) {
+        const QByteArray bytes = cluster.toUtf8();
+        for (qsizetype before = 1; before < bytes.size(); ++before) {
+            if ((static_cast<unsigned char>(bytes[before]) & 0xC0) == 0x80) continue;
+            // `before` bytes of the cluster lie before the cut at 4096, the rest after it.
+            const qsizetype start = 4096 - before;
+            view->setPlainText(QString(start, u'a') + cluster + u"b"_s);
+            const auto end = static_cast<std::size_t>(start + bytes.size());
+            const QString where = cluster + u" cut after %1 bytes"_s.arg(before);
+            view->setCaret(static_cast<std::size_t>(start));
+            QTest::keyClick(view.get(), Qt::Key_Right);
+            QVERIFY2(view->caret() == end, qPrintable(where));
+            QTest::keyClick(view.get(), Qt::Key_Left);
+            QVERIFY2(view->caret() == static_cast<std::size_t>(start), qPrintable(where));
+            view->setCaret(end);
+            QTest::keyClick(view.get(), Qt::Key_Backspace);
+            QVERIFY2(view->toPlainText() == QString(start, u'a') + u"b"_s, qPrintable(where));
+        }
+    }
+}
+
 void TextViewTest::positionsAndRectsAgree() {
     auto view = shownView(u"ab中😀c\nxyz"_s);
     QVERIFY(view);
@@ -558,6 +689,44 @@ void TextViewTest::lineBreaksBecomeLineFeeds() {
     QFETCH(QString, text);
     QFETCH(QByteArray, held);
     QCOMPARE(QByteArray::fromStdString(kestrune::ui::TextDocument::documentText(text)), held);
+}
+
+// A paste is converted from UTF-16 by our own pass, sixteen units at a time while they are
+// ASCII. Random texts of every kind of unit, at every place in a block, give the bytes Qt's
+// converter gives (after the line breaks become LF and an unpaired surrogate U+FFFD, where Qt
+// writes '?') and a snapshot whose counts agree.
+void TextViewTest::pastedTextAgreesWithQtsConversion() {
+    const char16_t alphabet[] = {u'a', u' ', u'\n', u'\r', u'é', u'中', 0xD83D, 0xDE00, u'z'};
+    std::mt19937 random(2026);
+    for (int round = 0; round < 60; ++round) {
+        QString text;
+        const int length = round < 50 ? round * 7 : 40000 + round * 1000;
+        for (int i = 0; i < length; ++i) {
+            // Mostly ASCII runs, as in ordinary text, so that whole blocks are plain.
+            const auto pick = random() % 100;
+            text += QChar(pick < 80 ? alphabet[pick % 3] : alphabet[pick % std::size(alphabet)]);
+        }
+        QString expected = text;
+        expected.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+        for (qsizetype i = 0; i < expected.size(); ++i) {  // an unpaired surrogate: U+FFFD
+            if (expected[i].isHighSurrogate() && i + 1 < expected.size() &&
+                expected[i + 1].isLowSurrogate())
+                ++i;
+            else if (expected[i].isSurrogate())
+                expected[i] = QChar::ReplacementCharacter;
+        }
+        const QByteArray bytes = expected.toUtf8();
+        const std::string held = kestrune::ui::TextDocument::documentText(text);
+        QCOMPARE(QByteArray::fromStdString(held), bytes);
+        const document::text_snapshot pasted = document::text_snapshot::from_utf16(
+            {QStringView(text).utf16(), static_cast<std::size_t>(text.size())});
+        QCOMPARE(pasted.text(), held);
+        QCOMPARE(pasted.line_count(), static_cast<std::size_t>(expected.count(u'\n') + 1));
+        QCOMPARE(pasted.utf16_size(), static_cast<std::size_t>(expected.size()));
+        const std::size_t line = pasted.line_count() / 2;
+        QCOMPARE(pasted.line_start(line),
+                 document::text_snapshot::from_text(held).line_start(line));
+    }
 }
 
 QTEST_MAIN(TextViewTest)
