@@ -3,7 +3,6 @@
 #include "diagram_labels.h"
 
 #include <syntax/describe.h>
-#include <unicode/utf8.h>
 
 namespace kestrune::explain {
 
@@ -41,13 +40,6 @@ std::string group_ref(const node& n) {
 }
 
 }  // namespace
-
-void append_utf8(std::string& out, char32_t c) {
-    char bytes[U8_MAX_LENGTH];
-    std::int32_t length = 0;
-    U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(c));
-    out.append(bytes, static_cast<std::size_t>(length));
-}
 
 bool printable(char32_t c) {
     return c > 0x20 && c != 0x7f && c <= 0x10ffff && !(c >= 0xd800 && c <= 0xdfff);

@@ -3,13 +3,15 @@
 // What the diagram writes in its boxes and how it draws them, by kind of node.
 #pragma once
 
+#include <syntax/utf8.h>
+
 #include <string>
 
 #include "diagram_layout.h"
 
 namespace kestrune::explain::detail {
 
-void append_utf8(std::string& out, char32_t c);
+using syntax::append_utf8;
 /// A character the diagram writes as itself (not space, control or surrogate).
 [[nodiscard]] bool printable(char32_t c);
 [[nodiscard]] box_style style_of(const syntax::node& n);

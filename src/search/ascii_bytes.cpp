@@ -2,10 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ascii_bytes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <locale>
 #include <vector>
+
+#include "tree_atoms.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,8 +17,16 @@
 namespace kestrune::search::detail {
 namespace {
 
+namespace sx = syntax;
+
 bool one_of(char c, std::string_view set) {
     return set.find(c) != std::string_view::npos;
+}
+
+// A code point the pattern may hold as itself: ASCII, and no control character but tab and the
+// line breaks.
+bool plain_ascii(char32_t c) {
+    return c < 0x80 && (c >= 0x20 || c == '\t' || c == '\n' || c == '\r');
 }
 
 // The set class names whose ASCII members ICU and the "C" locale agree on.
@@ -23,102 +34,118 @@ bool is_agreed_class(std::string_view name) {
     return name == "alpha" || name == "digit" || name == "alnum" || name == "xdigit";
 }
 
-// The place of the "]" closing the set that opens at `open`, when every member of the set is on
-// the whitelist; npos otherwise.
-std::size_t end_of_set(std::string_view p, std::size_t open) {
-    std::size_t j = open + 1;
-    if (j < p.size() && p[j] == '^') ++j;
-    if (j < p.size() && p[j] == ']') return std::string_view::npos;  // read either way
-    for (; j < p.size(); ++j) {
-        const char d = p[j];
-        if (static_cast<unsigned char>(d) >= 0x80) return std::string_view::npos;
-        if (static_cast<unsigned char>(d) < 0x20 && !one_of(d, "\t\n\r"))
-            return std::string_view::npos;
-        if (d == ']') return j;
-        if (d == '\\') {
-            if (++j == p.size() || !one_of(p[j], "dDwWntr.\\+*?()[]{}|^$/-#"))
-                return std::string_view::npos;
-        } else if (d == '[' && j + 1 < p.size() && one_of(p[j + 1], ".=")) {
-            return std::string_view::npos;
-        } else if (d == '[' && j + 1 < p.size() && p[j + 1] == ':') {
-            const std::size_t end = p.find(":]", j + 2);
-            if (end == std::string_view::npos || !is_agreed_class(p.substr(j + 2, end - j - 2)))
-                return std::string_view::npos;
-            j = end + 1;
-        }
-    }
-    return std::string_view::npos;
+// A literal written as itself (a "{" that starts no count is left out) or with one of the
+// escapes both readings share.
+bool agreed_literal(const sx::tree& t, const sx::node& n) {
+    const std::string_view s = written(t, n);
+    if (!plain_ascii(n.value)) return false;
+    if (s.size() == 1) return s != "{";
+    return s.size() == 2 && s[0] == '\\' && one_of(s[1], ".\\+*?()[]{}|^$/-#ntr");
 }
 
-// A whitelist over the pattern text: each construct is known to mean the same over ASCII. A
-// quantifier with nothing before it to repeat (at the start, after "(", "|", a flag group, an
-// anchor or a look-around) is refused: Boost over bytes and over code points were seen to read
-// "(?i)++" differently.
-bool proven_equal_on_ascii(std::string_view p) {
-    bool repeatable = false;  // whether a quantifier here has something to repeat
-    std::vector<bool> looking_around;  // per open group: whether it looks around
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        const char c = p[i];
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-        if (static_cast<unsigned char>(c) < 0x20 && !one_of(c, "\t\n\r")) return false;
-        if (one_of(c, "*+?{")) {
-            if (!repeatable) return false;
-            continue;  // "a++" and "a+?" repeat the repetition, which is fine
-        }
-        repeatable = true;
-        if (c == '\\') {
-            if (++i == p.size()) return false;
-            const char e = p[i];
-            if (!one_of(e, "dDwWbBntr123456789.\\+*?()[]{}|^$/-#")) return false;
-            if (one_of(e, "bB")) repeatable = false;
-        } else if (c == '[') {
-            i = end_of_set(p, i);
-            if (i == std::string_view::npos) return false;
-        } else if (c == '|' || c == '^' || c == '$') {
-            repeatable = false;
-        } else if (c == ')') {
-            if (looking_around.empty()) return false;
-            repeatable = !looking_around.back();
-            looking_around.pop_back();
-        } else if (c == '(') {
-            repeatable = false;
-            if (i + 1 == p.size() || p[i + 1] != '?') {
-                looking_around.push_back(false);
-                continue;
-            }
-            // Groups that only group or look around, and the flags i, m and s.
-            const std::string_view rest = p.substr(i + 2);
-            if (rest.starts_with(":")) {
-                looking_around.push_back(false);
-                i += 2;
-            } else if (rest.starts_with("=") || rest.starts_with("!")) {
-                looking_around.push_back(true);
-                i += 2;
-            } else if (rest.starts_with("<=") || rest.starts_with("<!")) {
-                looking_around.push_back(true);
-                i += 3;
-            } else {
-                std::size_t j = i + 2;
-                while (j < p.size() && one_of(p[j], "ims-")) ++j;
-                if (j == i + 2 || j == p.size() || !one_of(p[j], ":)")) return false;
-                if (p[j] == ':') looking_around.push_back(false);
-                i = j;
-            }
-        }
+bool agreed_word_class(const sx::tree& t, const sx::node& n) {
+    const std::string_view s = written(t, n);
+    return s.size() == 2 && s[0] == '\\' && one_of(s[1], "dDwW");
+}
+
+// An item of a set that means the same over ASCII.
+bool agreed_set_item(const sx::tree& t, const sx::node& n) {
+    switch (n.kind) {
+        case sx::node_kind::literal:
+            return agreed_literal(t, n) && written(t, n) != "[";
+        case sx::node_kind::set_range:
+            return std::all_of(n.children.begin(), n.children.end(),
+                               [&](std::uint32_t end) { return agreed_literal(t, t.at(end)); });
+        case sx::node_kind::char_class:
+            return agreed_word_class(t, n);
+        case sx::node_kind::posix_class:
+            return !n.negated && is_agreed_class(n.name);
+        default:
+            return false;
     }
-    return true;
+}
+
+// What a quantifier may repeat here: something that reads characters. Boost over bytes and over
+// code points were seen to read "(?i)++" differently, so a quantifier after nothing to repeat
+// (an anchor, a look-around, a flag group) is refused rather than left to either reading.
+bool repeatable(const sx::node& n) {
+    switch (n.kind) {
+        case sx::node_kind::literal:
+        case sx::node_kind::any_char:
+        case sx::node_kind::char_class:
+        case sx::node_kind::set:
+        case sx::node_kind::capture:
+        case sx::node_kind::non_capture:
+        case sx::node_kind::option_group:
+        case sx::node_kind::backreference:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A whitelist over the tree: each construct is known to mean the same over ASCII.
+bool proven_equal_on_ascii(const sx::tree& t, const sx::node& n) {
+    const auto all_children = [&] {
+        return std::all_of(n.children.begin(), n.children.end(), [&](std::uint32_t child) {
+            return proven_equal_on_ascii(t, t.at(child));
+        });
+    };
+    const std::string_view s = written(t, n);
+    switch (n.kind) {
+        case sx::node_kind::pattern:
+        case sx::node_kind::sequence:
+        case sx::node_kind::alternation:
+        case sx::node_kind::non_capture:
+        case sx::node_kind::lookahead:
+        case sx::node_kind::lookbehind:
+            return all_children();
+        case sx::node_kind::capture:
+            return n.name.empty() && all_children();
+        case sx::node_kind::option_group:
+        case sx::node_kind::option_setting:
+            // The flags i, m and s.
+            return !n.name.empty() && std::all_of(n.name.begin(), n.name.end(), [](char c) {
+                return one_of(c, "ims-");
+            }) && all_children();
+        case sx::node_kind::quantifier:
+            return repeatable(t.at(n.children.front())) && all_children();
+        case sx::node_kind::literal:
+            return agreed_literal(t, n);
+        case sx::node_kind::char_class:
+            return agreed_word_class(t, n);
+        case sx::node_kind::set: {
+            // A leading "]" is read either way.
+            const std::size_t first = s.starts_with("[^") ? 2 : 1;
+            if (s.size() <= first || s[first] == ']') return false;
+            return std::all_of(n.children.begin(), n.children.end(),
+                               [&](std::uint32_t item) { return agreed_set_item(t, t.at(item)); });
+        }
+        case sx::node_kind::any_char:
+            return s == ".";
+        case sx::node_kind::line_start:
+        case sx::node_kind::line_end:
+        case sx::node_kind::word_boundary:
+        case sx::node_kind::not_word_boundary:
+            return true;
+        case sx::node_kind::backreference:
+            // "\1" to "\9" and on, by number.
+            return s.size() >= 2 && s[0] == '\\' && s[1] >= '1' && s[1] <= '9';
+        default:
+            return false;
+    }
 }
 
 }  // namespace
 
-std::optional<ascii_regex> compile_for_ascii(std::string_view pattern, bool case_sensitive) {
-    if (pattern.empty() || !proven_equal_on_ascii(pattern)) return std::nullopt;
+std::optional<ascii_regex> compile_for_ascii(const syntax::tree& t) {
+    if (t.text.empty() || !proven_equal_on_ascii(t, t.root())) return std::nullopt;
     boost::regex_constants::syntax_option_type flags = boost::regex_constants::perl;
-    if (!case_sensitive) flags |= boost::regex_constants::icase;
+    if (!t.root_options.case_sensitive) flags |= boost::regex_constants::icase;
     try {
         ascii_regex regex;
         regex.imbue(std::locale::classic());
-        regex.assign(pattern.data(), pattern.data() + pattern.size(), flags);
+        regex.assign(t.text.data(), t.text.data() + t.text.size(), flags);
         return regex;
     } catch (const std::exception&) {
         return std::nullopt;
@@ -131,9 +158,9 @@ bool is_ascii(std::string_view text) {
 #if defined(__SSE2__)
     for (; end - at >= 64; at += 64) {
         const auto* p = reinterpret_cast<const __m128i*>(at);
-        const __m128i any = _mm_or_si128(
-            _mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
-            _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                         _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
         if (_mm_movemask_epi8(any) != 0) return false;
     }
 #endif

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "literal_finder.h"
 
+#include <syntax/utf8.h>
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstring>
@@ -39,9 +39,8 @@ std::u32string code_points(const std::string& text) {
 }
 
 char first_byte_of(char32_t c) {
-    char bytes[U8_MAX_LENGTH];
-    std::int32_t length = 0;
-    U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(c));
+    std::string bytes;
+    syntax::append_utf8(bytes, c);
     return bytes[0];
 }
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "literal_plan.h"
 
+#include <syntax/utf8.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -33,12 +34,7 @@ bool encodable(char32_t c) {
 
 std::string utf8(const std::u32string& points) {
     std::string out;
-    for (const char32_t c : points) {
-        char bytes[U8_MAX_LENGTH];
-        std::int32_t length = 0;
-        U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(c));
-        out.append(bytes, static_cast<std::size_t>(length));
-    }
+    for (const char32_t c : points) syntax::append_utf8(out, c);
     return out;
 }
 

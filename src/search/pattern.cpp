@@ -106,31 +106,16 @@ std::ptrdiff_t byte_offset(std::string_view source, std::ptrdiff_t index) {
     return offset;
 }
 
-// The name a group's opening in the pattern gives it: "(?<name>" or "(?'name'".
-std::string group_name_at(const UChar32* open, const UChar32* end) {
-    const std::u32string_view opening(reinterpret_cast<const char32_t*>(open),
-                                      static_cast<std::size_t>(end - open));
-    std::size_t start = 0;
-    char32_t close = U'>';
-    if (opening.starts_with(U"(?<") && !opening.starts_with(U"(?<=") &&
-        !opening.starts_with(U"(?<!")) {
-        start = 3;
-    } else if (opening.starts_with(U"(?'")) {
-        start = 3;
-        close = U'\'';
-    } else {
-        return {};
+// Each group's name, from 1 to `count` (empty for a group without one), as the tree reads them.
+// Groups that share a number under "(?|…)" take the first name written.
+std::vector<std::string> group_names(const syntax::tree& t, std::size_t count) {
+    std::vector<std::string> names(count + 1);
+    for (const syntax::node& n : t.nodes) {
+        if (n.kind != syntax::node_kind::capture || n.name.empty() || n.number <= 0) continue;
+        const auto g = static_cast<std::size_t>(n.number);
+        if (g <= count && names[g].empty()) names[g] = n.name;
     }
-    const std::size_t stop = opening.find(close, start);
-    if (stop == std::u32string_view::npos) return {};
-    std::string name;
-    for (std::size_t i = start; i < stop; ++i) {
-        char bytes[U8_MAX_LENGTH];
-        std::int32_t length = 0;
-        U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(opening[i]));
-        name.append(bytes, static_cast<std::size_t>(length));
-    }
-    return name;
+    return names;
 }
 
 // Boost quotes the pattern in its message with each code point cut to one byte; quote it again
@@ -194,9 +179,7 @@ void pattern::use_literal_set(compiled& made, const syntax::tree& t) {
 
 compile_result pattern::compile(std::string_view text, bool case_sensitive) {
     const std::string_view source = until_nul(text);
-    // Where each group stands in the pattern is kept to read the groups' names back.
-    boost::regex_constants::syntax_option_type flags =
-        boost::regex_constants::perl | boost::regex_constants::save_subexpression_location;
+    boost::regex_constants::syntax_option_type flags = boost::regex_constants::perl;
     if (!case_sensitive) flags |= boost::regex_constants::icase;
     try {
         const std::vector<UChar32> points = code_points_with_guard(source);
@@ -210,22 +193,20 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
                      {},
                      {},
                      {}});
-        auto names = std::make_shared<std::vector<std::string>>(made->regex.mark_count() + 1);
-        for (std::size_t g = 1; g < names->size(); ++g) {
-            const auto [open, close] = made->regex.subexpression(g - 1);
-            (*names)[g] = group_name_at(open, close);
-        }
-        made->group_names = std::move(names);
-        // The tree of a pattern Boost compiled; the parser reads it too, or the hints stay off.
+        // The tree of a pattern Boost compiled; the parser reads it too, or the names and the
+        // hints stay off.
         const syntax::parse_result tree = syntax::parse(source, {.case_sensitive = case_sensitive});
+        made->group_names = std::make_shared<std::vector<std::string>>(
+            tree ? group_names(*tree.tree, made->regex.mark_count())
+                 : std::vector<std::string>(made->regex.mark_count() + 1));
         made->gains_from_utf32 = tree && repeats_dot(*tree.tree);
         std::optional<detail::shape> found;
         if (tree) found = detail::recognise_shape(*tree.tree, case_sensitive);
         if (found)
             made->shape.emplace(std::move(*found), made->regex);
-        else
-            made->ascii = detail::compile_for_ascii(source, case_sensitive);
-        if (!made->shape) made->prefilter = detail::plan_prefilter(source, case_sensitive);
+        else if (tree)
+            made->ascii = detail::compile_for_ascii(*tree.tree);
+        if (!made->shape && tree) made->prefilter = detail::plan_prefilter(*tree.tree);
         if (!made->shape && tree) use_literal_set(*made, *tree.tree);
         if (!made->shape && tree)
             for (const syntax::literal_choice& choice : syntax::required_literals(*tree.tree))

@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "prefilter.h"
 
+#include <syntax/parse.h>
+
 #include <boost/regex/icu.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "pattern_reader.h"
+#include "tree_atoms.h"
 
 namespace kestrune::search::detail {
 namespace {
@@ -52,38 +55,54 @@ int rarity(char c) {
     return 3;
 }
 
+namespace sx = syntax;
+
+// Reads the pattern's tree for the prefilter: every node either is understood, or the whole
+// pattern is refused.
 class analyser {
 public:
-    analyser(std::string_view pattern, bool case_sensitive)
-        : m_reader(pattern), m_text(pattern), m_ignore_case(!case_sensitive) {}
+    explicit analyser(const sx::tree& t) : m_tree(t) {}
 
     std::optional<part> whole() {
-        if (m_reader.take("(?i)")) m_ignore_case = true;
+        const sx::node& body = m_tree.at(m_tree.root().children.front());
+        if (body.kind != sx::node_kind::sequence) return std::nullopt;
+        std::span<const std::uint32_t> items = body.children;
+        // A leading "(?i)" is the one option setting understood.
+        if (!items.empty() && m_tree.at(items.front()).kind == sx::node_kind::option_setting &&
+            written(m_tree, m_tree.at(items.front())) == "(?i)")
+            items = items.subspan(1);
         part all;
-        if (!sequence(all, 0) || !m_reader.at_end()) return std::nullopt;
+        if (!sequence(items, all, 0)) return std::nullopt;
         return all;
     }
 
-    [[nodiscard]] bool ignore_case() const { return m_ignore_case; }
-
 private:
-    // Items up to the end of the pattern or of the group.
-    bool sequence(part& out, int depth) {
-        while (!m_reader.at_end() && m_reader.peek() != ')') {
+    bool sequence(std::span<const std::uint32_t> items, part& out, int depth) {
+        for (const std::uint32_t index : items) {
             part next;
-            if (!item(next, depth)) return false;
+            if (!item(m_tree.at(index), next, depth)) return false;
             out.append(next);
         }
         return true;
     }
 
-    // One atom and its quantifier.
-    bool item(part& out, int depth) {
-        part one;
-        if (!atom(one, depth)) return false;
+    // One atom and its quantifier: a greedy one, whose bounds are written with nine digits at
+    // most, or none.
+    bool item(const sx::node& n, part& out, int depth) {
         std::size_t least = 1;
         std::size_t most = 1;
-        if (!quantifier(least, most)) return false;
+        const sx::node* atom_node = &n;
+        if (n.kind == sx::node_kind::quantifier) {
+            constexpr std::uint32_t largest = 999'999'999;
+            if (n.lazy || n.possessive || n.min > largest ||
+                (n.max != sx::unbounded && n.max > largest))
+                return false;
+            least = n.min;
+            most = n.max == sx::unbounded ? SIZE_MAX : n.max;
+            atom_node = &m_tree.at(n.children.front());
+        }
+        part one;
+        if (!atom(*atom_node, one, depth)) return false;
         out.may_hold_break = one.may_hold_break;
         out.fixed =
             one.fixed && least == most && (one.width == 0 || least <= max_fixed_width / one.width);
@@ -93,74 +112,36 @@ private:
         return true;
     }
 
-    bool atom(part& out, int depth) {
-        const std::size_t start = m_reader.position();
-        if (m_reader.peek() == '(') {
-            if (depth >= max_depth) return false;
-            if (!m_reader.take("(?:")) {
-                if (!m_reader.take("(") || m_reader.peek() == '?') return false;
-            }
-            return sequence(out, depth + 1) && m_reader.take(")");
+    bool atom(const sx::node& n, part& out, int depth) {
+        if ((n.kind == sx::node_kind::capture && n.name.empty()) ||
+            n.kind == sx::node_kind::non_capture) {
+            const sx::node& body = m_tree.at(n.children.front());
+            if (depth >= max_depth || body.kind != sx::node_kind::sequence) return false;
+            return sequence(body.children, out, depth + 1);
         }
         out.width = 1;
-        std::string bytes;
-        if (m_reader.literal_char(bytes)) {
-            if (bytes.size() == 1) {
-                const char c = bytes[0];
-                // Ignoring case, an ASCII character matches only what folds as it does, never
-                // a line break unless it is one.
-                out.may_hold_break = c == '\n';
-                if (!m_ignore_case || (!is_ascii_letter(c) && !folds_from_beyond_ascii(c)))
-                    out.literals.push_back({c, true, 0});
-                return true;
-            }
-        } else if (!m_reader.set_atom()) {
-            return false;
-        }
-        out.may_hold_break = matches_break(m_text.substr(start, m_reader.position() - start));
-        return true;
-    }
-
-    // A greedy quantifier or none; lazy and possessive ones are refused.
-    bool quantifier(std::size_t& least, std::size_t& most) {
-        constexpr std::size_t unbounded = SIZE_MAX;
-        if (m_reader.take("*")) {
-            least = 0, most = unbounded;
-        } else if (m_reader.take("+")) {
-            least = 1, most = unbounded;
-        } else if (m_reader.take("?")) {
-            least = 0, most = 1;
-        } else if (m_reader.take("{")) {
-            if (!number(least)) return false;
-            most = least;
-            if (m_reader.take(",")) {
-                most = unbounded;
-                if (m_reader.peek() != '}' && (!number(most) || most < least)) return false;
-            }
-            if (!m_reader.take("}")) return false;
-        } else {
+        const bool ignore_case = (n.flags & sx::ignore_case) != 0;
+        if (n.kind == sx::node_kind::literal && plainly_written(written(m_tree, n)) &&
+            n.value < 0x80) {
+            const auto c = static_cast<char>(n.value);
+            // Ignoring case, an ASCII character matches only what folds as it does, never a line
+            // break unless it is one.
+            out.may_hold_break = c == '\n';
+            if (!ignore_case || (!is_ascii_letter(c) && !folds_from_beyond_ascii(c)))
+                out.literals.push_back({c, true, 0});
             return true;
         }
-        return m_reader.peek() != '?' && m_reader.peek() != '+';
-    }
-
-    bool number(std::size_t& out) {
-        std::size_t digits = 0;
-        out = 0;
-        for (char c = m_reader.peek(); c >= '0' && c <= '9'; c = m_reader.peek()) {
-            if (++digits > 9) return false;
-            out = out * 10 + static_cast<std::size_t>(c - '0');
-            m_reader.rewind(m_reader.position() + 1);
-        }
-        return digits > 0;
+        if (!simple_atom(m_tree, n)) return false;
+        out.may_hold_break = matches_break(written(m_tree, n), ignore_case);
+        return true;
     }
 
     // Whether the atom `text`, compiled alone as the pattern is, matches a line break: the
     // regex itself says what a set holds. In doubt, it does.
-    [[nodiscard]] bool matches_break(std::string_view text) const {
+    [[nodiscard]] static bool matches_break(std::string_view text, bool ignore_case) {
         try {
             boost::regex_constants::syntax_option_type flags = boost::regex_constants::perl;
-            if (m_ignore_case) flags |= boost::regex_constants::icase;
+            if (ignore_case) flags |= boost::regex_constants::icase;
             const boost::u32regex regex = boost::make_u32regex(std::string(text), flags);
             const UChar32 line_break = '\n';
             return boost::u32regex_match(&line_break, &line_break + 1, regex);
@@ -169,16 +150,13 @@ private:
         }
     }
 
-    pattern_reader m_reader;
-    std::string_view m_text;
-    bool m_ignore_case;
+    const sx::tree& m_tree;
 };
 
 }  // namespace
 
-std::optional<prefilter_plan> plan_prefilter(std::string_view pattern, bool case_sensitive) {
-    analyser reading(pattern, case_sensitive);
-    const std::optional<part> all = reading.whole();
+std::optional<prefilter_plan> plan_prefilter(const syntax::tree& t) {
+    const std::optional<part> all = analyser(t).whole();
     if (!all) return std::nullopt;
 
     // The rarest literal, at a fixed distance from the match start when that is as rare.
@@ -195,6 +173,16 @@ std::optional<prefilter_plan> plan_prefilter(std::string_view pattern, bool case
     if (fixed)
         return prefilter_plan{fixed->c, prefilter_plan::restart::fixed_distance, fixed->distance};
     return std::nullopt;
+}
+
+}  // namespace kestrune::search::detail
+
+namespace kestrune::search::detail {
+
+std::optional<prefilter_plan> plan_prefilter(std::string_view pattern, bool case_sensitive) {
+    const syntax::parse_result parsed = syntax::parse(pattern, {.case_sensitive = case_sensitive});
+    if (!parsed) return std::nullopt;
+    return plan_prefilter(*parsed.tree);
 }
 
 }  // namespace kestrune::search::detail

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <syntax/tree.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -26,14 +28,17 @@ struct prefilter_plan {
     friend bool operator==(const prefilter_plan&, const prefilter_plan&) = default;
 };
 
-/// The plan for `pattern` (the pattern text up to its first NUL) compiled with
-/// `case_sensitive`, when the analyser fully understands the pattern: an optional leading
-/// `(?i)`, then a concatenation of literal characters, sets and classes of one code point,
-/// capturing and `(?:…)` groups, each with at most one greedy quantifier (`?`, `*`, `+`, `{n}`,
+/// The plan for the pattern read into `t`, when the analyser fully understands it: an optional
+/// leading `(?i)`, then a concatenation of literal characters, sets and classes of one code
+/// point, capturing groups without a name and `(?:…)` groups, each with at most one greedy
+/// quantifier (`?`, `*`, `+`, `{n}`,
 /// `{n,}`, `{n,m}`), and no alternation, anchor, assertion, back-reference or flag. The literal
 /// must stand in every match (not under a quantifier that allows none) and, ignoring case, be
 /// no letter and nothing a character beyond ASCII folds to. Anything else, or anything in doubt,
 /// gives no plan.
+/// Literals are taken only as written plainly (themselves, or "\" before punctuation or n, t, r).
+[[nodiscard]] std::optional<prefilter_plan> plan_prefilter(const syntax::tree& t);
+/// The same for `pattern` (the pattern text up to its first NUL) compiled with `case_sensitive`.
 [[nodiscard]] std::optional<prefilter_plan> plan_prefilter(std::string_view pattern,
                                                            bool case_sensitive);
 

@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "describe.h"
 
-#include <unicode/utf8.h>
-
 #include <array>
 #include <cstdio>
 #include <utility>
+
+#include "utf8.h"
 
 namespace kestrune::syntax {
 
@@ -81,10 +81,9 @@ std::string code_point(char32_t c) {
 std::string shown(char32_t c) {
     if (c < 0x20 || c == 0x7f || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return code_point(c);
     if (c == U' ') return "空格";
-    char bytes[U8_MAX_LENGTH];
-    std::int32_t length = 0;
-    U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(c));
-    return "“" + std::string(bytes, static_cast<std::size_t>(length)) + "”";
+    std::string text = "“";
+    append_utf8(text, c);
+    return text + "”";
 }
 
 std::string class_text(std::string_view name, bool negated) {

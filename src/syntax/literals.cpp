@@ -2,22 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "literals.h"
 
-#include <unicode/utf8.h>
-
 #include <algorithm>
 
 #include "names.h"
+#include "utf8.h"
 
 namespace kestrune::syntax {
 
 namespace {
-
-void append_utf8(std::string& out, char32_t c) {
-    char bytes[U8_MAX_LENGTH];
-    std::int32_t length = 0;
-    U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(c));
-    out.append(bytes, static_cast<std::size_t>(length));
-}
 
 bool encodable(char32_t c) {
     return c <= 0x10ffff && (c < 0xd800 || c > 0xdfff);

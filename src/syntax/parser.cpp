@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "names.h"
+#include "utf8.h"
 
 namespace kestrune::syntax {
 
@@ -51,12 +52,7 @@ std::string parser::utf8(std::size_t from, std::size_t to) const {
     from = std::min(from, m_end);
     to = std::clamp(to, from, m_end);
     std::string out;
-    for (std::size_t i = from; i < to; ++i) {
-        char bytes[U8_MAX_LENGTH];
-        std::int32_t length = 0;
-        U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(m_points[i]));
-        out.append(bytes, static_cast<std::size_t>(length));
-    }
+    for (std::size_t i = from; i < to; ++i) append_utf8(out, m_points[i]);
     return out;
 }
 

@@ -97,6 +97,10 @@ public:
 /// lookbehind lengths, endless recursion (checks.cpp).
 void check_tree(const parser& p, const tree& t);
 
+/// The matcher's check for a recursion entered again before a character is read
+/// (recursion_check.cpp).
+void check_endless_recursion(const parser& p, const tree& t);
+
 /// The Chinese message for a fault (messages.cpp).
 std::string message_for(error_kind kind, const std::string& detail);
 

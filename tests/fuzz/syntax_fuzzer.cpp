@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Differential target: patterns built from grammar choices, read by the parser and compiled by
 // Boost; any disagreement on what compiles, the group count or a group's number stops the run.
-// The one known gap, Boost's check for a recursion that re-enters itself before reading a
-// character, is printed (the first few times) but does not stop it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,16 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string pattern = kestrune::syntax::testing::pattern_from(data, size, case_sensitive);
     const std::string differs = kestrune::syntax::testing::disagreement(pattern, case_sensitive);
     if (differs.empty()) return 0;
-    const bool recursion_gap =
-        differs.find("infinite recursion") != std::string::npos ||
-        differs.find("递归在读入任何字符之前再次进入自身") != std::string::npos;
-    static int reported = 0;
-    if (recursion_gap) {
-        if (reported++ < 5)
-            std::fprintf(stderr, "recursion check differs: %s%s => %s\n", pattern.c_str(),
-                         case_sensitive ? "" : " (ignoring case)", differs.c_str());
-        return 0;
-    }
     std::fprintf(stderr, "parser and Boost disagree: %s%s => %s\n", pattern.c_str(),
                  case_sensitive ? "" : " (ignoring case)", differs.c_str());
     std::abort();

@@ -96,6 +96,12 @@ TEST(Compile, GroupNamesAsWritten) {
     EXPECT_EQ(results.group_name(4), "中文😀");
     EXPECT_EQ(results.group_name(9), "");
     EXPECT_EQ(result_set().group_name(1), "");
+
+    // Under "(?|…)" two groups share a number; the group after them keeps its own name.
+    const compile_result reset = pattern::compile("(?|(?<x>a)|(?<y>b))(?<z>c)");
+    ASSERT_TRUE(reset) << reset.message;
+    EXPECT_EQ(reset.compiled->group_name(1), "x");
+    EXPECT_EQ(reset.compiled->group_name(2), "z");
 }
 
 }  // namespace

@@ -3,13 +3,12 @@
 // Which patterns the prefilter layer takes, with the literal it looks for and how it restarts:
 // only patterns whose every part the analyser understands, and a literal every match holds.
 #include <gtest/gtest.h>
+#include <search/pattern.h>
+#include <search/prefilter.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <search/pattern.h>
-#include <search/prefilter.h>
 
 namespace kestrune::search {
 namespace {
@@ -50,55 +49,54 @@ constexpr std::optional<prefilter_plan> refused = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PrefilterPlan,
-    testing::Values(
-        prefilter_case{"Date", "(\\d{4})-(\\d{2})-(\\d{2})", fixed('-', 4)},
-        prefilter_case{"Email", "[\\w.+-]+@[\\w-]+\\.[\\w.]+", in_line('@')},
-        prefilter_case{"RarerLiteralAfterCommonOne", "x\\d{2}\\.(?:ab)-", fixed('-', 6)},
-        prefilter_case{"FirstRepetitionOfGroup", "\\w(-\\d){2,3}", fixed('-', 1)},
-        prefilter_case{"ChineseBefore", "中\\w-", fixed('-', 2)},
-        prefilter_case{"DotBeforeAtFixedDistance", "a.{3}@", fixed('@', 4)},
-        prefilter_case{"LetterWhenCaseMatters", "x\\d", fixed('x', 0)},
-        prefilter_case{"VariableBefore", "\\d{2,3}-", in_line('-')},
-        prefilter_case{"OptionalGroupBefore", "(\\d+)?-(x)?\\d", in_line('-')},
-        prefilter_case{"PunctuationIgnoringCase", "(?i)[a-z]+-k", in_line('-')},
-        prefilter_case{"PunctuationByCaseFlag", "k+-", in_line('-'), false},
-        // Refused: no literal every match holds, or none safe ignoring case.
-        prefilter_case{"LiteralInOptionalGroup", "(-)?\\d+", refused},
-        prefilter_case{"LiteralUnderStar", "\\d(-\\d)*", refused},
-        prefilter_case{"LetterIgnoringCase", "(?i)k\\d", refused},
-        prefilter_case{"OnlySets", "\\d+\\w", refused},
-        // Refused: a match may span lines, and no literal stands at a fixed distance.
-        prefilter_case{"SpaceBefore", "\\s*-\\d", refused},
-        prefilter_case{"NegatedSetBefore", "[^x]+@", refused},
-        prefilter_case{"BreakInSetBefore", "[\\n\\w]+@", refused},
-        prefilter_case{"DotBefore", ".+@", refused},
-        // Refused: anything the analyser does not model.
-        prefilter_case{"Alternation", "a-|b-", refused, true, true},
-        prefilter_case{"StartAnchor", "^\\d-", refused},
-        prefilter_case{"EndAnchor", "\\d-$", refused},
-        prefilter_case{"WordBoundary", "\\b\\d-", refused},
-        prefilter_case{"LookAhead", "\\d-(?=x)", refused},
-        prefilter_case{"LookBehind", "(?<=x)\\d-", refused},
-        prefilter_case{"BackReference", "(\\d)-\\1", refused},
-        prefilter_case{"Lazy", "\\d+?-", refused},
-        prefilter_case{"Possessive", "\\d++-", refused},
-        prefilter_case{"LazyCount", "\\d{2}?-", refused},
-        prefilter_case{"NamedGroup", "(?<y>\\d)-", refused},
-        prefilter_case{"FlagInside", "\\d(?i)-", refused},
-        prefilter_case{"ExtendedSyntax", "(?x)\\d - \\d", refused},
-        prefilter_case{"Quoted", "\\Q-\\E\\d", refused},
-        prefilter_case{"LineBreakSequence", "\\R-", refused},
-        prefilter_case{"Grapheme", "\\X-", refused},
-        prefilter_case{"HorizontalSpace", "\\h-", refused},
-        prefilter_case{"CollatingElement", "[[.a.]]-", refused},
-        prefilter_case{"BraceNotACount", "\\d{,2}-", refused, true, true}),
+    testing::Values(prefilter_case{"Date", "(\\d{4})-(\\d{2})-(\\d{2})", fixed('-', 4)},
+                    prefilter_case{"Email", "[\\w.+-]+@[\\w-]+\\.[\\w.]+", in_line('@')},
+                    prefilter_case{"RarerLiteralAfterCommonOne", "x\\d{2}\\.(?:ab)-",
+                                   fixed('-', 6)},
+                    prefilter_case{"FirstRepetitionOfGroup", "\\w(-\\d){2,3}", fixed('-', 1)},
+                    prefilter_case{"ChineseBefore", "中\\w-", fixed('-', 2)},
+                    prefilter_case{"DotBeforeAtFixedDistance", "a.{3}@", fixed('@', 4)},
+                    prefilter_case{"LetterWhenCaseMatters", "x\\d", fixed('x', 0)},
+                    prefilter_case{"VariableBefore", "\\d{2,3}-", in_line('-')},
+                    prefilter_case{"OptionalGroupBefore", "(\\d+)?-(x)?\\d", in_line('-')},
+                    prefilter_case{"PunctuationIgnoringCase", "(?i)[a-z]+-k", in_line('-')},
+                    prefilter_case{"PunctuationByCaseFlag", "k+-", in_line('-'), false},
+                    prefilter_case{"QuotedLiteral", "\\Q-\\E\\d", fixed('-', 0)},
+                    // Refused: no literal every match holds, or none safe ignoring case.
+                    prefilter_case{"LiteralInOptionalGroup", "(-)?\\d+", refused},
+                    prefilter_case{"LiteralUnderStar", "\\d(-\\d)*", refused},
+                    prefilter_case{"LetterIgnoringCase", "(?i)k\\d", refused},
+                    prefilter_case{"OnlySets", "\\d+\\w", refused},
+                    // Refused: a match may span lines, and no literal stands at a fixed distance.
+                    prefilter_case{"SpaceBefore", "\\s*-\\d", refused},
+                    prefilter_case{"NegatedSetBefore", "[^x]+@", refused},
+                    prefilter_case{"BreakInSetBefore", "[\\n\\w]+@", refused},
+                    prefilter_case{"DotBefore", ".+@", refused},
+                    // Refused: anything the analyser does not model.
+                    prefilter_case{"Alternation", "a-|b-", refused, true, true},
+                    prefilter_case{"StartAnchor", "^\\d-", refused},
+                    prefilter_case{"EndAnchor", "\\d-$", refused},
+                    prefilter_case{"WordBoundary", "\\b\\d-", refused},
+                    prefilter_case{"LookAhead", "\\d-(?=x)", refused},
+                    prefilter_case{"LookBehind", "(?<=x)\\d-", refused},
+                    prefilter_case{"BackReference", "(\\d)-\\1", refused},
+                    prefilter_case{"Lazy", "\\d+?-", refused},
+                    prefilter_case{"Possessive", "\\d++-", refused},
+                    prefilter_case{"LazyCount", "\\d{2}?-", refused},
+                    prefilter_case{"NamedGroup", "(?<y>\\d)-", refused},
+                    prefilter_case{"FlagInside", "\\d(?i)-", refused},
+                    prefilter_case{"ExtendedSyntax", "(?x)\\d - \\d", refused},
+                    prefilter_case{"LineBreakSequence", "\\R-", refused},
+                    prefilter_case{"Grapheme", "\\X-", refused},
+                    prefilter_case{"HorizontalSpace", "\\h-", refused},
+                    prefilter_case{"CollatingElement", "[[.a.]]-", refused},
+                    prefilter_case{"BraceNotACount", "\\d{,2}-", refused, true, true}),
     [](const testing::TestParamInfo<prefilter_case>& info) { return info.param.name; });
 
 TEST(PrefilterLayer, StepLimitLeavesTheSearchToBoost) {
     const compile_result p = pattern::compile("(\\d{4})-(\\d{2})");
     ASSERT_TRUE(p);
-    const result_set results =
-        p.compiled->search_all("2026-12 中", true, {{}, nullptr, {10'000}});
+    const result_set results = p.compiled->search_all("2026-12 中", true, {{}, nullptr, {10'000}});
     EXPECT_EQ(results.layer(), matcher_layer::plain);
     EXPECT_EQ(results.size(), 1u);
 }

@@ -110,6 +110,25 @@ TEST(Errors, EndlessRecursionAsBoostFindsIt) {
     }
 }
 
+// The check runs over the matcher's own states, whose layout decides it: the top level's
+// alternatives stand before the start that "(?0)" enters, a repeat is reached again by its back
+// jump, a conditional ends its walk. Each row once disagreed with Boost.
+TEST(Errors, EndlessRecursionOverTheMatchersStates) {
+    const std::pair<const char*, bool> rows[] = {
+        {"\\z|(?0)", true},           {"(?1)+()", false},   {"(?+1)?()", false},
+        {"(?1){2,}()", false},        {"(?1)?\?()", false}, {"(?&n)?\?(?'n')", false},
+        {"(?s)?(?0)b", true},         {"(?(1))(?R)", true}, {"(?(?<=a))(?0)", true},
+        {"(?>(?i:|(?-i)(?0)))", true}};
+    for (const auto& [pattern, compiles] : rows) {
+        for (const bool case_sensitive : {true, false}) {
+            EXPECT_EQ(static_cast<bool>(parse(pattern, {.case_sensitive = case_sensitive})),
+                      compiles)
+                << pattern;
+            EXPECT_EQ(testing::disagreement(pattern, case_sensitive), "") << pattern;
+        }
+    }
+}
+
 // Boost gives up past 400 nested bodies; "(?i)" and "\\R" each count as bodies too.
 TEST(Errors, NestingAsDeepAsBoostAllows) {
     const auto nested = [](std::size_t depth, std::string_view inside) {
