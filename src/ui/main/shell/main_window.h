@@ -41,6 +41,7 @@ class QTimer;
 
 namespace kestrune::ui {
 
+class DiagramPage;
 class ExportRunner;
 class FileLoader;
 class MatchHighlighter;
@@ -48,6 +49,7 @@ class MatchNavigation;
 class MatchToolTips;
 class MatchListModel;
 class PatternBoxMenu;
+class PatternReader;
 class RecentFilesMenu;
 class SearchRunner;
 class ShownRun;
@@ -92,7 +94,6 @@ public:
     /// The open button's menu of the files opened lately.
     [[nodiscard]] RecentFilesMenu& recentFiles() const { return *m_recentFiles; }
 
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,6 +111,7 @@ private:
     /// The workbench's 解释 and 图示 tabs, on the pattern box and the options
     /// (main_window_tools.cpp).
     void installExplainTools();
+    void installStopFinder(PatternReader& reader, DiagramPage& diagram);
 
     void runSearch();
     void instantRun();

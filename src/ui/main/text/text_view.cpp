@@ -443,6 +443,7 @@ void TextView::paintEvent(QPaintEvent* event) {
         };
         QList<QTextLayout::FormatRange> formats;
         for (const TextMark& mark : m_marks) {
+            if (mark.bar) continue;
             if (mark.end <= segment->bounds.start || mark.start >= segment->bounds.end) continue;
             QTextCharFormat format;
             format.setBackground(mark.background);
@@ -451,6 +452,18 @@ void TextView::paintEvent(QPaintEvent* event) {
         }
         if (focused && hasSelection()) range(selectionStart(), selectionEnd(), selected, formats);
         segment->layout.draw(&painter, QPointF(margin, segmentTop), formats, segmentRows);
+        for (const TextMark& mark : m_marks) {
+            // A place: the end of a line belongs to its last segment.
+            if (!mark.bar || mark.start < segment->bounds.start ||
+                mark.start > segment->bounds.end ||
+                (mark.start == segment->bounds.end && !segment->bounds.last))
+                continue;
+            painter.save();
+            painter.setPen(mark.background);  // drawCursor fills with the pen's colour
+            segment->layout.drawCursor(&painter, QPointF(margin, segmentTop),
+                                       segment->indexOf(mark.start), 2);
+            painter.restore();
+        }
         const bool caretHere = m_caret >= segment->bounds.start && m_caret <= segment->bounds.end &&
                                (m_caret < segment->bounds.end || segment->bounds.last);
         if (focused && m_caretShown && !m_readOnly && caretHere) {
