@@ -43,7 +43,8 @@ double median_milliseconds(int runs, F&& f) {
 // A pattern of at least `nodes` nodes, made of pieces users write.
 std::string pattern_of(std::size_t nodes) {
     const std::string piece = R"((?<d>\d{2,4})[-/.]|\bfoo(?!bar)\w+?|)";
-    const std::size_t per_piece = kestrune::syntax::parse(piece).tree->nodes.size();
+    const std::size_t per_piece = kestrune::syntax::parse(piece + piece).tree->nodes.size() -
+                                  kestrune::syntax::parse(piece).tree->nodes.size();
     std::string pattern;
     for (std::size_t made = 0; made < nodes; made += per_piece) pattern += piece;
     return pattern + "end";

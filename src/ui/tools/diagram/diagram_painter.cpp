@@ -4,11 +4,14 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSaveFile>
 #include <QSvgGenerator>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -42,6 +45,29 @@ const box_colours colours[] = {
 
 QString fromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The part of the segment from `a` to `b` that lies in `r`, if any (Liang and Barsky's way).
+std::optional<QLineF> clipped(QPointF a, QPointF b, const QRectF& r) {
+    const QPointF along = b - a;
+    const double towards[4] = {-along.x(), along.x(), -along.y(), along.y()};
+    const double room[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(),
+                            r.bottom() - a.y()};
+    double from = 0;
+    double to = 1;
+    for (int side = 0; side < 4; ++side) {
+        if (towards[side] == 0) {
+            if (room[side] < 0) return std::nullopt;  // parallel to the side, outside it
+            continue;
+        }
+        const double t = room[side] / towards[side];
+        if (towards[side] < 0)
+            from = std::max(from, t);
+        else
+            to = std::min(to, t);
+        if (from > to) return std::nullopt;
+    }
+    return QLineF(a + from * along, a + to * along);
 }
 
 QRectF toQt(const explain::rect& r) {
@@ -159,10 +185,18 @@ std::size_t paintDiagram(QPainter& painter, const explain::diagram& d, const QFo
     painter.setPen(QPen(QColor(0x33, 0x33, 0x33), 1.5));
     painter.setBrush(Qt::NoBrush);
     for (const explain::rail& r : d.rails) {
-        QPolygonF line;
-        for (const explain::point& p : r.points) line << QPointF(p.x, p.y);
-        // A rail is a straight line or an elbow: its bounds, widened to a line's width.
-        if (seen(line.boundingRect().adjusted(-1, -1, 1, 1))) painter.drawPolyline(line);
+        if (sight.isNull()) {
+            QPolygonF line;
+            for (const explain::point& p : r.points) line << QPointF(p.x, p.y);
+            painter.drawPolyline(line);
+            continue;
+        }
+        // A rail may run the drawing's whole length: only its part in sight is drawn.
+        for (std::size_t i = 1; i < r.points.size(); ++i) {
+            const explain::point& a = r.points[i - 1];
+            const explain::point& b = r.points[i];
+            if (const auto part = clipped({a.x, a.y}, {b.x, b.y}, sight)) painter.drawLine(*part);
+        }
     }
     QFont noteFont = font;
     noteFont.setItalic(true);
@@ -170,11 +204,10 @@ std::size_t paintDiagram(QPainter& painter, const explain::diagram& d, const QFo
     painter.setFont(noteFont);
     painter.setPen(QColor(0x80, 0x40, 0x00));
     for (const explain::note& n : d.notes) {
-        const QString text = fromUtf8(n.text);
-        if (!seen(
-                QRectF(n.at.x, n.at.y, noteMetrics.horizontalAdvance(text), noteMetrics.height())))
-            continue;
-        painter.drawText(QPointF(n.at.x, n.at.y + noteMetrics.ascent()), text);
+        // No glyph is wider than the line is high: a bound on the text's width, unmeasured.
+        const double widest = static_cast<double>(n.text.size()) * noteMetrics.height();
+        if (!seen(QRectF(n.at.x, n.at.y, widest, noteMetrics.height()))) continue;
+        painter.drawText(QPointF(n.at.x, n.at.y + noteMetrics.ascent()), fromUtf8(n.text));
     }
     std::size_t painted = 0;
     for (std::size_t i = 0; i < d.boxes.size(); ++i) {
