@@ -458,11 +458,13 @@ void TextView::paintEvent(QPaintEvent* event) {
                 mark.start > segment->bounds.end ||
                 (mark.start == segment->bounds.end && !segment->bounds.last))
                 continue;
-            painter.save();
-            painter.setPen(mark.background);  // drawCursor fills with the pen's colour
-            segment->layout.drawCursor(&painter, QPointF(margin, segmentTop),
-                                       segment->indexOf(mark.start), 2);
-            painter.restore();
+            // Not drawCursor: it inverts what is under it, whatever the colour.
+            const int index = segment->indexOf(mark.start);
+            const QTextLine line = segment->layout.lineForTextPosition(index);
+            if (!line.isValid()) continue;
+            painter.fillRect(
+                QRectF(margin + line.cursorToX(index) - 1, segmentTop + line.y(), 2, line.height()),
+                mark.background);
         }
         const bool caretHere = m_caret >= segment->bounds.start && m_caret <= segment->bounds.end &&
                                (m_caret < segment->bounds.end || segment->bounds.last);
