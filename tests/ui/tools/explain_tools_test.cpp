@@ -23,6 +23,8 @@
 #include "diagram_page.h"
 #include "explain_page.h"
 #include "match_highlighter.h"
+#include "pattern_reading.h"
+#include "stop_finder.h"
 #include "window_fixture.h"
 #include "workbench.h"
 
@@ -31,6 +33,8 @@ using kestrune::ui::DiagramCanvas;
 using kestrune::ui::DiagramPage;
 using kestrune::ui::ExplainPage;
 using kestrune::ui::MatchHighlighter;
+using kestrune::ui::PatternReader;
+using kestrune::ui::StopFinder;
 using kestrune::ui::TextMark;
 using kestrune::ui::test::Window;
 
@@ -49,6 +53,7 @@ private slots:
     void diagramShowsWhereItStops();
     void groupsShowWhatThePickedMatchTook();
     void textBoxShowsWhereItStops();
+    void runBeforeItsPatternIsReadIsAnswered();
     void lineMenuShowsWhereItStops_data();
     void lineMenuShowsWhereItStops();
     void largeTreeIsDrawnWhereInSight();
@@ -356,6 +361,29 @@ void ExplainToolsTest::textBoxShowsWhereItStops() {
     w.textBox()->setCaret(0);
     w.textBox()->insertText(u"a"_s);
     QCOMPARE(stopMarks(w), QStringList());
+}
+
+// A long pattern is read on a worker: the run that found nothing may be shown before its
+// pattern has been read, and is answered once it has.
+void ExplainToolsTest::runBeforeItsPatternIsReadIsAnswered() {
+    QPlainTextEdit box;
+    const kestrune::syntax::options options;
+    PatternReader reader(&box, [options] { return options; });
+    StopFinder finder(reader);
+    QString pattern = u"x"_s;
+    while (pattern.size() <= PatternReader::read_at_once) pattern += u"(?:ab)?"_s;
+    pattern += u"Q"_s;
+    box.setPlainText(pattern);
+    QVERIFY(reader.reading()->pattern.empty());  // still being read
+    QSignalSpy changed(&finder, &StopFinder::changed);
+    finder.showRun(std::make_shared<const std::string>("xabz"), pattern.toStdString(), options,
+                   true, true);
+    QVERIFY(changed.wait(20000));
+    const auto shown = finder.shown();
+    QVERIFY(shown);
+    QCOMPARE(shown->stop.match_offset, std::optional<std::size_t>(0));
+    QCOMPARE(shown->stop.match_length, 3u);
+    QCOMPARE(shown->stop.matched_parts + 1, shown->stop.parts);  // all but the "Q"
 }
 
 void ExplainToolsTest::lineMenuShowsWhereItStops_data() {

@@ -71,7 +71,9 @@ void MainWindow::installStopFinder(PatternReader& reader, DiagramPage& diagram) 
     connect(textBox->document(), &TextDocument::changed, stops, &StopFinder::clear);
     connect(m_shownRun, &ShownRun::shown, stops, [this, stops] {
         const search::search_outcome& outcome = m_shownRun->outcome();
+        const search::search_options& options = m_shownRun->options();
         stops->showRun(outcome.text, m_shownRun->pattern(),
+                       {options.case_sensitive, options.multi_line},
                        outcome.status.what == search::run_status::kind::matches &&
                            outcome.status.match_count == 0,
                        outcome.text && holdsText(*outcome.text));

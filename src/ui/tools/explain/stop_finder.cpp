@@ -10,27 +10,43 @@ namespace kestrune::ui {
 
 StopFinder::StopFinder(PatternReader& reader, QObject* parent)
     : QObject(parent), m_reader(reader), m_job(new BackgroundJob(this)) {
-    connect(&reader, &PatternReader::read, this, &StopFinder::clear);
+    connect(&reader, &PatternReader::read, this, [this] {
+        drop();
+        startRun();
+    });
 }
 
-void StopFinder::clear() {
+void StopFinder::drop() {
     m_job->stop();
     if (!m_shown) return;
     m_shown.reset();
     emit changed();
 }
 
+void StopFinder::clear() {
+    m_emptyRun.reset();
+    drop();
+}
+
 void StopFinder::showRun(std::shared_ptr<const std::string> text, const std::string& pattern,
-                         bool foundNothing, bool inTextBox) {
+                         const syntax::options& options, bool foundNothing, bool inTextBox) {
     clear();
+    if (!foundNothing || !text || text->empty()) return;
+    m_emptyRun = EmptyRun{std::move(text), pattern, options, inTextBox};
+    startRun();
+}
+
+void StopFinder::startRun() {
     const auto reading = m_reader.reading();
-    if (!foundNothing || !text || text->empty() || !reading->tree || reading->pattern != pattern)
+    if (!m_emptyRun || reading->pattern != m_emptyRun->pattern ||
+        reading->options.case_sensitive != m_emptyRun->options.case_sensitive ||
+        reading->options.multi_line != m_emptyRun->options.multi_line)
         return;
-    start([text = std::move(text)] { return text; }, 0, std::nullopt, inTextBox);
+    start([text = m_emptyRun->text] { return text; }, 0, std::nullopt, m_emptyRun->inTextBox);
 }
 
 void StopFinder::findInLine(const document::text_snapshot& text, std::size_t line) {
-    clear();
+    drop();
     if (line >= text.line_count()) return;
     const std::size_t from = text.line_start(line);
     const std::size_t length = text.line_end(line) - from;

@@ -44,14 +44,15 @@ public:
     /// What is shown now; null for nothing.
     [[nodiscard]] std::shared_ptr<const StopShown> shown() const { return m_shown; }
 
-    /// A run of `pattern` over `text` is shown. When it found nothing, works out where the
-    /// pattern read last stops in `text` (`inTextBox`: the text box still holds it); any run
-    /// takes away what was shown.
+    /// A run of `pattern` with `options` over `text` is shown. When it found nothing, works out
+    /// where the pattern stops in `text` (`inTextBox`: the text box still holds it), as soon as
+    /// the pattern box's pattern has been read (a long one is read on a worker, and may come
+    /// after its run); any run takes away what was shown.
     void showRun(std::shared_ptr<const std::string> text, const std::string& pattern,
-                 bool foundNothing, bool inTextBox);
+                 const syntax::options& options, bool foundNothing, bool inTextBox);
     /// Works out where the pattern read last stops in line `line` of `text`, the text box's.
     void findInLine(const document::text_snapshot& text, std::size_t line);
-    /// Stops the work and takes away what was shown.
+    /// Stops the work and takes away what was shown (the text changed: so does the run).
     void clear();
 
 signals:
@@ -62,10 +63,23 @@ private:
     /// The text to search, made on the worker.
     using TextSource = std::function<std::shared_ptr<const std::string>()>;
     void start(TextSource text, std::size_t base, std::optional<std::size_t> line, bool inTextBox);
+    /// Works out where the last run's pattern stops in its text, once it is the pattern read.
+    void startRun();
+    /// Stops the work and takes away what was shown.
+    void drop();
+
+    /// The run shown last, when it found nothing.
+    struct EmptyRun {
+        std::shared_ptr<const std::string> text;
+        std::string pattern;
+        syntax::options options;
+        bool inTextBox = true;
+    };
 
     PatternReader& m_reader;
     BackgroundJob* m_job;
     std::shared_ptr<const StopShown> m_shown;
+    std::optional<EmptyRun> m_emptyRun;
 };
 
 }  // namespace kestrune::ui
