@@ -213,25 +213,32 @@ private:
         return row(std::move(parts));
     }
 
-    // Alternatives stacked, joined by rails on the left and the right.
+    // Alternatives stacked, joined by rails on the left and the right: the first branch's rail
+    // runs straight through, a trunk goes down each side to the last branch, and a short rail
+    // joins each other branch to the trunks (a thousand branches make no thousand long rails).
     piece stack(std::vector<piece> branches) {
         piece out;
         double inner = 0;
         for (const piece& b : branches) inner = std::max(inner, b.width);
         out.width = inner + 2 * branch_inset;
+        const double left = branch_inset / 2;
+        const double right = out.width - branch_inset / 2;
         double y = 0;
         for (std::size_t i = 0; i < branches.size(); ++i) {
-            if (i == 0) out.base = branches[i].base;
             const double rail_y = y + branches[i].base;
             const double end = branch_inset + branches[i].width;
-            out.rails.push_back({{{0, out.base},
-                                  {branch_inset / 2, out.base},
-                                  {branch_inset / 2, rail_y},
-                                  {branch_inset, rail_y}}});
-            out.rails.push_back({{{end, rail_y},
-                                  {out.width - branch_inset / 2, rail_y},
-                                  {out.width - branch_inset / 2, out.base},
-                                  {out.width, out.base}}});
+            if (i == 0) {
+                out.base = rail_y;
+                out.rails.push_back({{{0, rail_y}, {branch_inset, rail_y}}});
+                out.rails.push_back({{{end, rail_y}, {out.width, rail_y}}});
+            } else {
+                out.rails.push_back({{{left, rail_y}, {branch_inset, rail_y}}});
+                out.rails.push_back({{{end, rail_y}, {right, rail_y}}});
+            }
+            if (i + 1 == branches.size() && i > 0) {
+                out.rails.push_back({{{left, out.base}, {left, rail_y}}});
+                out.rails.push_back({{{right, out.base}, {right, rail_y}}});
+            }
             const double height = branches[i].height;
             put(out, std::move(branches[i]), branch_inset, y, 0);
             y += height + branch_gap;

@@ -3,9 +3,16 @@
 // The workbench's 解释 and 图示 tabs in the main window: typing a pattern explains and draws
 // it, the caret in the pattern box picks its line and its box, picking a line selects its part
 // of the pattern, hovering a box marks it, and the diagram is exported.
+#include <syntax/parse.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -15,6 +22,9 @@
 #include "diagram_canvas.h"
 #include "diagram_page.h"
 #include "explain_page.h"
+#include "match_highlighter.h"
+#include "pattern_reading.h"
+#include "stop_finder.h"
 #include "window_fixture.h"
 #include "workbench.h"
 
@@ -22,6 +32,10 @@ using namespace Qt::StringLiterals;
 using kestrune::ui::DiagramCanvas;
 using kestrune::ui::DiagramPage;
 using kestrune::ui::ExplainPage;
+using kestrune::ui::MatchHighlighter;
+using kestrune::ui::PatternReader;
+using kestrune::ui::StopFinder;
+using kestrune::ui::TextMark;
 using kestrune::ui::test::Window;
 
 class ExplainToolsTest : public QObject {
@@ -38,6 +52,11 @@ private slots:
     void diagramIsExported();
     void diagramShowsWhereItStops();
     void groupsShowWhatThePickedMatchTook();
+    void textBoxShowsWhereItStops();
+    void runBeforeItsPatternIsReadIsAnswered();
+    void lineMenuShowsWhereItStops_data();
+    void lineMenuShowsWhereItStops();
+    void largeTreeIsDrawnWhereInSight();
 };
 
 namespace {
@@ -83,6 +102,21 @@ void movePointer(QWidget* canvas, QPoint at) {
     QMouseEvent move(QEvent::MouseMove, QPointF(at), canvas->mapToGlobal(QPointF(at)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(canvas, &move);
+}
+
+/// The text box's marks of where the pattern stops: the part matched, the place where the next
+/// part fails (a bar) and the character there, as byte ranges "green a-b", "bar a", "red a-b".
+QStringList stopMarks(const Window& w) {
+    QStringList marks;
+    for (const TextMark& m : w.textBox()->marks()) {
+        if (m.bar && m.background == MatchHighlighter::stopPlaceColour)
+            marks << u"bar %1"_s.arg(m.start);
+        else if (m.background == MatchHighlighter::stopMatchedColour)
+            marks << u"green %1-%2"_s.arg(m.start).arg(m.end);
+        else if (m.background == MatchHighlighter::stopFailingColour)
+            marks << u"red %1-%2"_s.arg(m.start).arg(m.end);
+    }
+    return marks;
 }
 
 void setCaret(QPlainTextEdit* box, int unit) {
@@ -297,6 +331,146 @@ void ExplainToolsTest::groupsShowWhatThePickedMatchTook() {
     // A new run: the picked match is gone, and so are the captured texts.
     w.textBox()->setPlainText(u"1999-12"_s);
     QTRY_VERIFY(page->canvas()->captured().empty());
+}
+
+void ExplainToolsTest::textBoxShowsWhereItStops() {
+    // In the compact window: the marks are wherever the text box is.
+    Window w;
+    w.textBox()->setPlainText(u"on 2024-13x"_s);
+    w.patternBox()->setPlainText(u"\\d{4}-\\d{2}-\\d{2}"_s);
+    // "2024-13" matched; the next part, "-", fails at the "x".
+    const QStringList stopped = {u"green 3-10"_s, u"bar 10"_s, u"red 10-11"_s};
+    QTRY_COMPARE(stopMarks(w), stopped);
+
+    // A run that finds matches takes them away, and so does a pattern that matches nowhere at all.
+    w.patternBox()->setPlainText(u"\\d{4}"_s);
+    w.finishRun();
+    QTRY_COMPARE(stopMarks(w), QStringList());
+    QVERIFY(!w.textBox()->marks().empty());  // the match's own mark
+    w.patternBox()->setPlainText(u"\\d{4}-\\d{2}-\\d{2}"_s);
+    QTRY_COMPARE(stopMarks(w), stopped);
+    w.patternBox()->setPlainText(u"zz"_s);
+    w.finishRun();
+    QTRY_COMPARE(stopMarks(w), QStringList());
+
+    // A match that ends at the end of its line: the place is a bar alone, there is no character.
+    w.textBox()->setPlainText(u"é2024-13\nx"_s);
+    w.patternBox()->setPlainText(u"\\d{4}-\\d{2}-\\d{2}"_s);
+    QTRY_COMPARE(stopMarks(w), (QStringList{u"green 2-9"_s, u"bar 9"_s}));
+    // An edit of the text takes the marks away at once: they describe a text that is gone.
+    w.textBox()->setCaret(0);
+    w.textBox()->insertText(u"a"_s);
+    QCOMPARE(stopMarks(w), QStringList());
+}
+
+// A long pattern is read on a worker: the run that found nothing may be shown before its
+// pattern has been read, and is answered once it has.
+void ExplainToolsTest::runBeforeItsPatternIsReadIsAnswered() {
+    QPlainTextEdit box;
+    const kestrune::syntax::options options;
+    PatternReader reader(&box, [options] { return options; });
+    StopFinder finder(reader);
+    QString pattern = u"x"_s;
+    while (pattern.size() <= PatternReader::read_at_once) pattern += u"(?:ab)?"_s;
+    pattern += u"Q"_s;
+    box.setPlainText(pattern);
+    QVERIFY(reader.reading()->pattern.empty());  // still being read
+    QSignalSpy changed(&finder, &StopFinder::changed);
+    finder.showRun(std::make_shared<const std::string>("xabz"), pattern.toStdString(), options,
+                   true, true);
+    QVERIFY(changed.wait(20000));
+    const auto shown = finder.shown();
+    QVERIFY(shown);
+    QCOMPARE(shown->stop.match_offset, std::optional<std::size_t>(0));
+    QCOMPARE(shown->stop.match_length, 3u);
+    QCOMPARE(shown->stop.matched_parts + 1, shown->stop.parts);  // all but the "Q"
+}
+
+void ExplainToolsTest::lineMenuShowsWhereItStops_data() {
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QStringList>("marks");
+    QTest::addColumn<QString>("message");
+    // The run over the whole text finds the date on the first line; the menu asks of one line.
+    QTest::newRow("a line without a match")
+        << 1 << QStringList{u"green 19-26"_s, u"bar 26"_s, u"red 26-27"_s}
+        << u"第 2 行没有匹配：前 3 部分「\\d{4}-\\d{2}」在第 4 个字节处匹配了 7 个字节，"
+           "下一部分「-」无法接上"_s;
+    QTest::newRow("a line with a match")
+        << 0 << QStringList{u"green 4-14"_s}
+        << u"第 1 行中整个表达式都能匹配：在第 4 个字节处匹配了 10 个字节"_s;
+}
+
+void ExplainToolsTest::lineMenuShowsWhereItStops() {
+    QFETCH(int, line);
+    QFETCH(QStringList, marks);
+    QFETCH(QString, message);
+    Window w;
+    DiagramPage* page = diagramPage(w);
+    w.textBox()->setPlainText(u"foo 2024-12-01\nabc 2024-13x\nend"_s);
+    w.patternBox()->setPlainText(u"\\d{4}-\\d{2}-\\d{2}"_s);
+    QCOMPARE(w.shownLines().size(), 1);
+    QCOMPARE(stopMarks(w), QStringList());
+
+    // The menu opened over the line (the caret stays elsewhere: the pointer's line counts).
+    w.textBox()->setCaret(w.textBox()->snapshot().size());
+    const std::size_t onLine =
+        w.textBox()->snapshot().line_start(static_cast<std::size_t>(line)) + 2;
+    const QPoint at = w.textBox()->cursorRect(onLine).center() + QPoint(2, 0);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, w.textBox()->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(w.textBox()->viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction* action = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == u"在此行查看匹配停在哪里"_s) action = a;
+    QVERIFY(action);
+    QVERIFY(action->isEnabled());
+    QSignalSpy stopped(page, &DiagramPage::stopShown);
+    action->trigger();
+    menu->close();
+    QTRY_COMPARE(stopMarks(w), marks);
+    QVERIFY(stopped.count() > 0 || stopped.wait(10000));
+    QCOMPARE(page->messageLine()->text(), message);
+    // The run shown did not change: its match keeps its mark.
+    QCOMPARE(w.shownLines().size(), 1);
+}
+
+void ExplainToolsTest::largeTreeIsDrawnWhereInSight() {
+    Window w;
+    DiagramPage* page = diagramPage(w);
+    QString pattern;
+    for (int i = 0; i < 1000; ++i) pattern += u"(?:a|b\\d)"_s;
+    pattern += u"end"_s;
+    QSignalSpy drawn(page, &DiagramPage::drawn);
+    w.patternBox()->setPlainText(pattern);
+    QVERIFY(drawn.wait(20000));
+    DiagramCanvas* canvas = page->canvas();
+    const auto& d = canvas->diagram();
+    // Over 5000 nodes, each group a frame round its two branches' boxes.
+    QVERIFY(kestrune::syntax::parse(pattern.toStdString()).tree->nodes.size() > 5000);
+    QVERIFY2(d.boxes.size() > 4000, qPrintable(QString::number(d.boxes.size())));
+    QVERIFY(page->messageLine()->isHidden());
+    QCOMPARE(canvas->size(), canvas->sizeHint());
+
+    // The far end, in sight: its boxes are painted, and only those near it.
+    auto* scroll = page->findChild<QScrollArea*>();
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+    const QRect sight(scroll->widget()->mapFrom(scroll->viewport(), QPoint(0, 0)),
+                      scroll->viewport()->size());
+    const QImage image = canvas->grab(sight).toImage();
+    QVERIFY2(canvas->boxesPainted() > 5 && canvas->boxesPainted() < 200,
+             qPrintable(QString::number(canvas->boxesPainted())));
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != Qt::white) ++inked;
+    QVERIFY2(inked > 500, qPrintable(QString::number(inked)));
+    // The last box before the end mark is the text "end", and it is in sight.
+    std::size_t last = d.boxes.size();
+    for (std::size_t i = 0; i < d.boxes.size(); ++i)
+        if (d.boxes[i].label == "end") last = i;
+    QVERIFY(last < d.boxes.size());
+    QVERIFY(sight.contains(canvas->boxPlace(last)));
 }
 
 QTEST_MAIN(ExplainToolsTest)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "segment_text.h"
 #include "text_view.h"
 
 namespace kestrune::ui {
@@ -38,7 +39,35 @@ void MatchHighlighter::setPicked(int row) {
     refresh();
 }
 
+void MatchHighlighter::showStop(std::size_t start, std::size_t end, bool failing) {
+    const document::text_snapshot& text = m_textBox->snapshot();
+    end = std::min(end, text.size());
+    start = std::min(start, end);
+    m_stopMarks.clear();
+    if (start < end) m_stopMarks.push_back({start, end, stopMatchedColour, {}});
+    if (failing) {
+        m_stopMarks.push_back({end, end, stopPlaceColour, {}, true});
+        std::size_t next = end;
+        if (next < text.size() && text.at(next) != '\n') {
+            ++next;
+            while (next < text.size() && !startsCharacter(text.at(next))) ++next;
+            m_stopMarks.push_back({end, next, stopFailingColour, {}});
+        }
+    }
+    refresh();
+}
+
+void MatchHighlighter::clearStop() {
+    if (m_stopMarks.empty()) return;
+    m_stopMarks.clear();
+    refresh();
+}
+
 void MatchHighlighter::textEdited() {
+    if (!m_stopMarks.empty()) {
+        m_stopMarks.clear();  // they describe a text that is gone
+        if (!m_current && m_picked < 0) refresh();
+    }
     if (!m_current && m_picked < 0) return;
     m_current = false;
     m_picked = -1;
@@ -96,6 +125,7 @@ void MatchHighlighter::refresh() {
                              palette.color(QPalette::Active, QPalette::HighlightedText)});
         }
     }
+    marks.insert(marks.end(), m_stopMarks.begin(), m_stopMarks.end());
     m_textBox->setMarks(std::move(marks));
 }
 

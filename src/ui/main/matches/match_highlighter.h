@@ -7,10 +7,11 @@
 
 #include <QColor>
 #include <QObject>
+#include <vector>
+
+#include "text_view.h"
 
 namespace kestrune::ui {
-
-class TextView;
 
 /// Marks the matches of the last run in the text box: every match in sight in a soft colour,
 /// the picked one in the selection colour, which shows whether or not the text box has the
@@ -30,6 +31,11 @@ public:
     /// Draws the marks of matches that are not picked dimmed while they belong to a pattern
     /// other than the one typed.
     void setDimmed(bool dimmed);
+    /// Where a pattern stops: bytes [start, end) of the text box's text that its leading part
+    /// matched, then, when `failing`, the place at `end` where its next part fails (a bar and
+    /// the character after it). Drawn over the matches' marks until cleared or the text is edited.
+    void showStop(std::size_t start, std::size_t end, bool failing);
+    void clearStop();
     /// Marks match `row` as picked; -1 for none.
     void setPicked(int row);
     /// The match that holds byte `position` of the text box's text, or -1.
@@ -42,6 +48,10 @@ public:
     static constexpr QColor matchColour{255, 234, 150};
     /// Their background while dimmed.
     static constexpr QColor dimmedMatchColour{228, 226, 218};
+    /// The part a pattern's leading part matched, and the place where its next part fails.
+    static constexpr QColor stopMatchedColour{190, 236, 196};
+    static constexpr QColor stopFailingColour{255, 176, 176};
+    static constexpr QColor stopPlaceColour{208, 32, 32};
     /// Most matches marked at once (a screenful holds far fewer).
     static constexpr std::size_t most_marked = 20000;
 
@@ -62,6 +72,7 @@ private:
     bool m_current = false;
     bool m_dimmed = false;
     int m_picked = -1;
+    std::vector<TextMark> m_stopMarks;  ///< where a pattern stops
 };
 
 }  // namespace kestrune::ui

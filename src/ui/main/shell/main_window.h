@@ -44,6 +44,7 @@ class QTimer;
 
 namespace kestrune::ui {
 
+class DiagramPage;
 class ExportRunner;
 class FileLoader;
 class MatchHighlighter;
@@ -52,6 +53,7 @@ class MatchTable;
 class MatchToolTips;
 class MatchListModel;
 class PatternBoxMenu;
+class PatternReader;
 class RecentFilesMenu;
 class SearchRunner;
 class ShownRun;
@@ -113,6 +115,7 @@ private:
     /// The workbench's 解释 and 图示 tabs, on the pattern box and the options
     /// (main_window_tools.cpp).
     void installExplainTools();
+    void installStopFinder(PatternReader& reader, DiagramPage& diagram);
 
     void runSearch();
     void instantRun();

@@ -1,18 +1,25 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAction>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <algorithm>
 
 #include "diagram_page.h"
 #include "explain_page.h"
 #include "main_window.h"
+#include "match_highlighter.h"
 #include "pattern_reading.h"
 #include "shown_run.h"
+#include "stop_finder.h"
+#include "text_view.h"
 #include "workbench.h"
 
 namespace kestrune::ui {
+
+using namespace Qt::StringLiterals;
 
 void MainWindow::installExplainTools() {
     auto* reader = new PatternReader(
@@ -29,14 +36,9 @@ void MainWindow::installExplainTools() {
     m_workbench->setToolPage(u"解释", new ExplainPage(*reader));
     auto* diagram = new DiagramPage(*reader);
     m_workbench->setToolPage(u"图示", diagram);
-    // A run that found nothing: the diagram shows how far the pattern gets in the text.
-    connect(m_shownRun, &ShownRun::shown, diagram, [this, diagram] {
-        const search::search_outcome& outcome = m_shownRun->outcome();
-        diagram->showRun(outcome.text, m_shownRun->pattern(),
-                         outcome.status.what == search::run_status::kind::matches &&
-                             outcome.status.match_count == 0);
-        diagram->showCaptures(m_shownRun->pattern(), {});
-    });
+    connect(m_shownRun, &ShownRun::shown, diagram,
+            [this, diagram] { diagram->showCaptures(m_shownRun->pattern(), {}); });
+    installStopFinder(*reader, *diagram);
     // The picked match: the groups' boxes say what each group took.
     connect(
         m_controls.matchList->selectionModel(), &QItemSelectionModel::currentRowChanged, diagram,
@@ -59,6 +61,44 @@ void MainWindow::installExplainTools() {
             }
             diagram->showCaptures(m_shownRun->pattern(), groups);
         });
+}
+
+// Where the pattern stops, worked out once for the diagram and the text box: after a run that
+// found nothing, or over one line picked from the text box's menu.
+void MainWindow::installStopFinder(PatternReader& reader, DiagramPage& diagram) {
+    auto* stops = new StopFinder(reader, this);
+    TextView* textBox = m_controls.textBox;
+    connect(textBox->document(), &TextDocument::changed, stops, &StopFinder::clear);
+    connect(m_shownRun, &ShownRun::shown, stops, [this, stops] {
+        const search::search_outcome& outcome = m_shownRun->outcome();
+        const search::search_options& options = m_shownRun->options();
+        stops->showRun(outcome.text, m_shownRun->pattern(),
+                       {options.case_sensitive, options.multi_line},
+                       outcome.status.what == search::run_status::kind::matches &&
+                           outcome.status.match_count == 0,
+                       outcome.text && holdsText(*outcome.text));
+    });
+    connect(stops, &StopFinder::changed, this, [this, stops, &diagram] {
+        const std::shared_ptr<const StopShown> shown = stops->shown();
+        diagram.showStop(shown);
+        if (!shown || !shown->inTextBox || !shown->stop.match_offset) {
+            m_highlighter->clearStop();
+            return;
+        }
+        const std::size_t start = shown->base + *shown->stop.match_offset;
+        m_highlighter->showStop(start, start + shown->stop.match_length,
+                                shown->stop.failing.has_value());
+    });
+    connect(textBox, &TextView::menuOpening, stops,
+            [textBox, stops, &reader](QMenu* menu, std::size_t position) {
+                menu->addSeparator();
+                QAction* action = menu->addAction(u"在此行查看匹配停在哪里"_s, stops, [=] {
+                    const document::text_snapshot& text = textBox->snapshot();
+                    stops->findInLine(text, text.line_of(std::min(position, text.size())));
+                });
+                const auto reading = reader.reading();
+                action->setEnabled(reading->tree && !reading->pattern.empty());
+            });
 }
 
 }  // namespace kestrune::ui

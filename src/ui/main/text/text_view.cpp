@@ -456,6 +456,7 @@ void TextView::paintEvent(QPaintEvent* event) {
         };
         QList<QTextLayout::FormatRange> formats;
         for (const TextMark& mark : m_marks) {
+            if (mark.bar) continue;
             if (mark.end <= segment->bounds.start || mark.start >= segment->bounds.end) continue;
             QTextCharFormat format;
             format.setBackground(mark.background);
@@ -464,6 +465,20 @@ void TextView::paintEvent(QPaintEvent* event) {
         }
         if (focused && hasSelection()) range(selectionStart(), selectionEnd(), selected, formats);
         segment->layout.draw(&painter, QPointF(margin, segmentTop), formats, segmentRows);
+        for (const TextMark& mark : m_marks) {
+            // A place: the end of a line belongs to its last segment.
+            if (!mark.bar || mark.start < segment->bounds.start ||
+                mark.start > segment->bounds.end ||
+                (mark.start == segment->bounds.end && !segment->bounds.last))
+                continue;
+            // Not drawCursor: it inverts what is under it, whatever the colour.
+            const int index = segment->indexOf(mark.start);
+            const QTextLine line = segment->layout.lineForTextPosition(index);
+            if (!line.isValid()) continue;
+            painter.fillRect(
+                QRectF(margin + line.cursorToX(index) - 1, segmentTop + line.y(), 2, line.height()),
+                mark.background);
+        }
         const bool caretHere = m_caret >= segment->bounds.start && m_caret <= segment->bounds.end &&
                                (m_caret < segment->bounds.end || segment->bounds.last);
         if (focused && m_caretShown && !m_readOnly && caretHere) {

@@ -27,6 +27,7 @@ struct TextMark {
     std::size_t end = 0;
     QColor background;
     QColor foreground;  ///< invalid: the text's own colour
+    bool bar = false;   ///< drawn as a bar in `background` at `start` (a place, not a range)
 };
 
 /// The text box: a view of a TextDocument that lays out and draws only the rows in sight.
@@ -119,6 +120,9 @@ signals:
     void fileDropped(const QString& path);
     /// A large paste is being prepared (true) or is in (false).
     void pasting(bool busy);
+    /// The context menu is about to open for `position` (the place under the pointer, or the
+    /// caret when opened from the keyboard): others may add their actions to `menu`.
+    void menuOpening(QMenu* menu, std::size_t position);
 
 protected:
     bool event(QEvent* event) override;

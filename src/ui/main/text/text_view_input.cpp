@@ -293,6 +293,8 @@ QMenu* TextView::createContextMenu() {
 
 void TextView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createContextMenu();
+    emit menuOpening(
+        menu, event->reason() == QContextMenuEvent::Mouse ? positionAt(event->pos()) : m_caret);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

@@ -4,11 +4,16 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSaveFile>
 #include <QSvgGenerator>
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace kestrune::ui {
 
@@ -40,6 +45,29 @@ const box_colours colours[] = {
 
 QString fromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The part of the segment from `a` to `b` that lies in `r`, if any (Liang and Barsky's way).
+std::optional<QLineF> clipped(QPointF a, QPointF b, const QRectF& r) {
+    const QPointF along = b - a;
+    const double towards[4] = {-along.x(), along.x(), -along.y(), along.y()};
+    const double room[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(),
+                            r.bottom() - a.y()};
+    double from = 0;
+    double to = 1;
+    for (int side = 0; side < 4; ++side) {
+        if (towards[side] == 0) {
+            if (room[side] < 0) return std::nullopt;  // parallel to the side, outside it
+            continue;
+        }
+        const double t = room[side] / towards[side];
+        if (towards[side] < 0)
+            from = std::max(from, t);
+        else
+            to = std::min(to, t);
+        if (from > to) return std::nullopt;
+    }
+    return QLineF(a + from * along, a + to * along);
 }
 
 QRectF toQt(const explain::rect& r) {
@@ -124,53 +152,85 @@ explain::metrics diagramMetrics(const QFont& font) {
     // The bold captions are the widest texts: measure in bold so every label fits.
     QFont bold = font;
     bold.setBold(true);
-    auto measure = std::make_shared<QFontMetricsF>(bold);
+    // A large pattern repeats its labels ("a", "\\d", "组 3"): each is measured once. The cache
+    // belongs to one layout (one thread).
+    struct Measure {
+        QFontMetricsF metrics;
+        std::unordered_map<std::string, double> widths;
+    };
+    auto measure = std::make_shared<Measure>(Measure{QFontMetricsF(bold), {}});
     return {[measure](std::string_view text) {
-                return measure->horizontalAdvance(
-                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+                const auto [at, added] = measure->widths.try_emplace(std::string(text), 0.0);
+                if (added)
+                    at->second = measure->metrics.horizontalAdvance(
+                        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+                return at->second;
             },
-            std::max(16.0, measure->height())};
+            std::max(16.0, measure->metrics.height())};
 }
 
 explain::diagram layOutDiagram(const syntax::tree& t, const QFont& font) {
     return explain::lay_out(t, diagramMetrics(font));
 }
 
-void paintDiagram(QPainter& painter, const explain::diagram& d, const QFont& font,
-                  std::optional<std::size_t> highlighted, const std::vector<BoxMark>* marks) {
+std::size_t paintDiagram(QPainter& painter, const explain::diagram& d, const QFont& font,
+                         std::optional<std::size_t> highlighted, const std::vector<BoxMark>* marks,
+                         QRectF inSight) {
+    // Outlines and pens reach a little past a box's place.
+    const QRectF sight = inSight.isNull() ? QRectF() : inSight.adjusted(-4, -4, 4, 4);
+    const auto seen = [&sight](const QRectF& r) { return sight.isNull() || sight.intersects(r); };
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const double lineHeight = diagramMetrics(font).line_height;
     painter.setPen(QPen(QColor(0x33, 0x33, 0x33), 1.5));
     painter.setBrush(Qt::NoBrush);
     for (const explain::rail& r : d.rails) {
-        QPolygonF line;
-        for (const explain::point& p : r.points) line << QPointF(p.x, p.y);
-        painter.drawPolyline(line);
+        if (sight.isNull()) {
+            QPolygonF line;
+            for (const explain::point& p : r.points) line << QPointF(p.x, p.y);
+            painter.drawPolyline(line);
+            continue;
+        }
+        // A rail may run the drawing's whole length: only its part in sight is drawn.
+        for (std::size_t i = 1; i < r.points.size(); ++i) {
+            const explain::point& a = r.points[i - 1];
+            const explain::point& b = r.points[i];
+            if (const auto part = clipped({a.x, a.y}, {b.x, b.y}, sight)) painter.drawLine(*part);
+        }
     }
     QFont noteFont = font;
     noteFont.setItalic(true);
+    const QFontMetricsF noteMetrics(noteFont);
+    painter.setFont(noteFont);
+    painter.setPen(QColor(0x80, 0x40, 0x00));
     for (const explain::note& n : d.notes) {
-        painter.setFont(noteFont);
-        painter.setPen(QColor(0x80, 0x40, 0x00));
-        painter.drawText(QPointF(n.at.x, n.at.y + QFontMetricsF(noteFont).ascent()),
-                         fromUtf8(n.text));
+        // No glyph is wider than the line is high: a bound on the text's width, unmeasured.
+        const double widest = static_cast<double>(n.text.size()) * noteMetrics.height();
+        if (!seen(QRectF(n.at.x, n.at.y, widest, noteMetrics.height()))) continue;
+        painter.drawText(QPointF(n.at.x, n.at.y + noteMetrics.ascent()), fromUtf8(n.text));
     }
-    for (std::size_t i = 0; i < d.boxes.size(); ++i)
+    std::size_t painted = 0;
+    for (std::size_t i = 0; i < d.boxes.size(); ++i) {
+        if (!seen(toQt(d.boxes[i].place))) continue;
         paintBox(painter, d.boxes[i], font, lineHeight, highlighted == i);
+        ++painted;
+    }
     if (marks) {
         // A wide outline around each marked box: green where the pattern got, red where it
         // stopped.
         painter.setBrush(Qt::NoBrush);
         for (std::size_t i = 0; i < d.boxes.size() && i < marks->size(); ++i) {
             if ((*marks)[i] == BoxMark::none) continue;
+            const QRectF outline = toQt(d.boxes[i].place).adjusted(-3, -3, 3, 3);
+            if (!seen(outline)) continue;
             painter.setPen(QPen((*marks)[i] == BoxMark::passed ? QColor(0x2e, 0xa0, 0x43)
                                                                : QColor(0xd0, 0x20, 0x20),
                                 3));
-            painter.drawRoundedRect(toQt(d.boxes[i].place).adjusted(-3, -3, 3, 3), corner, corner);
+            painter.drawRoundedRect(outline, corner, corner);
         }
     }
     painter.restore();
+    return painted;
 }
 
 QString writeDiagramSvg(const explain::diagram& d, const QFont& font, const QString& path) {

@@ -6,6 +6,7 @@
 #include <syntax/tree.h>
 
 #include <QFont>
+#include <QRectF>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -26,10 +27,12 @@ namespace kestrune::ui {
 enum class BoxMark : std::uint8_t { none, passed, failed };
 
 /// Paints `d` at the painter's origin in `font`; the box `highlighted` (an index into d.boxes)
-/// drawn marked, and each box outlined by its mark in `marks` (by box, when given).
-void paintDiagram(QPainter& painter, const explain::diagram& d, const QFont& font,
-                  std::optional<std::size_t> highlighted = std::nullopt,
-                  const std::vector<BoxMark>* marks = nullptr);
+/// drawn marked, and each box outlined by its mark in `marks` (by box, when given). Only what
+/// reaches into `inSight` (the drawing's coordinates; null: all of it) is painted, so a drawing
+/// of any size costs what is in sight. Returns the boxes painted.
+std::size_t paintDiagram(QPainter& painter, const explain::diagram& d, const QFont& font,
+                         std::optional<std::size_t> highlighted = std::nullopt,
+                         const std::vector<BoxMark>* marks = nullptr, QRectF inSight = {});
 
 /// Writes `d` to `path` as SVG or, at `scale`, as PNG. Empty when written, else why not.
 [[nodiscard]] QString writeDiagramSvg(const explain::diagram& d, const QFont& font,

@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -60,14 +61,21 @@ QRect DiagramCanvas::boxPlace(std::size_t index) const {
 }
 
 QSize DiagramCanvas::sizeHint() const {
-    return {static_cast<int>(std::ceil(m_diagram.width * m_zoom)) + 1,
-            static_cast<int>(std::ceil(m_diagram.height * m_zoom)) + 1};
+    // A widget can be no larger than this; a drawing larger still is cut at its edge.
+    const auto side = [this](double length) {
+        return static_cast<int>(std::min<double>(std::ceil(length * m_zoom) + 1, QWIDGETSIZE_MAX));
+    };
+    return {side(m_diagram.width), side(m_diagram.height)};
 }
 
-void DiagramCanvas::paintEvent(QPaintEvent*) {
+void DiagramCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.scale(m_zoom, m_zoom);
-    paintDiagram(painter, m_diagram, m_font, m_highlighted, m_marks.empty() ? nullptr : &m_marks);
+    // Only the part the scroll area shows is painted: a drawing may be a million pixels wide.
+    const QRectF inSight(QRectF(event->rect()).topLeft() / m_zoom,
+                         QRectF(event->rect()).size() / m_zoom);
+    m_boxesPainted = paintDiagram(painter, m_diagram, m_font, m_highlighted,
+                                  m_marks.empty() ? nullptr : &m_marks, inSight);
     // What the groups captured, right of their captions.
     QFont bold = m_font;
     bold.setBold(true);
@@ -78,6 +86,8 @@ void DiagramCanvas::paintEvent(QPaintEvent*) {
     for (std::size_t i = 0; i < m_captured.size() && i < m_diagram.boxes.size(); ++i) {
         if (m_captured[i].isEmpty()) continue;
         const explain::box& b = m_diagram.boxes[i];
+        if (!inSight.intersects(QRectF(b.place.x, b.place.y, b.place.width, b.place.height)))
+            continue;
         const QString caption = QString::fromStdString(b.label);
         const double left = b.place.x + 8 + captionMetrics.horizontalAdvance(caption) + 6;
         const double width = b.place.right() - 6 - left;

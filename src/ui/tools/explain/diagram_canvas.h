@@ -44,6 +44,8 @@ public:
     [[nodiscard]] QRect boxPlace(std::size_t index) const;
 
     [[nodiscard]] QSize sizeHint() const override;
+    /// Boxes painted by the last paint (those in sight).
+    [[nodiscard]] std::size_t boxesPainted() const { return m_boxesPainted; }
 
 signals:
     /// The pointer moved onto a box, or off every box.
@@ -62,6 +64,7 @@ private:
     std::optional<std::size_t> m_hovered;
     std::vector<BoxMark> m_marks;
     std::vector<QString> m_captured;
+    std::size_t m_boxesPainted = 0;
 };
 
 }  // namespace kestrune::ui

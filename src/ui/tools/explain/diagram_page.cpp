@@ -16,6 +16,7 @@
 #include "diagram_canvas.h"
 #include "diagram_painter.h"
 #include "pattern_reading.h"
+#include "stop_finder.h"
 
 namespace kestrune::ui {
 
@@ -50,7 +51,7 @@ DiagramPage::DiagramPage(PatternReader& reader, QWidget* parent)
       m_scroll(new QScrollArea(this)),
       m_message(new QLabel(this)),
       m_export(new BackgroundJob(this)),
-      m_stops(new BackgroundJob(this)),
+      m_layout(new BackgroundJob(this)),
       m_choose(chooseByDialog) {
     setObjectName(u"图示"_s);
     m_canvas->setObjectName(u"图示画布"_s);
@@ -100,24 +101,44 @@ void DiagramPage::showReading() {
     // A hidden tab is brought up to date when it is shown: typing costs nothing meanwhile.
     m_stale = !isVisible();
     if (m_stale) return;
-    m_stops->stop();
-    m_stopMessage = false;
+    m_layout->stop();
     const auto reading = m_reader.reading();
+    if (reading == m_drawn) {
+        applyStop();  // it may have changed while the page was hidden
+        return;
+    }
     m_reader.markInBox(std::nullopt);
     if (reading->error) {
-        m_canvas->setDiagram({});
+        draw(reading, {});
         m_message->setText(u"表达式错误：%1"_s.arg(fromUtf8(reading->error->message)));
         m_message->show();
         return;
     }
-    if (reading->tree->nodes.size() > max_nodes) {
-        m_canvas->setDiagram({});
-        m_message->setText(u"表达式太长（%1 个节点），不画图示"_s.arg(reading->tree->nodes.size()));
-        m_message->show();
+    if (reading->tree->nodes.size() <= lay_out_at_once) {
+        draw(reading, layOutDiagram(*reading->tree, m_canvas->diagramFont()));
         return;
     }
+    // A large tree takes longer than a moment to measure and lay out: on a worker, and the
+    // drawing of the pattern before goes at once (its boxes would mark the wrong places).
+    draw(nullptr, {});
+    m_message->setText(u"正在排布图示（%1 个节点）…"_s.arg(reading->tree->nodes.size()));
+    m_message->show();
+    const QFont font = m_canvas->diagramFont();
+    m_layout->start([this, reading, font](std::stop_token, JobProgress&) {
+        auto d = std::make_shared<explain::diagram>(layOutDiagram(*reading->tree, font));
+        return [this, reading, d] {
+            if (reading == m_reader.reading()) draw(reading, std::move(*d));
+        };
+    });
+}
+
+void DiagramPage::draw(std::shared_ptr<const PatternReading> reading, explain::diagram d) {
+    m_drawn = std::move(reading);
+    m_stopMessage = false;
     m_message->hide();
-    m_canvas->setDiagram(layOutDiagram(*reading->tree, m_canvas->diagramFont()));
+    m_canvas->setDiagram(std::move(d));
+    applyStop();
+    if (m_drawn) emit drawn();
 }
 
 void DiagramPage::followCaret(std::uint32_t character) {
@@ -184,13 +205,19 @@ QString patternPart(const PatternReading& reading, const syntax::span& where) {
     return reading.text.mid(from, PatternReader::unitIndex(reading.text, where.char_end) - from);
 }
 
-QString stopText(const PatternReading& reading, const explain::stop_point& stop) {
-    QString text;
-    if (stop.matched_parts == 0) {
-        text = u"没有匹配：表达式的第一部分「%1」在文本中就找不到"_s.arg(
+QString stopText(const PatternReading& reading, const StopShown& shown) {
+    const explain::stop_point& stop = shown.stop;
+    const QString line = shown.line ? u"第 %1 行"_s.arg(*shown.line + 1) : QString();
+    QString text = line;
+    if (!stop.failing && stop.match_offset) {
+        text += (line.isEmpty() ? QString() : u"中"_s) +
+                u"整个表达式都能匹配：在第 %1 个字节处匹配了 %2 个字节"_s.arg(*stop.match_offset)
+                    .arg(stop.match_length);
+    } else if (stop.matched_parts == 0) {
+        text += u"没有匹配：表达式的第一部分「%1」在文本中就找不到"_s.arg(
             stop.failing ? patternPart(reading, *stop.failing) : reading.text);
     } else {
-        text =
+        text +=
             u"没有匹配：前 %1 部分「%2」在第 %3 个字节处匹配了 %4 个字节"_s.arg(stop.matched_parts)
                 .arg(patternPart(reading, stop.matched))
                 .arg(stop.match_offset.value_or(0))
@@ -204,47 +231,36 @@ QString stopText(const PatternReading& reading, const explain::stop_point& stop)
 
 }  // namespace
 
-void DiagramPage::showRun(std::shared_ptr<const std::string> text, const std::string& pattern,
-                          bool foundNothing) {
-    m_stops->stop();
+void DiagramPage::showStop(std::shared_ptr<const StopShown> stop) {
+    m_stop = std::move(stop);
+    if (!m_stale) applyStop();
+}
+
+void DiagramPage::applyStop() {
     if (!m_canvas->marks().empty()) m_canvas->setMarks({});
     if (m_stopMessage) {
         m_stopMessage = false;
         m_message->hide();
     }
-    const auto reading = m_reader.reading();
-    if (!foundNothing || !text || text->empty() || !reading->tree || reading->pattern != pattern ||
-        m_canvas->diagram().boxes.empty()) {
-        return;
+    if (!m_stop || !m_drawn || m_stop->reading != m_drawn) return;
+    // The top-level parts' boxes: green up to where it got, red for the next part.
+    const explain::stop_point& found = m_stop->stop;
+    const explain::diagram& d = m_canvas->diagram();
+    std::vector<BoxMark> marks(d.boxes.size(), BoxMark::none);
+    for (std::size_t i = 0; i < d.boxes.size(); ++i) {
+        const explain::box& b = d.boxes[i];
+        if (b.depth != 0 || b.style == explain::box_style::terminal) continue;
+        if (found.matched_parts > 0 && b.where.char_end <= found.matched.char_end)
+            marks[i] = BoxMark::passed;
+        else if (found.failing && b.where.char_begin >= found.failing->char_begin &&
+                 b.where.char_end <= found.failing->char_end)
+            marks[i] = BoxMark::failed;
     }
-    const search::search_options options{reading->options.multi_line,
-                                         reading->options.case_sensitive};
-    m_stops->start([this, reading, text, options](std::stop_token stop, JobProgress&) {
-        search::search_control control;
-        control.stop = stop;
-        const explain::stop_point found =
-            explain::where_it_stops(*reading->tree, *text, options, control);
-        return [this, reading, found] {
-            if (found.cancelled || m_reader.reading() != reading) return;
-            // The top-level parts' boxes: green up to where it got, red for the next part.
-            const explain::diagram& d = m_canvas->diagram();
-            std::vector<BoxMark> marks(d.boxes.size(), BoxMark::none);
-            for (std::size_t i = 0; i < d.boxes.size(); ++i) {
-                const explain::box& b = d.boxes[i];
-                if (b.depth != 0 || b.style == explain::box_style::terminal) continue;
-                if (found.matched_parts > 0 && b.where.char_end <= found.matched.char_end)
-                    marks[i] = BoxMark::passed;
-                else if (found.failing && b.where.char_begin >= found.failing->char_begin &&
-                         b.where.char_end <= found.failing->char_end)
-                    marks[i] = BoxMark::failed;
-            }
-            m_canvas->setMarks(std::move(marks));
-            m_message->setText(stopText(*reading, found));
-            m_message->show();
-            m_stopMessage = true;
-            emit stopShown();
-        };
-    });
+    m_canvas->setMarks(std::move(marks));
+    m_message->setText(stopText(*m_drawn, *m_stop));
+    m_message->show();
+    m_stopMessage = true;
+    emit stopShown();
 }
 
 void DiagramPage::showCaptures(const std::string& pattern,

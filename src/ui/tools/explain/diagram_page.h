@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <explain/diagram_layout.h>
+
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -20,6 +22,8 @@ namespace kestrune::ui {
 class BackgroundJob;
 class DiagramCanvas;
 class PatternReader;
+struct PatternReading;
+struct StopShown;
 
 /// The 图示 tab: the pattern as a railroad diagram, zoomable, exported as SVG or PNG. The box
 /// under the pointer marks its part of the pattern; the caret in the pattern box marks its box.
@@ -28,8 +32,8 @@ class DiagramPage : public QWidget {
     Q_DISABLE_COPY_MOVE(DiagramPage)
 
 public:
-    /// Trees with more nodes than this are not drawn.
-    static constexpr std::size_t max_nodes = 4000;
+    /// Trees with more nodes than this are laid out on a worker.
+    static constexpr std::size_t lay_out_at_once = 2000;
     /// Asks for the file to export to; empty: cancelled.
     using ChooseFile = std::function<QString(QWidget* parent)>;
 
@@ -44,11 +48,9 @@ public:
     /// worker; the message line says how it went and exported() follows.
     void exportTo(const QString& path);
 
-    /// The run shown searched `text` for `pattern` and found nothing: works out on a worker how
-    /// far the pattern gets (superseded by the next run), outlines the parts that matched and
-    /// the part that failed, and says so on the message line. Any other run clears that.
-    void showRun(std::shared_ptr<const std::string> text, const std::string& pattern,
-                 bool foundNothing);
+    /// How far the pattern got in a text: outlines the parts that matched and the part that
+    /// failed, and says so on the message line; null takes that away.
+    void showStop(std::shared_ptr<const StopShown> stop);
     /// The picked match of a run of `pattern`: what each capture group took (by group from 1;
     /// none for a group that took no part). Written on the groups' boxes; an empty list takes
     /// them away.
@@ -61,20 +63,26 @@ protected:
 signals:
     /// An export has ended; `error` is empty when the file was written.
     void exported(const QString& path, const QString& error);
-    /// Where the pattern stops has been worked out and shown.
+    /// Where the pattern stops has been shown.
     void stopShown();
+    /// A diagram has been laid out and drawn (on a worker, for a large tree).
+    void drawn();
 
 private:
     void showReading();
     void followCaret(std::uint32_t character);
     void boxHovered(std::optional<std::size_t> box);
+    void draw(std::shared_ptr<const PatternReading> reading, explain::diagram d);
+    void applyStop();
 
     PatternReader& m_reader;
     DiagramCanvas* m_canvas;
     QScrollArea* m_scroll;
     QLabel* m_message;
     BackgroundJob* m_export;
-    BackgroundJob* m_stops;  ///< where the pattern stops in the run's text
+    BackgroundJob* m_layout;                        ///< lays out a large tree
+    std::shared_ptr<const PatternReading> m_drawn;  ///< the reading the canvas draws
+    std::shared_ptr<const StopShown> m_stop;        ///< how far the pattern got, if shown
     ChooseFile m_choose;
     bool m_stale = false;        ///< a reading came while the page was hidden
     bool m_stopMessage = false;  ///< the message line says where the pattern stops

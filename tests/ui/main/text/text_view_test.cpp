@@ -70,6 +70,7 @@ private slots:
     void movingTheSelectionIsOneUndoStep();
     void contextMenu();
     void selectionHidesWithoutFocusMarksStay();
+    void barMarksAPlace();
     void everyRowInSightIsDrawn();
     void largePasteGoesInWhole();
     void millionLinesLayOutOnlyWhatIsInSight();
@@ -452,6 +453,25 @@ void TextViewTest::selectionHidesWithoutFocusMarksStay() {
     QTRY_VERIFY(!view->hasFocus());
     QVERIFY(colourAt(4) != QColor(0, 0, 255));
     QCOMPARE(colourAt(0), markColour);
+}
+
+// A bar marks a place between characters, also the end of a line where no character stands; it
+// colours no background.
+void TextViewTest::barMarksAPlace() {
+    auto view = shownView(u"abc\nd  ef"_s);
+    QVERIFY(view);
+    const QColor barColour(255, 0, 0);
+    view->setMarks({TextMark{3, 3, barColour, {}, true}, TextMark{6, 6, barColour, {}, true}});
+    const QImage image = view->viewport()->grab().toImage();
+    for (const std::size_t place : {3u, 6u}) {
+        const QRect at = view->cursorRect(place);
+        QVERIFY(at.isValid());
+        const QPoint middle(at.left(), at.center().y());
+        QCOMPARE(image.pixelColor(middle), barColour);
+        QVERIFY(image.pixelColor(middle + QPoint(4, 0)) != barColour);
+    }
+    const QRect plain = view->cursorRect(5);  // between the two spaces: no mark
+    QVERIFY(image.pixelColor(plain.left(), plain.center().y()) != barColour);
 }
 
 // Each line in sight is drawn, not only the first: a mark over the whole text shows at the start
