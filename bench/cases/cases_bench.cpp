@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "case_texts.h"
+
 namespace {
 
 namespace cases = kestrune::cases;
@@ -25,30 +27,12 @@ double milliseconds_since(clock_type::time_point start) {
     return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
 }
 
-// A case of `bytes` bytes of mixed text: words, numbers, dates and CJK.
-std::string case_text(std::size_t bytes, std::size_t seed) {
-    static const char* const words[] = {"alpha ", "2026-12-16 ",       "中文文本 ", "x=42; ",
-                                        "Beta\n", "user@example.org ", "9.75 ",     "(note) "};
-    std::string text;
-    for (std::size_t i = seed; text.size() < bytes; i = i * 7 + 3) text += words[i % 8];
-    text.resize(bytes);
-    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
-        text.pop_back();
-    if (!text.empty() && static_cast<unsigned char>(text.back()) >= 0xC0) text.pop_back();
-    return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::size_t count = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 5000;
     const std::size_t bytes = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1024;
-    std::vector<cases::test_case> list;
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto kind = static_cast<cases::expectation>(i % 4);
-        list.push_back({case_text(bytes, i), kind,
-                        kind == cases::expectation::group_equals ? "1" : "", "2026"});
-    }
+    const std::vector<cases::test_case> list = kestrune::bench::case_list(count, bytes);
     std::printf("%zu cases of %zu bytes\n", count, bytes);
     for (const char* text : {R"((\d{4})-\d\d-\d\d)", R"(\b\w+@\w+\.\w+\b)", R"(^(\S+)$)",
                              R"([\p{Han}]+)", R"((\w+)\s+\1)"}) {
@@ -57,6 +41,13 @@ int main(int argc, char** argv) {
         const auto start = clock_type::now();
         const cases::evaluation judged = cases::evaluate(*compiled.compiled, list, true);
         const double whole = milliseconds_since(start);
+        // Beside it, every match of every case: what the verdicts would cost if each case found
+        // all its matches.
+        const auto find_all_start = clock_type::now();
+        std::size_t matches = 0;
+        for (const cases::test_case& one : list)
+            matches += compiled.compiled->search_all(one.text, true).size();
+        const double find_all = milliseconds_since(find_all_start);
 
         std::stop_source stop;
         std::chrono::steady_clock::time_point asked;
@@ -72,8 +63,10 @@ int main(int argc, char** argv) {
         const double after_stop =
             std::chrono::duration<double, std::milli>(returned - asked).count();
         std::printf(
-            "%-24s all judged %8.1f ms (%zu failed); stopped %s %.3f ms after the request\n", text,
-            whole, judged.failures(), stopped.stopped ? "" : "(ran out)", after_stop);
+            "%-24s all judged %7.1f ms (%zu failed; every match of every case %7.1f ms, %zu "
+            "matches); stopped %s %.3f ms after the request\n",
+            text, whole, judged.failures(), find_all, matches, stopped.stopped ? "" : "(ran out)",
+            after_stop);
     }
     return 0;
 }

@@ -85,6 +85,9 @@ case_result judge(const search::pattern& pattern, const test_case& one, bool mul
     const std::string_view text = search::until_nul(one.text);
     search::search_control control;
     control.stop = std::move(stop);
+    // Each verdict rests on the first matches only. A match that is the whole text starts at 0,
+    // and only the first match can start there, or the second after an empty first match.
+    control.max_matches = one.kind == expectation::whole_text ? 2 : 1;
     const search::result_set found = pattern.search_all(text, multi_line, control);
     if (found.cut_short())
         return failed("搜索在匹配器的上限处中止，结果不可靠：" + found.stop_reason());

@@ -46,7 +46,8 @@ struct evaluation {
 };
 
 /// Judges one case: the pattern is searched over the case's own text, as the window would
-/// search that text with these options.
+/// search that text with these options, as far as the first matches the verdict rests on (a
+/// matcher limit beyond them does not make it unreliable).
 [[nodiscard]] case_result judge(const search::pattern& pattern, const test_case& one,
                                 bool multi_line, std::stop_token stop = {});
 

@@ -132,6 +132,24 @@ int main(int argc, char** argv) {
 }
 )code";
 
+constexpr std::string_view main_replace_function = R"code(
+// Prints the text of the file named by the first argument with every match replaced.
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+        return 1;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+        return 3;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string replaced = replace_all(text);
+    return std::fwrite(replaced.data(), 1, replaced.size(), stdout) == replaced.size() ? 0 : 3;
+}
+)code";
+
 void replace_all_in(std::string& text, std::string_view from, std::string_view to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
         text.replace(at, from.size(), to), at += to.size();
@@ -301,7 +319,8 @@ generated generate(engine e, const code_request& request, bool with_main) {
     code += regex_function(e, request);
     code += find_all_function(e, request);
     if (request.replacement) code += replace_function(e, request, *parsed.tree);
-    if (with_main) code += main_function;
+    // With a replacement, the program prints the replaced text; else the matches.
+    if (with_main) code += request.replacement ? main_replace_function : main_function;
     return out;
 }
 

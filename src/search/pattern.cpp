@@ -293,9 +293,10 @@ result_set pattern::search_layers(const prepared_text& text, bool multi_line,
     if (layers.shape && m_compiled->shape && no_limit) {
         result_set results;
         results.m_layer = matcher_layer::shape;
-        results.m_records.reserve_up_to(subject.size() + 1);
-        switch (
-            m_compiled->shape->find_all(text, results.m_records, control.stop, control.progress)) {
+        // A search for the first few matches grows an ordinary array instead.
+        if (!control.max_matches) results.m_records.reserve_up_to(subject.size() + 1);
+        switch (m_compiled->shape->find_all(text, results.m_records, control.stop, control.progress,
+                                            control.max_matches)) {
             case detail::shape_outcome::done:
                 results.m_records.trim();
                 return results;
@@ -337,8 +338,8 @@ result_set pattern::search_boost(const prepared_text& text, bool multi_line,
     const std::size_t stride = group_count() + 1;
     results.m_stride = stride;
     // Matches never overlap and two empty matches never share a place, so a text of n bytes
-    // has at most 2n + 1 of them.
-    if (subject.size() < SIZE_MAX / 2 / stride)
+    // has at most 2n + 1 of them. A search for the first few grows an ordinary array instead.
+    if (subject.size() < SIZE_MAX / 2 / stride && !control.max_matches)
         results.m_records.reserve_up_to((2 * subject.size() + 1) * stride);
 
     // The guard watches the steps through what the matcher reads: the UTF-32 copy, or the text.
@@ -384,7 +385,9 @@ result_set pattern::search_boost(const prepared_text& text, bool multi_line,
                         results.m_records.push_back({});
                     }
                 }
-                guard.attempt_done(results.m_records.size() / stride);
+                const std::size_t found = results.m_records.size() / stride;
+                guard.attempt_done(found);
+                if (found == control.max_matches) break;
                 budget.refill();
             }
         };

@@ -106,11 +106,16 @@ private:
     matcher_layer m_layer = matcher_layer::plain;
 };
 
-/// What a search all may be stopped by and reports its progress to.
+/// What a search all may be stopped by and reports its progress to, and how many matches it
+/// is to find.
 struct search_control {
     std::stop_token stop;                 ///< a stop request ends the search within microseconds
     search_progress* progress = nullptr;  ///< updated as the search goes, when given
     search_limits limits;
+    /// The search ends once it has found this many matches (0: every match). They are the first
+    /// matches of the whole search, found through the same layers within the same budget; what
+    /// lies beyond them (a matcher limit, a malformed byte) is not looked at.
+    std::size_t max_matches = 0;
 };
 
 class pattern;

@@ -37,6 +37,8 @@ public:
         if (m_size == m_capacity) grow();
         m_data[m_size++] = record;
     }
+    /// Forgets every record after the first `count`.
+    void keep_first(std::size_t count) { m_size = count < m_size ? count : m_size; }
     /// Gives back the memory beyond the records stored.
     void trim();
 

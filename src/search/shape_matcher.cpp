@@ -91,15 +91,15 @@ bool shape_matcher::asks_regex(UChar32 c) const {
 }
 
 shape_outcome shape_matcher::find_all(const prepared_text& text, record_store& records,
-                                      const std::stop_token& stop,
-                                      search_progress* progress) const {
+                                      const std::stop_token& stop, search_progress* progress,
+                                      std::size_t max_matches) const {
     if (m_shape.what == shape::kind::literal) {
         // The engine reads the text as UTF-8 and gives up on the first malformed byte; the
         // caller then runs the engine itself, so that the outcome is its own to the byte.
         if (!text.is_utf8()) return shape_outcome::not_utf8;
-        return find_literal(text.subject(), records, stop, progress);
+        return find_literal(text.subject(), records, stop, progress, max_matches);
     }
-    return find_members(text.subject(), records, stop, progress);
+    return find_members(text.subject(), records, stop, progress, max_matches);
 }
 
 namespace {
@@ -187,8 +187,8 @@ bool has_avx2() {
 }  // namespace
 
 shape_outcome shape_matcher::find_literal(std::string_view text, record_store& records,
-                                          const std::stop_token& stop,
-                                          search_progress* progress) const {
+                                          const std::stop_token& stop, search_progress* progress,
+                                          std::size_t max_matches) const {
     const literal_view lit{m_want.data(), m_fold.data(), m_want.size()};
     if (text.size() < lit.length) return shape_outcome::done;
     const char* const first = text.data();
@@ -212,14 +212,19 @@ shape_outcome shape_matcher::find_literal(std::string_view text, record_store& r
                 ++at;
             }
         }
+        // The scans take a chunk at a time: the matches beyond those asked for are dropped.
+        if (max_matches && records.size() >= max_matches) {
+            records.keep_first(max_matches);
+            return shape_outcome::done;
+        }
         if (!keep_going(at, records, stop, progress)) return shape_outcome::stopped;
     }
     return shape_outcome::done;
 }
 
 shape_outcome shape_matcher::find_members(std::string_view text, record_store& records,
-                                          const std::stop_token& stop,
-                                          search_progress* progress) const {
+                                          const std::stop_token& stop, search_progress* progress,
+                                          std::size_t max_matches) const {
     // Code points beyond the BMP are asked of the regex as they come; a small cache keeps the
     // answers for a text full of emoji.
     struct cached {
@@ -266,6 +271,7 @@ shape_outcome shape_matcher::find_members(std::string_view text, record_store& r
                 add(records, static_cast<std::size_t>(run_start), static_cast<std::size_t>(start - run_start));
                 run_start = -1;
             }
+            if (max_matches && records.size() == max_matches) return shape_outcome::done;
         }
         if (!keep_going(static_cast<std::size_t>(at), records, stop, progress))
             return shape_outcome::stopped;

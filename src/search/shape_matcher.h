@@ -4,15 +4,14 @@
 
 #include <array>
 #include <atomic>
+#include <boost/regex/icu.hpp>
 #include <cstdint>
 #include <memory>
 #include <stop_token>
 #include <string_view>
 
-#include <boost/regex/icu.hpp>
-
-#include "record_store.h"
 #include "prepared_text.h"
+#include "record_store.h"
 #include "search_options.h"
 #include "shape.h"
 
@@ -37,15 +36,19 @@ public:
     shape_matcher(shape what, const boost::u32regex& regex);
 
     /// Appends the whole-match record of every match in `text` (below 2 GiB) to `records`,
-    /// checking `stop` and updating `progress` every few tens of kilobytes.
+    /// checking `stop` and updating `progress` every few tens of kilobytes. With `max_matches`,
+    /// only the first that many (done once they are found).
     shape_outcome find_all(const prepared_text& text, record_store& records,
-                           const std::stop_token& stop, search_progress* progress) const;
+                           const std::stop_token& stop, search_progress* progress,
+                           std::size_t max_matches = 0) const;
 
 private:
     shape_outcome find_literal(std::string_view text, record_store& records,
-                               const std::stop_token& stop, search_progress* progress) const;
+                               const std::stop_token& stop, search_progress* progress,
+                               std::size_t max_matches) const;
     shape_outcome find_members(std::string_view text, record_store& records,
-                               const std::stop_token& stop, search_progress* progress) const;
+                               const std::stop_token& stop, search_progress* progress,
+                               std::size_t max_matches) const;
     [[nodiscard]] bool asks_regex(UChar32 c) const;
     /// Whether BMP code point `c` belongs to the set.
     [[nodiscard]] bool in_bmp_set(UChar32 c) const;

@@ -5,6 +5,7 @@
 # engine's program, the system compiler builds it, and its matches over a small UTF-8 text are
 # compared with regex-findall's: the same where the engine is said to agree, different where a
 # difference is stated, and no program where the engine is said not to express the pattern.
+# With a replacement, the program prints the replaced text, compared with regex-findall's.
 # usage: compiled_code_test.py REGEX-FINDALL CXX [QT-INCLUDE-DIRS QT-CORE-LIBRARY]
 import os
 import subprocess
@@ -36,6 +37,21 @@ ROWS = [
     ("qt", [], r".+", SAME, ""),
     ("qt", ["--single-line"], r"a$", DIFFERS, "\"$\" 也匹配"),
     ("qt", [], r"\<foo\>", CANNOT, "单词开头"),
+]
+
+# The same with a replacement: the program prints the replaced text, compared with
+# regex-findall --replace. engine, options, pattern, replacement (Boost's format), expectation.
+REPLACE_ROWS = [
+    ("boost", [], r"(\d+)-(\d+)", r"$2-$1", SAME),
+    ("boost", [], r"(?<w>[中文]+)|(x)", r"[$+{w}]${2}0${1}0\t$$", SAME),
+    ("boost", ["--ignore-case"], r"ärger|(b)(a)(r)", r"\U$&\E<$3$1>", SAME),
+    ("boost", ["--single-line"], r"x*|$", r"<$&>", SAME),
+    ("std", [], r"(\d+)-(\d+)", r"${2}:$1\t$&$$", SAME),
+    ("std", ["--ignore-case"], r"bar|(f)oo", r"[$1|$&]\n", SAME),
+    ("std", [], r"(\d+)", r"\U$1", CANNOT),
+    ("qt", [], r"(?<n>\d+)-(\d+)|中", r"$+{n}/${2}0$2", SAME),
+    ("qt", [], r"a$|末", r"($&)\\", SAME),
+    ("qt", [], r"\w+", r"\L$&", CANNOT),
 ]
 
 BUILD = {
@@ -89,6 +105,42 @@ with tempfile.TemporaryDirectory() as work:
         print(("ok" if ok else "FAIL") + f" {name}: {expect}")
         if not ok:
             print(f"  program:\n{theirs}  regex-findall:\n{ours}")
+        failures += not ok
+
+    for n, (engine, options, pattern, replacement, expect) in enumerate(REPLACE_ROWS):
+        name = f"{engine} {' '.join(options)} {pattern} -> {replacement}"
+        if engine == "qt" and not qt_library:
+            print(f"skip {name}: no Qt")
+            continue
+        code = run([findall, "--code", engine, "--replace", replacement] + options
+                   + ["--", pattern])
+        stderr = code.stderr.decode()
+        if expect == CANNOT:
+            ok = code.returncode == 4 and not code.stdout and "替换格式" in stderr
+            print(("ok" if ok else "FAIL") + f" {name}: cannot ({code.returncode}) {stderr.strip()}")
+            failures += not ok
+            continue
+        if code.returncode != 0:
+            print(f"FAIL {name}: --code exit {code.returncode}: {stderr}")
+            failures += 1
+            continue
+        source = os.path.join(work, f"r{n}.cpp")
+        program = os.path.join(work, f"r{n}")
+        with open(source, "wb") as f:
+            f.write(code.stdout)
+        built = run([cxx, "-std=c++20", "-Wall", "-Wextra", "-Werror", "-o", program, source]
+                    + BUILD[engine])
+        if built.returncode != 0:
+            print(f"FAIL {name}: does not compile:\n{built.stderr.decode()}")
+            failures += 1
+            continue
+        theirs = run([program, text_file]).stdout
+        ours = run([findall, "--replace", replacement] + options + ["--", pattern, text_file])
+        ok = ours.returncode == 0 and theirs == ours.stdout
+        print(("ok" if ok else "FAIL") + f" {name}: {expect}")
+        if not ok:
+            print(f"  program:\n{theirs.decode()}\n  regex-findall ({ours.returncode}):\n"
+                  f"{ours.stdout.decode()}{ours.stderr.decode()}")
         failures += not ok
 
 sys.exit(1 if failures else 0)

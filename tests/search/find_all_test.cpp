@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 
@@ -51,6 +52,29 @@ TEST_P(FindAll, GivesEveryMatchAsPerlDoes) {
         if (results.layer() != layer) GTEST_SKIP() << "the layer does not take this pattern";
         EXPECT_EQ(spans(results), c.expected) << (ml ? "multi-line" : "single-line");
         EXPECT_FALSE(results.cut_short()) << results.stop_reason();
+    }
+}
+
+// A search for the first few matches gives the first matches of the whole search, through the
+// same layer.
+TEST_P(FindAll, FirstMatchesAreTheWholeSearchsFirst) {
+    const auto& [c, layer] = GetParam();
+    const compile_result p = pattern::compile(c.pattern, c.case_sensitive);
+    ASSERT_TRUE(p) << c.pattern;
+    for (bool ml : {true, false}) {
+        const result_set all = p.compiled->search_all(c.text, ml, {}, layer_choice::only(layer));
+        for (const std::size_t count : {1u, 2u, 3u}) {
+            search_control control;
+            control.max_matches = count;
+            const result_set first =
+                p.compiled->search_all(c.text, ml, control, layer_choice::only(layer));
+            SCOPED_TRACE(std::to_string(count) + (ml ? " multi-line" : " single-line"));
+            EXPECT_EQ(first.layer(), all.layer());
+            ASSERT_EQ(first.size(), std::min<std::size_t>(count, all.size()));
+            EXPECT_EQ(first.records_per_match(), all.records_per_match());
+            for (std::size_t i = 0; i < first.size(); ++i)
+                EXPECT_TRUE(std::ranges::equal(first.match(i), all.match(i))) << i;
+        }
     }
 }
 
@@ -235,6 +259,24 @@ TEST(FindAll, MatchesBeforeALimitAreKept) {
     EXPECT_NE(results.stop_reason().find("too many steps"), std::string::npos);
     EXPECT_EQ(results.stop_code(), boost::regex_constants::error_complexity);
     EXPECT_EQ(spans(results), "0:3,0:3");
+}
+
+// A limit reached before the matches asked for cuts the search short as it cuts the whole
+// search; one beyond them is never reached.
+TEST(FindAll, FirstMatchesMeetTheLimitsOfTheWholeSearch) {
+    const compile_result p = pattern::compile("^(a+)+$");
+    ASSERT_TRUE(p);
+    const std::string text = "aaa\n" + std::string(30000, 'a') + 'b';
+    search_control control{{}, nullptr, {1'000'000}};
+    control.max_matches = 1;
+    const result_set first = p.compiled->search_all(text, true, control);
+    EXPECT_FALSE(first.cut_short()) << first.stop_reason();
+    EXPECT_EQ(spans(first), "0:3,0:3");
+    control.max_matches = 2;
+    const result_set two = p.compiled->search_all(text, true, control);
+    EXPECT_TRUE(two.cut_short());
+    EXPECT_NE(two.stop_reason().find("too many steps"), std::string::npos);
+    EXPECT_EQ(spans(two), "0:3,0:3");
 }
 
 TEST(FindAll, StepLimitCountsEachAttemptAfresh) {

@@ -145,6 +145,23 @@ TEST(PrefilterLayer, AttemptsShareThePlainPathsStateBudget) {
     }
 }
 
+// A search for the first match spends the same shared budget: where the whole search gives up
+// before its first match, so does it, rather than answer that nothing matches.
+TEST(PrefilterLayer, FirstMatchSharesTheBudgetToo) {
+    const compile_result p = pattern::compile("-[^x]*x\\d");
+    ASSERT_TRUE(p);
+    const std::string text = dashes_without_x(40'000, "x");
+    search_control control = with_states(1'000'000);
+    const result_set all = p.compiled->search_all(text, true, control);
+    control.max_matches = 1;
+    const result_set first = p.compiled->search_all(text, true, control);
+    ASSERT_EQ(all.layer(), matcher_layer::prefilter);
+    ASSERT_TRUE(all.cut_short());
+    EXPECT_EQ(first.layer(), matcher_layer::prefilter);
+    EXPECT_EQ(first.stop_reason(), all.stop_reason());
+    EXPECT_EQ(first.size(), 0u);
+}
+
 // Where a literal every match holds does not follow a candidate, no attempt is made there: the
 // search answers where the plain path gives up, with the plain path's matches before that place.
 TEST(PrefilterLayer, NoAttemptWhereARequiredLiteralNeverFollows) {

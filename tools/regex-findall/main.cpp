@@ -4,8 +4,8 @@
 // regex-findall: prints every match of a pattern in a file's bytes exactly as the search core
 // finds them, as byte offsets and lengths, for checking the core against other engines.
 
-#include <explain/where_it_stops.h>
 #include <codegen/codegen.h>
+#include <explain/where_it_stops.h>
 #include <export/match_table.h>
 #include <files/file_reading.h>
 #include <files/text_decoding.h>
@@ -46,7 +46,8 @@ constexpr std::string_view usage_text =
     "       regex-findall [--ignore-case] [--single-line] --diagram OUT.svg|OUT.png PATTERN\n"
     "       regex-findall [--ignore-case] [--single-line] --where-it-stops PATTERN FILE\n"
     "       regex-findall [--ignore-case] [--single-line] --tests FILE PATTERN\n"
-    "       regex-findall [--ignore-case] [--single-line] --code boost|std|qt PATTERN\n"
+    "       regex-findall [--ignore-case] [--single-line] --code boost|std|qt [--replace FORMAT] "
+    "PATTERN\n"
     "       regex-findall [--ignore-case] [--single-line] --replace FORMAT [--first] PATTERN "
     "FILE\n"
     "Prints 'matches N', then one line per match: 'offset length' of the whole match and of\n"
@@ -70,6 +71,8 @@ constexpr std::string_view usage_text =
     "With --code, prints a complete C++ program for that engine which prints the matches in the\n"
     "file named by its first argument as this program does; what the engine reads differently\n"
     "goes to stderr, and a pattern it cannot express gets exit status 4 and no program.\n"
+    "With --code and --replace, the program prints the file's text with every match replaced,\n"
+    "as --replace does.\n"
     "A pattern that does not compile gets the status line's Chinese message and the matcher's\n"
     "own on stderr, and exit status 2.\n"
     "With --tests, judges the test cases in FILE (JSON) with PATTERN, prints each failure and a\n"
@@ -145,8 +148,11 @@ std::optional<options> parse_arguments(int argc, char** argv) {
     // Every form but --where-it-stops (and the plain search) takes the pattern alone.
     const bool pattern_only = forms == 1 && !parsed.where_it_stops;
     if (positional != (pattern_only ? 1 : 2)) return std::nullopt;
-    if (parsed.first_only && !parsed.replacement) return std::nullopt;
-    if (parsed.replacement && (forms > 0 || parsed.format || parsed.layer)) return std::nullopt;
+    if (parsed.first_only && (!parsed.replacement || parsed.code)) return std::nullopt;
+    // A replacement goes with a search, or with the code that makes it.
+    const int replacement_forms = forms - int{parsed.code.has_value()};
+    if (parsed.replacement && (replacement_forms > 0 || parsed.format || parsed.layer))
+        return std::nullopt;
     return parsed;
 }
 
@@ -254,12 +260,14 @@ int explain(const options& opts) {
 
 // The pattern as a complete program for another engine, or why that engine cannot have it.
 int print_code(const options& opts) {
-    const auto made = kestrune::codegen::generate(*opts.code,
-                                                  {.pattern = std::string(opts.pattern),
-                                                   .case_sensitive = !opts.ignore_case,
-                                                   .multi_line = !opts.single_line,
-                                                   .replacement = std::nullopt},
-                                                  true);
+    const auto made = kestrune::codegen::generate(
+        *opts.code,
+        {.pattern = std::string(opts.pattern),
+         .case_sensitive = !opts.ignore_case,
+         .multi_line = !opts.single_line,
+         .replacement =
+             opts.replacement ? std::optional<std::string>(*opts.replacement) : std::nullopt},
+        true);
     if (!made.error.empty()) {
         std::fprintf(stderr,
                      "regex-findall: the pattern compiles, but its syntax was not read: %s\n",
@@ -314,14 +322,14 @@ int main(int argc, char** argv) {
                      error.c_str());
         return exit_bad_file;
     }
-    if (opts->code) return print_code(*opts);
-    if (opts->tests)
-        return kestrune::tools::run_cases(opts->tests, *compiled.compiled, !opts->single_line);
     std::optional<kestrune::replace::parsed_format> format;
     if (opts->replacement) {
         format = read_format(*opts->replacement, *compiled.compiled);
         if (!format) return exit_bad_pattern;
     }
+    if (opts->code) return print_code(*opts);
+    if (opts->tests)
+        return kestrune::tools::run_cases(opts->tests, *compiled.compiled, !opts->single_line);
 
     kestrune::files::file_bytes file = kestrune::files::read_file_bytes(opts->file);
     if (!file) {

@@ -23,6 +23,9 @@ QString oneLine(const std::string& text) {
     return shown;
 }
 
+// Said under the text in its cell's tooltip: how to put a line break into it.
+const QString text_hint = u"\n\n（编辑时 Shift+Enter 换行，Enter 完成）"_s;
+
 constexpr cases::expectation expectations[] = {
     cases::expectation::matches, cases::expectation::no_match, cases::expectation::whole_text,
     cases::expectation::group_equals};
@@ -125,7 +128,9 @@ QVariant CasesModel::data(const QModelIndex& index, int role) const {
         case Verdict:
             return result ? (result->passed ? u"通过"_s : u"未通过"_s) : QString();
         case Text:
-            return role == Qt::ToolTipRole ? fromUtf8(one.text) : oneLine(one.text);
+            if (role == Qt::ToolTipRole)
+                return one.text.empty() ? text_hint.trimmed() : fromUtf8(one.text) + text_hint;
+            return oneLine(one.text);
         case Expectation:
             return fromUtf8(std::string(cases::expectation_label(one.kind)));
         case Group:

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "case_text_delegate.h"
 #include "cases_model.h"
 
 namespace kestrune::ui {
@@ -112,8 +113,11 @@ CasesPage::CasesPage(ShownRun& run, QWidget* parent)
     m_table->setModel(m_sorted);
     auto* expectationDelegate = new ExpectationDelegate(m_table);
     m_table->setItemDelegateForColumn(CasesModel::Expectation, expectationDelegate);
+    auto* textDelegate = new CaseTextDelegate(m_table);
+    m_table->setItemDelegateForColumn(CasesModel::Text, textDelegate);
     for (QAbstractItemDelegate* delegate :
-         {m_table->itemDelegate(), static_cast<QAbstractItemDelegate*>(expectationDelegate)}) {
+         {m_table->itemDelegate(), static_cast<QAbstractItemDelegate*>(expectationDelegate),
+          static_cast<QAbstractItemDelegate*>(textDelegate)}) {
         connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] {
             if (m_resortWhenEdited) QTimer::singleShot(0, this, &CasesPage::resort);
         });

@@ -4,12 +4,12 @@
 
 #include <cases/cases_file.h>
 
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
 
+#include "case_text_delegate.h"
 #include "cases_model.h"
 #include "window_fixture.h"
 #include "workbench.h"
@@ -39,10 +39,12 @@ private:
     // expectation picked.
     static void addCase(CasesPage& page, const QString& text, cases::expectation kind,
                         const QString& group = {}, const QString& expected = {}) {
+        // The last case's editor is deleted once back in the event loop.
+        QTRY_VERIFY(!page.table()->viewport()->findChild<CaseTextEditor*>());
         page.findChild<QPushButton*>(u"addCase"_s)->click();
-        auto* editor = page.table()->viewport()->findChild<QLineEdit*>();
+        auto* editor = page.table()->viewport()->findChild<CaseTextEditor*>();
         QVERIFY(editor);
-        editor->insert(text);  // as an input method commits it (keyClicks takes Latin-1 only)
+        editor->insertPlainText(text);  // as an input method commits it (keyClicks: Latin-1)
         QTest::keyClick(editor, Qt::Key_Return);
         // The new case is the last in the user's order, wherever the table shows it.
         CasesModel* shown = &page.model();
@@ -117,6 +119,48 @@ private slots:
                      (QStringList{u"未通过|X|没有匹配"_s, u"通过|on 2026-12-16|"_s}));
         QTRY_COMPARE(page->summary()->text(), u"共 2 个用例，1 个未通过"_s);
         QVERIFY(checked.count() > 0);
+    }
+
+    // A text of two lines is typed into its cell (Shift+Enter breaks the line, Enter ends the
+    // edit, as the tooltip says), shown with "↵" and judged on both lines.
+    void aTextOfTwoLinesIsTypedAndJudgedOnBothLines() {
+        Window w;
+        CasesPage* page = shownPage(w);
+        QTest::keyClicks(w.patternBox(), u"^cd$"_s);
+        page->findChild<QPushButton*>(u"addCase"_s)->click();
+        auto* editor = page->table()->viewport()->findChild<CaseTextEditor*>();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, u"ab"_s);
+        QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(editor, u"cd"_s);
+        QTest::keyClick(editor, Qt::Key_Return);
+        const QModelIndex text = page->model().index(0, CasesModel::Text);
+        QTRY_COMPARE(text.data(Qt::EditRole).toString(), u"ab\ncd"_s);
+        QTRY_COMPARE(shownRows(*page), QStringList{u"通过|ab↵cd|"_s});
+        QVERIFY(text.data(Qt::ToolTipRole).toString().contains(u"Shift+Enter 换行"_s));
+
+        // Opened again and left without a change, a text keeps what the editor reads its own
+        // way; a key typed replaces it, as in the other cells.
+        page->model().setCases({{"第一\u2029第二\r\nx", cases::expectation::matches, {}, {}}});
+        QTRY_VERIFY(!page->table()->viewport()->findChild<CaseTextEditor*>());
+        // The table's index is taken afresh each time: verdicts re-sort the table.
+        const auto cell = [page] { return page->table()->model()->index(0, CasesModel::Text); };
+        page->table()->setCurrentIndex(cell());
+        page->table()->edit(cell());
+        editor = page->table()->viewport()->findChild<CaseTextEditor*>();
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!page->table()->viewport()->findChild<CaseTextEditor*>());
+        QCOMPARE(QString::fromStdString(page->model().cases()->front().text),
+                 u"第一\u2029第二\r\nx"_s);
+        QTRY_VERIFY(!page->table()->viewport()->findChild<CaseTextEditor*>());
+        page->table()->edit(cell());
+        editor = page->table()->viewport()->findChild<CaseTextEditor*>();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, u"cd"_s);
+        QTest::keyClick(editor, Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_COMPARE(QString::fromStdString(page->model().cases()->front().text), u"cd"_s);
+        QTRY_COMPARE(shownRows(*page), QStringList{u"通过|cd|"_s});
     }
 
     // Saved and opened again as they were; a damaged file says why and leaves the table as it
