@@ -52,10 +52,7 @@ document::text_snapshot shared(std::string text) {
 // runner keeps it.
 class SearchRun : public testing::Test {
 protected:
-    SearchRun() {
-        state.attach_view(&view);
-        state.set_initial_options();
-    }
+    SearchRun() { state.attach_view(&view); }
     /// What the window does on Execute: a request from the boxes, computed and applied.
     void run() {
         if (auto request = state.request_run(pattern_box, shared(text_box)))
@@ -78,20 +75,19 @@ protected:
     search::search_cache cache;
 };
 
-TEST(SearchState, StartsWithOptionsOffUntilTheWindowTurnsThemOn) {
+// The tester starts with all three options on, and the window's buttons say so.
+TEST(SearchState, StartsWithTheOptionsOnAndShowsTheirCaptions) {
     search_state state;
-    EXPECT_FALSE(state.instant_run_on() || state.options().multi_line ||
-                 state.options().case_sensitive);
-    EXPECT_EQ(state.text_format().face_name, "宋体");
-    EXPECT_EQ(state.text_format().size, 9);
-    EXPECT_EQ(state.text_format().colour, character_format::automatic_colour);
+    EXPECT_TRUE(state.instant_run_on() && state.options().multi_line &&
+                state.options().case_sensitive);
 
     fake_view view;
     state.attach_view(&view);
-    state.set_initial_options();
-    EXPECT_TRUE(state.instant_run_on() && state.options().multi_line &&
-                state.options().case_sensitive);
-    EXPECT_TRUE(view.captions.empty());
+    state.show_options();
+    EXPECT_EQ(view.captions, (std::map<option_button, std::string>{
+                                 {option_button::instant_run, "即时执行：真"},
+                                 {option_button::multi_line, "多行模式：真"},
+                                 {option_button::case_sensitive, "区分大小写：真"}}));
     EXPECT_TRUE(view.list.empty());
 }
 
@@ -247,13 +243,13 @@ TEST_F(SearchRun, SlowRequestSupersededByAFastOneShowsOnlyTheFastOne) {
     while (runner.progress().generation != slow)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     runner.submit(*state.request_run("a", shared("xa")));
+    const std::uint64_t fast = state.generation();
 
+    // One thread runs the requests in turn: anything of the slow one comes before the fast one.
     std::unique_lock lock(mutex);
-    ASSERT_TRUE(
-        arrived.wait_for(lock, std::chrono::seconds(10), [&] { return !outcomes.empty(); }));
-    lock.unlock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    lock.lock();
+    ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10), [&] {
+        return !outcomes.empty() && outcomes.back().generation == fast;
+    }));
     for (const auto& outcome : outcomes) state.apply(outcome);
     EXPECT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(view.list, lines{"a"});

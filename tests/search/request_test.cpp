@@ -187,12 +187,11 @@ TEST(RequestRunner, NewRequestStopsTheRunningOneWhichDeliversNothing) {
     while (runner.progress().generation != 1) std::this_thread::sleep_for(1ms);
     runner.submit(request_for(2, "b", "abc"));
 
+    // One thread runs the requests in turn: anything of the first would have come before.
     const auto outcomes = delivered.wait_for(2);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].generation, 2u);
     EXPECT_EQ(outcomes[0].status.match_count, 1u);
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(delivered.wait_for(0).size(), 1u);  // nothing late from the first
 }
 
 TEST(RequestRunner, WaitingRequestIsReplacedAndCancelDropsIt) {
@@ -208,8 +207,11 @@ TEST(RequestRunner, WaitingRequestIsReplacedAndCancelDropsIt) {
 
     runner.submit(request_for(21, "(a+)+\\d", catastrophic_text()));
     runner.cancel();
-    std::this_thread::sleep_for(20ms);
-    for (const search_outcome& o : delivered.wait_for(0)) EXPECT_NE(o.generation, 21u);
+    // The next request's outcome comes after anything of the cancelled one.
+    runner.submit(request_for(22, "b", "abc"));
+    const auto later = delivered.wait_for(22);
+    ASSERT_EQ(later.back().generation, 22u);
+    for (const search_outcome& o : later) EXPECT_NE(o.generation, 21u);
 }
 
 TEST(RequestRunner, EndsPromptlyWhileASearchRuns) {

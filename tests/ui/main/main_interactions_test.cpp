@@ -127,8 +127,9 @@ void MainInteractionsTest::closingTheWindowMidSearch() {
     w.textBox()->setPlainText(QString(30000, u'a'));
     w.patternBox()->setPlainText(u"(a+)+\\d"_s);
     QVERIFY(w.state.running());
-    w.window.reset();  // stops the worker; nothing may reach the window afterwards
-    QTest::qWait(50);
+    w.window.reset();  // stops the worker and waits for it; nothing may reach the window now
+    // Whatever the worker sent before it ended is queued by now: deliver it all.
+    QCoreApplication::sendPostedEvents();
     QVERIFY(w.state.running());  // the stopped run's outcome never came
 }
 

@@ -18,10 +18,10 @@
 #include <QWindow>
 #include <utility>
 
+#include "character_format.h"
 #include "code_page.h"
 #include "export_runner.h"
 #include "file_loader.h"
-#include "fonts.h"
 #include "list_menu.h"
 #include "match_highlighter.h"
 #include "match_list_model.h"
@@ -46,20 +46,6 @@ namespace {
 constexpr Qt::WindowFlags window_flags = Qt::Window | Qt::CustomizeWindowHint |
                                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
-
-/// Sets `format` as the text box's default format: face, size, effects and colour.
-void applyCharacterFormat(TextView* textBox, const presenter::character_format& format) {
-    textBox->setFont(characterFormatFont(format));
-    QPalette palette = textBox->palette();
-    if (format.colour == presenter::character_format::automatic_colour) {
-        palette.setColor(QPalette::Text, QApplication::palette(textBox).color(QPalette::Text));
-    } else {
-        palette.setColor(QPalette::Text, QColor(static_cast<int>(format.colour & 0xff),
-                                                static_cast<int>((format.colour >> 8) & 0xff),
-                                                static_cast<int>((format.colour >> 16) & 0xff)));
-    }
-    textBox->setPalette(palette);
-}
 
 }  // namespace
 
@@ -168,12 +154,12 @@ void MainWindow::connectControls() {
 }
 
 void MainWindow::prepare() {
-    m_state.set_initial_options();
+    m_state.show_options();
     setWindowTitle(QStringView(identity::name_and_version).toString());
-    presenter::character_format& format = m_state.text_format();
-    format.face_name = "黑体";
+    CharacterFormat format;
+    format.faceName = u"黑体"_s;
     format.size = 9;
-    applyCharacterFormat(m_controls.textBox, format);
+    applyCharacterFormat(*m_controls.textBox, format);
 }
 
 void MainWindow::runSearch() {

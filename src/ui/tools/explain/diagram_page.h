@@ -5,7 +5,6 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,15 +29,11 @@ class DiagramPage : public QWidget {
 public:
     /// Trees with more nodes than this are not drawn.
     static constexpr std::size_t max_nodes = 4000;
-    /// Asks for the file to export to; empty: cancelled.
-    using ChooseFile = std::function<QString(QWidget* parent)>;
 
     explicit DiagramPage(PatternReader& reader, QWidget* parent = nullptr);
 
     [[nodiscard]] DiagramCanvas* canvas() const { return m_canvas; }
     [[nodiscard]] QLabel* messageLine() const { return m_message; }
-    /// Replaces the save dialog (tests use this).
-    void setChooseFile(ChooseFile choose) { m_choose = std::move(choose); }
 
     /// Writes the diagram shown to `path`, as PNG when it ends in ".png", else as SVG, on a
     /// worker; the message line says how it went and exported() follows.
@@ -74,8 +69,7 @@ private:
     QScrollArea* m_scroll;
     QLabel* m_message;
     BackgroundJob* m_export;
-    BackgroundJob* m_stops;  ///< where the pattern stops in the run's text
-    ChooseFile m_choose;
+    BackgroundJob* m_stops;      ///< where the pattern stops in the run's text
     bool m_stale = false;        ///< a reading came while the page was hidden
     bool m_stopMessage = false;  ///< the message line says where the pattern stops
 };
