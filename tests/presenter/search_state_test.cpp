@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 #include <presenter/search_state.h>
 #include <presenter/status_text.h>
-#include <search/request_runner.h>
 
+#include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -226,32 +225,39 @@ TEST_F(SearchRun, OnlyTheNewestRequestIsShown) {
     EXPECT_TRUE(view.list.empty());
 }
 
-// The real runner, as the window uses it: a slow request superseded by a fast one. Outcomes
-// arrive on the runner's thread and are applied on this one, in the order they came.
+// As the window runs requests: each on a worker of its own, sharing one cache. The slow one is
+// stopped when the fast one is made, while it is under way; what each worker ends with is
+// applied on this thread in the order they end, and only the fast one shows.
 TEST_F(SearchRun, SlowRequestSupersededByAFastOneShowsOnlyTheFastOne) {
+    search::shared_search_cache shared_cache;
     std::mutex mutex;
-    std::condition_variable arrived;
-    std::vector<search::search_outcome> outcomes;
-    search::request_runner runner([&](search::search_outcome&& o) {
-        const std::lock_guard lock(mutex);
-        outcomes.push_back(std::move(o));
-        arrived.notify_all();
-    });
+    std::vector<search::search_outcome> ended;
+    const auto start = [&](search::search_request request, std::stop_token stop,
+                           search::search_progress* progress) {
+        return std::jthread([&, request = std::move(request), stop, progress] {
+            search::search_outcome outcome = shared_cache.run(request, {stop, progress, {}});
+            const std::lock_guard lock(mutex);
+            ended.push_back(std::move(outcome));
+        });
+    };
 
-    runner.submit(*state.request_run("(a+)+\\d", shared(std::string(30000, 'a'))));
-    const std::uint64_t slow = state.generation();
-    while (runner.progress().generation != slow)
+    search::search_progress progress;
+    std::stop_source slow_stop;
+    std::jthread slow = start(*state.request_run("(a+)+\\d", shared(std::string(30000, 'a'))),
+                              slow_stop.get_token(), &progress);
+    while (progress.bytes_done.load() == 0) {
+        progress.ask();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    runner.submit(*state.request_run("a", shared("xa")));
-    const std::uint64_t fast = state.generation();
+    }
+    slow_stop.request_stop();
+    std::jthread fast = start(*state.request_run("a", shared("xa")), {}, nullptr);
+    slow.join();
+    fast.join();
 
-    // One thread runs the requests in turn: anything of the slow one comes before the fast one.
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10), [&] {
-        return !outcomes.empty() && outcomes.back().generation == fast;
-    }));
-    for (const auto& outcome : outcomes) state.apply(outcome);
-    EXPECT_EQ(outcomes.size(), 1u);
+    ASSERT_EQ(ended.size(), 2u);
+    for (const auto& outcome : ended) state.apply(outcome);
+    EXPECT_TRUE(std::any_of(ended.begin(), ended.end(),
+                            [](const auto& outcome) { return outcome.cancelled(); }));
     EXPECT_EQ(view.list, lines{"a"});
     EXPECT_EQ(view.status, (run_status{run_status::kind::matches, 1, {}, -1, {}, -1, {}, 0}));
     EXPECT_FALSE(state.running());

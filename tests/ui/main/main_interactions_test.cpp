@@ -114,6 +114,10 @@ void MainInteractionsTest::typingWhileASlowSearchRuns() {
     // "(a+)+$" backtracks for seconds over this text; the next key must supersede it at once.
     QTest::keyClicks(w.patternBox(), u"(a+)+$"_s);
     QVERIFY(w.state.running());
+    // After a moment the status line says how far it has got.
+    auto* status = w.find<QLabel>(control::status_line);
+    QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(u"正在搜索…"_s), 5000);
+    QVERIFY(w.state.running());
     QTest::keyClick(w.patternBox(), Qt::Key_Backspace);
     const QStringList lines = w.shownLines();
     QCOMPARE(lines.size(), 1);

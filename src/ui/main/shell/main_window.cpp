@@ -14,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QWindow>
 #include <utility>
 
@@ -28,7 +27,6 @@
 #include "match_navigation.h"
 #include "match_table.h"
 #include "match_tooltips.h"
-#include "progress_timing.h"
 #include "search_runner.h"
 #include "shown_run.h"
 #include "text_view.h"
@@ -70,12 +68,8 @@ MainWindow::MainWindow(presenter::search_state& state, QWidget* parent)
     m_workbench->setMatchTable(table);
     connect(table, &MatchTable::picked, this, &MainWindow::pickMatch);
     m_workbench->setToolPage(u"代码", new CodePage(*m_shownRun));
-    m_runner = std::make_unique<SearchRunner>(
-        this, [this](const search::search_outcome& outcome) { applyOutcome(outcome); });
+    m_runner = std::make_unique<SearchRunner>();
     m_fileLoader = new FileLoader(m_controls.textBox, this);
-    m_progressTimer = new QTimer(this);
-    m_progressTimer->setInterval(progress_interval_ms);
-    connect(m_progressTimer, &QTimer::timeout, this, &MainWindow::showProgress);
     connectControls();
     connectMessages();
     installExplainTools();
@@ -111,6 +105,15 @@ void MainWindow::connectControls() {
     connect(m_controls.patternBox, &QPlainTextEdit::textChanged, this, &MainWindow::instantRun);
     connect(m_controls.textBox, &TextView::textChanged, this, &MainWindow::instantRun);
     connect(m_controls.executeButton, &QPushButton::clicked, this, &MainWindow::runSearch);
+    connect(m_runner.get(), &SearchRunner::finished, this, &MainWindow::applyOutcome);
+    connect(m_runner.get(), &SearchRunner::progressed, this, &MainWindow::showProgress);
+    // The worker wrote the text out for its search: later snapshots go on from that copy, and
+    // the lines shown next know it as the text box's text. (A superseded run's copy is still
+    // the text as it was; the document takes it only while it still holds that version.)
+    connect(m_runner.get(), &SearchRunner::textWrittenOut, this,
+            [this](const std::shared_ptr<const std::string>& text, std::uint64_t version) {
+                m_controls.textBox->document()->adopt(text, version);
+            });
     using presenter::option_button;
     connect(m_controls.instantRunButton, &QPushButton::clicked, this,
             [this] { toggleOption(option_button::instant_run); });
@@ -174,7 +177,6 @@ void MainWindow::runSearch() {
         m_state.request_run(m_requestedPattern, m_controls.textBox->snapshot());
     if (!request) {
         m_runner->cancel();
-        m_progressTimer->stop();
         // An empty box: the list emptied, and the views of the run follow it.
         search::search_outcome missing;
         missing.generation = m_state.generation();
@@ -185,8 +187,6 @@ void MainWindow::runSearch() {
     }
     m_runOptions = request->options;
     m_runner->submit(std::move(*request));
-    m_runClock.start();
-    m_progressTimer->start();
 }
 
 void MainWindow::instantRun() {
@@ -198,26 +198,14 @@ void MainWindow::toggleOption(presenter::option_button button) {
 }
 
 void MainWindow::applyOutcome(const search::search_outcome& outcome) {
-    // The worker wrote the text out for its search: later snapshots go on from that copy, and
-    // the lines shown next know it as the text box's text. (A late outcome's copy is still the
-    // text as it was; the document takes it only while it still holds that version.)
-    if (outcome.text) m_controls.textBox->document()->adopt(outcome.text, outcome.text_version);
     if (!m_state.apply(outcome)) return;
-    m_progressTimer->stop();
     afterOutcome(outcome);
     m_shownRun->show(outcome, m_requestedPattern, m_runOptions);
 }
 
-void MainWindow::showProgress() {
-    if (!m_state.running()) {
-        m_progressTimer->stop();
-        return;
-    }
-    if (m_runClock.elapsed() < progress_delay_ms) return;
-    const search::progress_snapshot progress = m_runner->progress();
-    // Until the worker has started on the newest request, it reports nothing of it.
-    if (progress.generation != m_state.generation()) return;
-    m_view->showProgress(progress);
+void MainWindow::showProgress(const search::progress_snapshot& progress) {
+    if (m_state.running() && progress.generation == m_state.generation())
+        m_view->showProgress(progress);
 }
 
 // The layout gives the outer size, frame included. The frame is known only once the window is
