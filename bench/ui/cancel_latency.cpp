@@ -2,52 +2,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cancel_latency.h"
 
-#include <search/request_runner.h>
-
+#include <QEventLoop>
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "sample_text.h"
+#include "search_runner.h"
 
 namespace kestrune::bench {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-/// Records the generation and time of each outcome the runner delivers.
-class DeliveryLog {
-public:
-    void record(std::uint64_t generation) {
-        const auto now = Clock::now();
-        {
-            const std::lock_guard lock(m_mutex);
-            m_generation = generation;
-            m_time = now;
-        }
-        m_delivered.notify_all();
-    }
-
-    /// Waits for the outcome of `generation`; returns when it came.
-    Clock::time_point waitFor(std::uint64_t generation) {
-        std::unique_lock lock(m_mutex);
-        m_delivered.wait(lock, [&] { return m_generation >= generation; });
-        return m_time;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_delivered;
-    std::uint64_t m_generation = 0;
-    Clock::time_point m_time;
-};
 
 search::search_request requestFor(std::uint64_t generation, std::string pattern,
                                   std::shared_ptr<const std::string> text) {
@@ -59,22 +30,30 @@ search::search_request requestFor(std::uint64_t generation, std::string pattern,
 }
 
 /// Times, `trials` times, a tiny request that supersedes `slow` once the worker has been inside
-/// it for `headStart`; returns the latencies in ms.
-std::vector<double> supersede(search::request_runner& runner, DeliveryLog& log,
-                              std::uint64_t& generation, const std::string& slowPattern,
+/// it for `headStart`, until its outcome is on this (the window's) thread; returns the
+/// latencies in ms.
+std::vector<double> supersede(ui::SearchRunner& runner, std::uint64_t& generation,
+                              const std::string& slowPattern,
                               const std::shared_ptr<const std::string>& slowText,
                               std::chrono::milliseconds headStart, int trials) {
     const auto tiny = std::make_shared<const std::string>("a");
     std::vector<double> latencies;
     for (int i = 0; i < trials; ++i) {
-        const std::uint64_t slow = ++generation;
-        runner.submit(requestFor(slow, slowPattern, slowText));
-        while (runner.progress().generation != slow) std::this_thread::yield();
+        runner.submit(requestFor(++generation, slowPattern, slowText));
         std::this_thread::sleep_for(headStart);
         const std::uint64_t fast = ++generation;
+        QEventLoop loop;
+        Clock::time_point delivered;
+        const auto connection = QObject::connect(&runner, &ui::SearchRunner::finished, &loop,
+                                                 [&](const search::search_outcome& outcome) {
+                                                     if (outcome.generation != fast) return;
+                                                     delivered = Clock::now();
+                                                     loop.quit();
+                                                 });
         const auto start = Clock::now();
         runner.submit(requestFor(fast, "a", tiny));
-        const auto delivered = log.waitFor(fast);
+        loop.exec();
+        QObject::disconnect(connection);
         latencies.push_back(std::chrono::duration<double, std::milli>(delivered - start).count());
     }
     std::sort(latencies.begin(), latencies.end());
@@ -84,9 +63,7 @@ std::vector<double> supersede(search::request_runner& runner, DeliveryLog& log,
 }  // namespace
 
 void printCancelLatency(double targetMs) {
-    DeliveryLog log;
-    search::request_runner runner(
-        [&log](search::search_outcome&& outcome) { log.record(outcome.generation); });
+    ui::SearchRunner runner;
     std::uint64_t generation = 0;
 
     struct Case {
@@ -105,13 +82,13 @@ void printCancelLatency(double targetMs) {
 
     constexpr int trials = 15;
     std::printf(
-        "cancel latency: a superseding request to its outcome delivered, while the worker\n"
-        "is 50 ms into a slow one; %d trials (target <= %.0f ms)\n",
+        "cancel latency: a superseding request to its outcome on the window's thread, while the\n"
+        "worker is 50 ms into a slow one; %d trials (target <= %.0f ms)\n",
         trials, targetMs);
     std::printf("%-48s %9s %9s %9s\n", "slow request", "median", "max", "");
     for (const Case& c : cases) {
-        const std::vector<double> ms = supersede(runner, log, generation, c.pattern, c.text,
-                                                 std::chrono::milliseconds(50), trials);
+        const std::vector<double> ms =
+            supersede(runner, generation, c.pattern, c.text, std::chrono::milliseconds(50), trials);
         std::printf("%-48s %9.2f %9.2f %9s\n", c.name, ms[ms.size() / 2], ms.back(),
                     ms.back() <= targetMs ? "met" : "MISSED");
     }

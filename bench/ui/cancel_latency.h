@@ -4,8 +4,9 @@
 
 namespace kestrune::bench {
 
-/// Prints how long the request runner takes from a superseding request to the delivery of its
-/// outcome while a slow request runs: a catastrophic match attempt and long ordinary searches.
+/// Prints how long the window's search runner takes from a superseding request to its outcome on
+/// the window's thread while a slow request runs: a catastrophic match attempt and long ordinary
+/// searches.
 void printCancelLatency(double targetMs);
 
 }  // namespace kestrune::bench

@@ -27,7 +27,6 @@ public:
 
     // From now on, the destruction of the last window raises lastWindowDestroyed().
     void setLoopStarted() { m_loopStarted = true; }
-    [[nodiscard]] bool isLoopStarted() const { return m_loopStarted; }
 
     // Destroys every window still counted.
     void destroyRemaining();

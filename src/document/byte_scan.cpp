@@ -70,21 +70,6 @@ byte_counts count_bytes(const char* data, std::size_t size) {
     return counts;
 }
 
-std::size_t count_lines(const char* data, std::size_t size) {
-    std::size_t lines = 0;
-    std::size_t i = 0;
-#ifdef KESTRUNE_DOCUMENT_SSE2
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; size - i >= 16; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        lines += static_cast<std::size_t>(
-            std::popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))));
-    }
-#endif
-    for (; i < size; ++i) lines += data[i] == '\n';
-    return lines;
-}
-
 std::size_t find_line_break(const char* data, std::size_t size, std::size_t nth) {
     std::size_t i = 0;
 #ifdef KESTRUNE_DOCUMENT_SSE2

@@ -18,8 +18,6 @@ struct byte_counts {
 
 /// Both counts over [data, data + size) in one pass.
 [[nodiscard]] byte_counts count_bytes(const char* data, std::size_t size);
-/// LF bytes in [data, data + size).
-[[nodiscard]] std::size_t count_lines(const char* data, std::size_t size);
 /// The offset of the `nth` LF (from 1) in [data, data + size), or `size` when there are fewer.
 [[nodiscard]] std::size_t find_line_break(const char* data, std::size_t size, std::size_t nth);
 /// The offset of the character boundary with `units` UTF-16 units before it in

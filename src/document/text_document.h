@@ -74,10 +74,6 @@ public:
 
     /// The document version this state is (0 for a snapshot made from a text).
     [[nodiscard]] std::uint64_t version() const { return m_version; }
-    /// True when both are the same state (not merely equal bytes).
-    [[nodiscard]] bool same_state(const text_snapshot& other) const {
-        return m_tree == other.m_tree;
-    }
 
 private:
     friend class text_document;

@@ -60,9 +60,14 @@ bool search_state::toggle(option_button button) {
     return m_instant_run;
 }
 
-void search_state::set_initial_options() {
-    m_instant_run = true;
-    m_options = {true, true};
+void search_state::show_options() const {
+    if (!m_view) return;
+    m_view->set_caption(option_button::instant_run,
+                        caption(option_button::instant_run, m_instant_run));
+    m_view->set_caption(option_button::multi_line,
+                        caption(option_button::multi_line, m_options.multi_line));
+    m_view->set_caption(option_button::case_sensitive,
+                        caption(option_button::case_sensitive, m_options.case_sensitive));
 }
 
 }  // namespace kestrune::presenter

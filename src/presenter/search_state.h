@@ -2,25 +2,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <search/match_lines.h>
+#include <search/search_options.h>
+#include <search/search_request.h>
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include <search/match_lines.h>
-#include <search/search_options.h>
-#include <search/search_request.h>
-
-#include "character_format.h"
 #include "search_view.h"
+#include "starting_options.h"
 
 namespace kestrune::presenter {
 
-/// The tester's state: the three options, the lines of the last run shown and the text box's
-/// character format. A run is a request the window hands to a worker and an outcome that comes
-/// back: each request gets a new generation number, and only the outcome of the newest request
-/// reaches the view, so a late outcome of an older run is never shown.
+/// The tester's state: the three options and the lines of the last run shown. A run is a request
+/// the window hands to a worker and an outcome that comes back: each request gets a new generation
+/// number, and only the outcome of the newest request reaches the view, so a late outcome of an
+/// older run is never shown.
 class search_state {
 public:
     search_state() = default;
@@ -42,8 +42,8 @@ public:
     /// Flips an option and shows its caption. Returns true when a run should follow, which is
     /// whenever instant run is on afterwards.
     bool toggle(option_button button);
-    /// Turns all three options on, without a run and without captions.
-    void set_initial_options();
+    /// Shows the three options' captions as the options stand.
+    void show_options() const;
 
     [[nodiscard]] bool instant_run_on() const { return m_instant_run; }
     [[nodiscard]] const search::search_options& options() const { return m_options; }
@@ -55,22 +55,19 @@ public:
     [[nodiscard]] const search::match_lines& lines() const { return m_lines; }
     /// The worker's own time for the outcome shown last.
     [[nodiscard]] std::chrono::nanoseconds last_run_time() const { return m_last_run_time; }
-    [[nodiscard]] character_format& text_format() { return m_format; }
-    [[nodiscard]] const character_format& text_format() const { return m_format; }
 
     /// Limits given to every request (tests lower the step limit to reach it quickly).
     void set_limits(search::search_limits limits) { m_limits = limits; }
 
 private:
     search_view* m_view = nullptr;
-    bool m_instant_run = false;
-    search::search_options m_options{false, false};
+    bool m_instant_run = starting_options.instant_run;
+    search::search_options m_options = starting_options.search;
     search::search_limits m_limits;
     std::uint64_t m_generation = 0;
     bool m_running = false;
     search::match_lines m_lines;
     std::chrono::nanoseconds m_last_run_time{0};
-    character_format m_format;
 };
 
 }  // namespace kestrune::presenter

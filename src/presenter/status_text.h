@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <search/request_runner.h>
+#include <search/search_options.h>
 #include <search/search_request.h>
 
 #include <string>

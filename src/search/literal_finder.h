@@ -24,9 +24,6 @@ public:
     /// The start of the last occurrence lying wholly in [first, last), or nullptr.
     [[nodiscard]] const char* find_last(const char* first, const char* last) const;
 
-    /// The bytes an occurrence may start with.
-    [[nodiscard]] const std::array<bool, 256>& first_bytes() const { return m_first_bytes; }
-
 private:
     /// Whether one of the texts stands at `at`, wholly before `last`.
     [[nodiscard]] bool occurs_at(const char* at, const char* last) const;

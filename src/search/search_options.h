@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 namespace kestrune::search {
 
@@ -35,6 +36,14 @@ struct search_progress {
 
     /// Asks the search for a fresh `bytes_done`, in place at its next step.
     void ask() const { wanted.store(true, std::memory_order_relaxed); }
+};
+
+/// How far the request being computed has got, as the window shows it.
+struct progress_snapshot {
+    std::uint64_t generation = 0;  ///< the request it is for; 0 when none has started
+    std::size_t bytes_done = 0;
+    std::size_t text_bytes = 0;
+    std::size_t matches = 0;
 };
 
 }  // namespace kestrune::search

@@ -90,4 +90,10 @@ search_outcome run_search(const search_request& request, const search_control& c
     return outcome;
 }
 
+search_outcome shared_search_cache::run(const search_request& request,
+                                        const search_control& control) {
+    const std::lock_guard lock(m_mutex);
+    return run_search(request, control, &m_cache);
+}
+
 }  // namespace kestrune::search

@@ -2,15 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <document/text_document.h>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
-
-#include <document/text_document.h>
 
 #include "match_lines.h"
 #include "pattern.h"
@@ -96,5 +97,19 @@ private:
 [[nodiscard]] search_outcome run_search(const search_request& request,
                                         const search_control& control = {},
                                         search_cache* cache = nullptr);
+
+/// One search_cache for runs on threads that may overlap, as when each run has a worker of its
+/// own and a new run starts while the one it superseded is still stopping: a run takes the
+/// cache for its whole length, so the next waits for the stopped one to let go (microseconds
+/// once it sees the stop) and then finds the pattern compiled and the text prepared last.
+class shared_search_cache {
+public:
+    /// run_search() of `request` with the cache.
+    [[nodiscard]] search_outcome run(const search_request& request, const search_control& control);
+
+private:
+    std::mutex m_mutex;
+    search_cache m_cache;  ///< guarded by m_mutex
+};
 
 }  // namespace kestrune::search

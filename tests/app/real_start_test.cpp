@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "installed_faces.h"
 #include "main_layout.h"
 #include "main_window.h"
 #include "manual_clock.h"
@@ -27,7 +28,7 @@ struct SeenAtSplashShow {
     bool mainWindowHidden = false;
     QString title;
     bool optionsOn = false;
-    std::string textFace;
+    QString textFace;
     int textPointSize = 0;
 };
 
@@ -49,12 +50,13 @@ protected:
             if (main == nullptr) continue;
             m_seen.mainWindowHidden = main->isHidden();
             m_seen.title = main->windowTitle();
-            if (auto* textBox = kestrune::ui::findControl(*main, kestrune::ui::control::text_box))
+            if (auto* textBox = kestrune::ui::findControl(*main, kestrune::ui::control::text_box)) {
+                m_seen.textFace = textBox->font().family();
                 m_seen.textPointSize = textBox->font().pointSize();
+            }
             auto& state = main->searchState();
             m_seen.optionsOn = state.instant_run_on() && state.options().multi_line &&
                                state.options().case_sensitive;
-            m_seen.textFace = state.text_format().face_name;
             // Once the loop runs: the reveal, then the main window closed to end the run.
             QTimer::singleShot(0, main, [this, main] {
                 m_clock.advance(1000ms);
@@ -102,7 +104,7 @@ private slots:
         QVERIFY(seen.mainWindowHidden);
         QCOMPARE(seen.title, QStringView(kestrune::identity::name_and_version));
         QVERIFY(seen.optionsOn);
-        QCOMPARE(seen.textFace, std::string("黑体"));
+        QCOMPARE(seen.textFace, kestrune::ui::installedFace(u"黑体"));
         QCOMPARE(seen.textPointSize, 9);
         // The exit routine released the search state once, after every window had gone.
         QCOMPARE(releases, 1);

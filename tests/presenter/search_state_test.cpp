@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 #include <presenter/search_state.h>
 #include <presenter/status_text.h>
-#include <search/request_runner.h>
 
+#include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -52,10 +51,7 @@ document::text_snapshot shared(std::string text) {
 // runner keeps it.
 class SearchRun : public testing::Test {
 protected:
-    SearchRun() {
-        state.attach_view(&view);
-        state.set_initial_options();
-    }
+    SearchRun() { state.attach_view(&view); }
     /// What the window does on Execute: a request from the boxes, computed and applied.
     void run() {
         if (auto request = state.request_run(pattern_box, shared(text_box)))
@@ -78,20 +74,19 @@ protected:
     search::search_cache cache;
 };
 
-TEST(SearchState, StartsWithOptionsOffUntilTheWindowTurnsThemOn) {
+// The tester starts with all three options on, and the window's buttons say so.
+TEST(SearchState, StartsWithTheOptionsOnAndShowsTheirCaptions) {
     search_state state;
-    EXPECT_FALSE(state.instant_run_on() || state.options().multi_line ||
-                 state.options().case_sensitive);
-    EXPECT_EQ(state.text_format().face_name, "宋体");
-    EXPECT_EQ(state.text_format().size, 9);
-    EXPECT_EQ(state.text_format().colour, character_format::automatic_colour);
+    EXPECT_TRUE(state.instant_run_on() && state.options().multi_line &&
+                state.options().case_sensitive);
 
     fake_view view;
     state.attach_view(&view);
-    state.set_initial_options();
-    EXPECT_TRUE(state.instant_run_on() && state.options().multi_line &&
-                state.options().case_sensitive);
-    EXPECT_TRUE(view.captions.empty());
+    state.show_options();
+    EXPECT_EQ(view.captions, (std::map<option_button, std::string>{
+                                 {option_button::instant_run, "即时执行：真"},
+                                 {option_button::multi_line, "多行模式：真"},
+                                 {option_button::case_sensitive, "区分大小写：真"}}));
     EXPECT_TRUE(view.list.empty());
 }
 
@@ -230,32 +225,39 @@ TEST_F(SearchRun, OnlyTheNewestRequestIsShown) {
     EXPECT_TRUE(view.list.empty());
 }
 
-// The real runner, as the window uses it: a slow request superseded by a fast one. Outcomes
-// arrive on the runner's thread and are applied on this one, in the order they came.
+// As the window runs requests: each on a worker of its own, sharing one cache. The slow one is
+// stopped when the fast one is made, while it is under way; what each worker ends with is
+// applied on this thread in the order they end, and only the fast one shows.
 TEST_F(SearchRun, SlowRequestSupersededByAFastOneShowsOnlyTheFastOne) {
+    search::shared_search_cache shared_cache;
     std::mutex mutex;
-    std::condition_variable arrived;
-    std::vector<search::search_outcome> outcomes;
-    search::request_runner runner([&](search::search_outcome&& o) {
-        const std::lock_guard lock(mutex);
-        outcomes.push_back(std::move(o));
-        arrived.notify_all();
-    });
+    std::vector<search::search_outcome> ended;
+    const auto start = [&](search::search_request request, std::stop_token stop,
+                           search::search_progress* progress) {
+        return std::jthread([&, request = std::move(request), stop, progress] {
+            search::search_outcome outcome = shared_cache.run(request, {stop, progress, {}});
+            const std::lock_guard lock(mutex);
+            ended.push_back(std::move(outcome));
+        });
+    };
 
-    runner.submit(*state.request_run("(a+)+\\d", shared(std::string(30000, 'a'))));
-    const std::uint64_t slow = state.generation();
-    while (runner.progress().generation != slow)
+    search::search_progress progress;
+    std::stop_source slow_stop;
+    std::jthread slow = start(*state.request_run("(a+)+\\d", shared(std::string(30000, 'a'))),
+                              slow_stop.get_token(), &progress);
+    while (progress.bytes_done.load() == 0) {
+        progress.ask();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    runner.submit(*state.request_run("a", shared("xa")));
+    }
+    slow_stop.request_stop();
+    std::jthread fast = start(*state.request_run("a", shared("xa")), {}, nullptr);
+    slow.join();
+    fast.join();
 
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(
-        arrived.wait_for(lock, std::chrono::seconds(10), [&] { return !outcomes.empty(); }));
-    lock.unlock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    lock.lock();
-    for (const auto& outcome : outcomes) state.apply(outcome);
-    EXPECT_EQ(outcomes.size(), 1u);
+    ASSERT_EQ(ended.size(), 2u);
+    for (const auto& outcome : ended) state.apply(outcome);
+    EXPECT_TRUE(std::any_of(ended.begin(), ended.end(),
+                            [](const auto& outcome) { return outcome.cancelled(); }));
     EXPECT_EQ(view.list, lines{"a"});
     EXPECT_EQ(view.status, (run_status{run_status::kind::matches, 1, {}, -1, {}, -1, {}, 0}));
     EXPECT_FALSE(state.running());

@@ -1,17 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Runs as requests: stopping a search from outside, and the runner that keeps one request
-// running and one waiting.
+// Runs as requests: stopping a search from outside, and the cache shared by runs on workers that
+// overlap.
 #include <gtest/gtest.h>
-#include <search/request_runner.h>
 #include <search/search_request.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <future>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace kestrune::search {
@@ -154,72 +150,40 @@ TEST(RunSearch, CachePreparesEachTextOnceWithoutHoldingIt) {
     EXPECT_NE(broken.status.message.find("UTF-8"), std::string::npos) << broken.status.message;
 }
 
-/// Collects what a runner delivers, for the test thread to wait on.
-class delivered_outcomes {
-public:
-    void add(search_outcome&& outcome) {
-        const std::lock_guard lock(m_mutex);
-        m_outcomes.push_back(std::move(outcome));
-        m_changed.notify_all();
+// Runs on workers of their own, as the window's job helper starts them: a new run starts while
+// the one it superseded is still stopping. The two take turns with the cache; the stopped one
+// ends cancelled and each other run gets the outcome of its own request.
+TEST(SharedSearchCache, OverlappingRunsTakeTurnsWithTheCache) {
+    shared_search_cache cache;
+    search_progress progress;
+    std::stop_source slow_stop;
+    auto slow = std::async(std::launch::async, [&] {
+        return cache.run(request_for(1, "(a+)+\\d", catastrophic_text()),
+                         {slow_stop.get_token(), &progress, {}});
+    });
+    // Wait until the slow one is under way, so the next ones really wait for it.
+    while (progress.bytes_done.load() == 0 && slow.wait_for(1ms) == std::future_status::timeout)
+        progress.ask();
+
+    std::vector<std::future<search_outcome>> fast;
+    const std::string texts[] = {"abc", "bb", "xbxbxb"};
+    for (std::uint64_t g = 2; g <= 4; ++g) {
+        fast.push_back(std::async(std::launch::async, [&cache, &texts, g] {
+            return cache.run(request_for(g, "b", texts[g - 2]), {});
+        }));
     }
-    /// Waits until the outcome of request `generation` has come (at most 10 s); 0 waits not.
-    std::vector<search_outcome> wait_for(std::uint64_t generation) {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait_for(lock, 10s, [&] {
-            return generation == 0 ||
-                   std::any_of(m_outcomes.begin(), m_outcomes.end(),
-                               [&](const search_outcome& o) { return o.generation == generation; });
-        });
-        return m_outcomes;
+    slow_stop.request_stop();
+
+    ASSERT_EQ(slow.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(slow.get().cancelled());
+    for (std::uint64_t g = 2; g <= 4; ++g) {
+        ASSERT_EQ(fast[g - 2].wait_for(10s), std::future_status::ready);
+        const search_outcome outcome = fast[g - 2].get();
+        EXPECT_EQ(outcome.generation, g);
+        EXPECT_EQ(outcome.status.match_count, g - 1);
+        ASSERT_TRUE(outcome.text);
+        EXPECT_EQ(*outcome.text, texts[g - 2]);
     }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<search_outcome> m_outcomes;
-};
-
-TEST(RequestRunner, NewRequestStopsTheRunningOneWhichDeliversNothing) {
-    delivered_outcomes delivered;
-    request_runner runner([&](search_outcome&& o) { delivered.add(std::move(o)); });
-    runner.submit(request_for(1, "(a+)+\\d", catastrophic_text()));
-    // Wait until the slow one is running, so the next really has to stop it.
-    while (runner.progress().generation != 1) std::this_thread::sleep_for(1ms);
-    runner.submit(request_for(2, "b", "abc"));
-
-    const auto outcomes = delivered.wait_for(2);
-    ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0].generation, 2u);
-    EXPECT_EQ(outcomes[0].status.match_count, 1u);
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(delivered.wait_for(0).size(), 1u);  // nothing late from the first
-}
-
-TEST(RequestRunner, WaitingRequestIsReplacedAndCancelDropsIt) {
-    delivered_outcomes delivered;
-    request_runner runner([&](search_outcome&& o) { delivered.add(std::move(o)); });
-    // Several requests in a row, as fast typing makes them: only the last is computed to the end.
-    for (std::uint64_t g = 1; g <= 20; ++g)
-        runner.submit(request_for(g, std::string(g, 'a'), std::string(100000, 'a')));
-    const auto outcomes = delivered.wait_for(20);
-    ASSERT_FALSE(outcomes.empty());
-    EXPECT_EQ(outcomes.back().generation, 20u);
-    EXPECT_EQ(outcomes.back().status.match_count, 100000u / 20u);
-
-    runner.submit(request_for(21, "(a+)+\\d", catastrophic_text()));
-    runner.cancel();
-    std::this_thread::sleep_for(20ms);
-    for (const search_outcome& o : delivered.wait_for(0)) EXPECT_NE(o.generation, 21u);
-}
-
-TEST(RequestRunner, EndsPromptlyWhileASearchRuns) {
-    delivered_outcomes delivered;
-    {
-        request_runner runner([&](search_outcome&& o) { delivered.add(std::move(o)); });
-        runner.submit(request_for(1, "(a+)+\\d", catastrophic_text()));
-        while (runner.progress().generation != 1) std::this_thread::sleep_for(1ms);
-    }  // the destructor stops the search and joins the thread
-    EXPECT_TRUE(delivered.wait_for(0).empty());
 }
 
 }  // namespace

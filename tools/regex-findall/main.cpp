@@ -9,6 +9,7 @@
 #include <export/match_table.h>
 #include <files/file_reading.h>
 #include <files/text_decoding.h>
+#include <presenter/starting_options.h>
 #include <presenter/status_text.h>
 #include <replace/replace.h>
 #include <search/pattern.h>
@@ -79,8 +80,9 @@ constexpr std::string_view usage_text =
     "count; exit status 0 when all pass, 1 when one fails, 2 for a bad pattern or file.\n";
 
 struct options {
-    bool ignore_case = false;
-    bool single_line = false;
+    // Without --ignore-case or --single-line, as the window starts.
+    bool ignore_case = !kestrune::presenter::starting_options.search.case_sensitive;
+    bool single_line = !kestrune::presenter::starting_options.search.multi_line;
     bool explain = false;
     const char* diagram = nullptr;  ///< where to write the diagram
     bool where_it_stops = false;

@@ -6,10 +6,26 @@
 #include <QTest>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 using namespace kestrune::ui;
 using namespace std::chrono_literals;
+
+namespace {
+
+/// Rides in a job's finish and says when the last copy of it is gone: a finish that is not
+/// sent to the window's thread goes on the worker; one that is sent goes once it was delivered.
+class Sentinel {
+public:
+    explicit Sentinel(std::atomic<bool>& gone)
+        : m_guard(std::shared_ptr<void>(nullptr, [&gone](auto) { gone = true; })) {}
+
+private:
+    std::shared_ptr<void> m_guard;
+};
+
+}  // namespace
 
 class BackgroundJobTest : public QObject {
     Q_OBJECT
@@ -21,17 +37,17 @@ private slots:
         BackgroundJob job;
         QSignalSpy finished(&job, &BackgroundJob::finished);
         std::atomic<bool> release{false};
+        std::atomic<bool> gone{false};
         int shown = 0;
         job.start([&](std::stop_token, JobProgress&) -> BackgroundJob::Finish {
             while (!release.load()) std::this_thread::sleep_for(1ms);  // deaf to stop requests
-            return [&shown] { shown = 1; };
+            return [&shown, sentinel = Sentinel(gone)] { shown = 1; };
         });
         job.start([](std::stop_token, JobProgress&) -> BackgroundJob::Finish { return [] {}; });
         job.start([](std::stop_token, JobProgress&) -> BackgroundJob::Finish { return [] {}; });
         QVERIFY(finished.wait(5000));
         release = true;
-        QTRY_VERIFY(!job.running());
-        QTest::qWait(50);  // the first job's end, had it been queued, would arrive by now
+        QTRY_VERIFY(gone.load());  // the first job's finish, sent or not, is gone
         QCOMPARE(shown, 0);
         QCOMPARE(finished.count(), 1);
     }
@@ -41,18 +57,20 @@ private slots:
         BackgroundJob job;
         QSignalSpy finished(&job, &BackgroundJob::finished);
         QSignalSpy progressed(&job, &BackgroundJob::progressed);
-        job.start([](std::stop_token stop, JobProgress& progress) -> BackgroundJob::Finish {
+        std::atomic<bool> gone{false};
+        job.start([&gone](std::stop_token stop, JobProgress& progress) -> BackgroundJob::Finish {
             progress.total = 10;
             progress.done = 3;
             while (!stop.stop_requested()) std::this_thread::sleep_for(1ms);
-            return [] {};
+            return [sentinel = Sentinel(gone)] {};
         });
         QTRY_VERIFY_WITH_TIMEOUT(!progressed.isEmpty(), 5000);
         QCOMPARE(progressed.first().at(0).value<std::size_t>(), std::size_t{3});
         QCOMPARE(progressed.first().at(1).value<std::size_t>(), std::size_t{10});
         job.stop();
         QVERIFY(!job.running());
-        QVERIFY(!finished.wait(100));
+        QTRY_VERIFY(gone.load());
+        QCOMPARE(finished.count(), 0);
     }
 };
 

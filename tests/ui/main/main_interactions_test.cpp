@@ -114,6 +114,10 @@ void MainInteractionsTest::typingWhileASlowSearchRuns() {
     // "(a+)+$" backtracks for seconds over this text; the next key must supersede it at once.
     QTest::keyClicks(w.patternBox(), u"(a+)+$"_s);
     QVERIFY(w.state.running());
+    // After a moment the status line says how far it has got.
+    auto* status = w.find<QLabel>(control::status_line);
+    QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(u"正在搜索…"_s), 5000);
+    QVERIFY(w.state.running());
     QTest::keyClick(w.patternBox(), Qt::Key_Backspace);
     const QStringList lines = w.shownLines();
     QCOMPARE(lines.size(), 1);
@@ -127,8 +131,9 @@ void MainInteractionsTest::closingTheWindowMidSearch() {
     w.textBox()->setPlainText(QString(30000, u'a'));
     w.patternBox()->setPlainText(u"(a+)+\\d"_s);
     QVERIFY(w.state.running());
-    w.window.reset();  // stops the worker; nothing may reach the window afterwards
-    QTest::qWait(50);
+    w.window.reset();  // stops the worker and waits for it; nothing may reach the window now
+    // Whatever the worker sent before it ended is queued by now: deliver it all.
+    QCoreApplication::sendPostedEvents();
     QVERIFY(w.state.running());  // the stopped run's outcome never came
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "cjk_font.h"
+#include "installed_faces.h"
 #include "site_link.h"
 #include "window_fixture.h"
 
@@ -141,7 +142,7 @@ void MainLayoutTest::windowFrameAndPreparation() {
 
     QVERIFY(w.state.instant_run_on() && w.state.options().multi_line &&
             w.state.options().case_sensitive);
-    QCOMPARE(w.state.text_format().face_name, std::string("黑体"));
+    QCOMPARE(w.textBox()->font().family(), kestrune::ui::installedFace(u"黑体"));
     QCOMPARE(w.matchList()->model()->rowCount(), 0);
     QVERIFY(!w.matchList()->currentIndex().isValid());
     const QFont font = w.textBox()->font();

@@ -3,19 +3,57 @@
 #include "search_runner.h"
 
 #include <QMetaObject>
+#include <utility>
+
+#include "background_job.h"
 
 namespace kestrune::ui {
 
-SearchRunner::SearchRunner(QObject* receiver, ApplyFunction apply)
-    : m_apply(std::make_shared<const ApplyFunction>(std::move(apply))) {
-    m_runner = std::make_unique<search::request_runner>(
-        [receiver, applyOutcome = m_apply](search::search_outcome&& outcome) {
-            // Queued to the receiver's thread; dropped by Qt if the receiver is destroyed first.
-            auto shared = std::make_shared<const search::search_outcome>(std::move(outcome));
+SearchRunner::SearchRunner(QObject* parent)
+    : QObject(parent),
+      m_job(std::make_unique<BackgroundJob>()),
+      m_cache(std::make_shared<search::shared_search_cache>()),
+      m_progress(std::make_shared<search::search_progress>()) {
+    connect(m_job.get(), &BackgroundJob::progressed, this, &SearchRunner::reportProgress);
+}
+
+// The job goes first: it stops its worker and waits for it, so nothing a worker sends can
+// reach a runner half destroyed.
+SearchRunner::~SearchRunner() {
+    m_job.reset();
+}
+
+void SearchRunner::submit(search::search_request request) {
+    m_progress = std::make_shared<search::search_progress>();
+    m_generation = request.generation;
+    m_textBytes = request.text.size();
+    m_job->start([this, cache = m_cache, progress = m_progress, request = std::move(request)](
+                     std::stop_token stop, JobProgress&) mutable -> BackgroundJob::Finish {
+        auto outcome = std::make_shared<const search::search_outcome>(
+            cache->run(request, {stop, &*progress, {}}));
+        request = {};  // a stopped run's text and snapshot go here, not on the window's thread
+        if (outcome->cancelled()) return {};
+        if (outcome->text) {
+            // Queued before the job's finish, so the document has the copy when it is shown.
             QMetaObject::invokeMethod(
-                receiver, [applyOutcome, shared] { (*applyOutcome)(*shared); },
+                this,
+                [this, text = outcome->text, version = outcome->text_version] {
+                    emit textWrittenOut(text, version);
+                },
                 Qt::QueuedConnection);
-        });
+        }
+        return [this, outcome] { emit finished(*outcome); };
+    });
+}
+
+void SearchRunner::cancel() {
+    m_job->stop();
+}
+
+void SearchRunner::reportProgress() {
+    m_progress->ask();  // for the next report: this one shows where the search was at the last
+    emit progressed({m_generation, m_progress->bytes_done.load(std::memory_order_relaxed),
+                     m_textBytes, m_progress->matches.load(std::memory_order_relaxed)});
 }
 
 }  // namespace kestrune::ui

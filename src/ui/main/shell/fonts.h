@@ -5,14 +5,9 @@
 #include <QFont>
 #include <QString>
 
-#include <presenter/character_format.h>
-
 namespace kestrune::ui {
 
 /// A font by face and character height in pixels, weight 400 or 700.
 QFont layoutFont(const QString& face, int pixelHeight, int weight = 400);
-
-/// The font of a character format record: face, size in points and the effects bits.
-QFont characterFormatFont(const presenter::character_format& format);
 
 }  // namespace kestrune::ui

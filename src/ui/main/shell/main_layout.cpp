@@ -39,19 +39,8 @@ void applyBorder(QFrame* frame, border_style style) {
         case border_style::sunken:
             frame->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
             break;
-        case border_style::raised:
-            frame->setFrameStyle(QFrame::WinPanel | QFrame::Raised);
-            break;
         case border_style::thin_sunken:
             frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            frame->setLineWidth(1);
-            break;
-        case border_style::framed:
-            frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            frame->setLineWidth(3);
-            break;
-        case border_style::single_line:
-            frame->setFrameStyle(QFrame::Box | QFrame::Plain);
             frame->setLineWidth(1);
             break;
     }

@@ -45,9 +45,8 @@ enum class control : int {
 
 enum class control_kind { push_button, pattern_box, text_box, match_list, label, site_link };
 
-/// Frames as the layout names them: 0 none, 1 sunken, 2 raised, 3 thin sunken, 4 sunken inside
-/// raised, 5 single line.
-enum class border_style { none, sunken, raised, thin_sunken, framed, single_line };
+/// The frames the layout gives its controls: none, sunken, thin sunken.
+enum class border_style { none, sunken, thin_sunken };
 
 /// One control of the layout. Places are in pixels from the client area's top-left corner;
 /// sizes are outer sizes. Controls without a tab order value are not focusable.

@@ -14,14 +14,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QWindow>
 #include <utility>
 
+#include "character_format.h"
 #include "code_page.h"
 #include "export_runner.h"
 #include "file_loader.h"
-#include "fonts.h"
 #include "list_menu.h"
 #include "match_highlighter.h"
 #include "match_list_model.h"
@@ -30,7 +29,6 @@
 #include "match_table_model.h"
 #include "match_table_view.h"
 #include "match_tooltips.h"
-#include "progress_timing.h"
 #include "search_runner.h"
 #include "shown_run.h"
 #include "text_view.h"
@@ -48,20 +46,6 @@ namespace {
 constexpr Qt::WindowFlags window_flags = Qt::Window | Qt::CustomizeWindowHint |
                                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
-
-/// Sets `format` as the text box's default format: face, size, effects and colour.
-void applyCharacterFormat(TextView* textBox, const presenter::character_format& format) {
-    textBox->setFont(characterFormatFont(format));
-    QPalette palette = textBox->palette();
-    if (format.colour == presenter::character_format::automatic_colour) {
-        palette.setColor(QPalette::Text, QApplication::palette(textBox).color(QPalette::Text));
-    } else {
-        palette.setColor(QPalette::Text, QColor(static_cast<int>(format.colour & 0xff),
-                                                static_cast<int>((format.colour >> 8) & 0xff),
-                                                static_cast<int>((format.colour >> 16) & 0xff)));
-    }
-    textBox->setPalette(palette);
-}
 
 }  // namespace
 
@@ -90,12 +74,8 @@ MainWindow::MainWindow(presenter::search_state& state, QWidget* parent)
     m_navigation->stepShownView(&m_table->navigation());
     m_toolTips->addView(m_table->view());
     m_workbench->setToolPage(u"代码", new CodePage(*m_shownRun));
-    m_runner = std::make_unique<SearchRunner>(
-        this, [this](const search::search_outcome& outcome) { applyOutcome(outcome); });
+    m_runner = std::make_unique<SearchRunner>();
     m_fileLoader = new FileLoader(m_controls.textBox, this);
-    m_progressTimer = new QTimer(this);
-    m_progressTimer->setInterval(progress_interval_ms);
-    connect(m_progressTimer, &QTimer::timeout, this, &MainWindow::showProgress);
     connectControls();
     connectMessages();
     installExplainTools();
@@ -131,6 +111,15 @@ void MainWindow::connectControls() {
     connect(m_controls.patternBox, &QPlainTextEdit::textChanged, this, &MainWindow::instantRun);
     connect(m_controls.textBox, &TextView::textChanged, this, &MainWindow::instantRun);
     connect(m_controls.executeButton, &QPushButton::clicked, this, &MainWindow::runSearch);
+    connect(m_runner.get(), &SearchRunner::finished, this, &MainWindow::applyOutcome);
+    connect(m_runner.get(), &SearchRunner::progressed, this, &MainWindow::showProgress);
+    // The worker wrote the text out for its search: later snapshots go on from that copy, and
+    // the lines shown next know it as the text box's text. (A superseded run's copy is still
+    // the text as it was; the document takes it only while it still holds that version.)
+    connect(m_runner.get(), &SearchRunner::textWrittenOut, this,
+            [this](const std::shared_ptr<const std::string>& text, std::uint64_t version) {
+                m_controls.textBox->document()->adopt(text, version);
+            });
     using presenter::option_button;
     connect(m_controls.instantRunButton, &QPushButton::clicked, this,
             [this] { toggleOption(option_button::instant_run); });
@@ -174,12 +163,12 @@ void MainWindow::connectControls() {
 }
 
 void MainWindow::prepare() {
-    m_state.set_initial_options();
+    m_state.show_options();
     setWindowTitle(QStringView(identity::name_and_version).toString());
-    presenter::character_format& format = m_state.text_format();
-    format.face_name = "黑体";
+    CharacterFormat format;
+    format.faceName = u"黑体"_s;
     format.size = 9;
-    applyCharacterFormat(m_controls.textBox, format);
+    applyCharacterFormat(*m_controls.textBox, format);
 }
 
 void MainWindow::runSearch() {
@@ -194,7 +183,6 @@ void MainWindow::runSearch() {
         m_state.request_run(m_requestedPattern, m_controls.textBox->snapshot());
     if (!request) {
         m_runner->cancel();
-        m_progressTimer->stop();
         // An empty box: the list emptied, and the views of the run follow it.
         search::search_outcome missing;
         missing.generation = m_state.generation();
@@ -205,8 +193,6 @@ void MainWindow::runSearch() {
     }
     m_runOptions = request->options;
     m_runner->submit(std::move(*request));
-    m_runClock.start();
-    m_progressTimer->start();
 }
 
 void MainWindow::instantRun() {
@@ -218,26 +204,14 @@ void MainWindow::toggleOption(presenter::option_button button) {
 }
 
 void MainWindow::applyOutcome(const search::search_outcome& outcome) {
-    // The worker wrote the text out for its search: later snapshots go on from that copy, and
-    // the lines shown next know it as the text box's text. (A late outcome's copy is still the
-    // text as it was; the document takes it only while it still holds that version.)
-    if (outcome.text) m_controls.textBox->document()->adopt(outcome.text, outcome.text_version);
     if (!m_state.apply(outcome)) return;
-    m_progressTimer->stop();
     afterOutcome(outcome);
     m_shownRun->show(outcome, m_requestedPattern, m_runOptions);
 }
 
-void MainWindow::showProgress() {
-    if (!m_state.running()) {
-        m_progressTimer->stop();
-        return;
-    }
-    if (m_runClock.elapsed() < progress_delay_ms) return;
-    const search::progress_snapshot progress = m_runner->progress();
-    // Until the worker has started on the newest request, it reports nothing of it.
-    if (progress.generation != m_state.generation()) return;
-    m_view->showProgress(progress);
+void MainWindow::showProgress(const search::progress_snapshot& progress) {
+    if (m_state.running() && progress.generation == m_state.generation())
+        m_view->showProgress(progress);
 }
 
 // The layout gives the outer size, frame included. The frame is known only once the window is

@@ -6,25 +6,23 @@
 // MainWindow::runSearch() takes a request from presenter::search_state::request_run(): the
 // pattern box's text, the options and the text box's document snapshot (O(1): a keystroke
 // never copies the text) →
-// SearchRunner (jobs/) hands it to search::request_runner, whose worker writes the text out,
-// compiles and searches (search::run_search), builds the text's position index, and stops at
-// once when a newer request comes → the outcome is queued back to this window → the document
-// adopts the written-out text, search_state::apply() drops the outcome unless it answers the
-// newest request, else shows it through WindowSearchView: the lines go into the one match model
-// (MatchTableModel, matches/), which the list views through MatchListModel and the workbench's
-// table as a whole, each drawing only the rows in sight; MatchHighlighter marks the matches in
-// sight in the text box, only while the box still holds the text that was searched (an edit
-// since clears the marks) →
+// SearchRunner (jobs/) runs it on a BackgroundJob (ui/common), whose worker writes the text out,
+// compiles and searches (search::run_search, with one cache across runs), builds the text's
+// position index, and stops at once when a newer request comes → the document adopts the
+// written-out text, and the newest request's outcome comes back on this window's thread →
+// search_state::apply() checks once more that it answers the newest request and shows it
+// through WindowSearchView: the lines go into the one match model (MatchTableModel, matches/),
+// which the list views through MatchListModel and the workbench's table as a whole, each drawing
+// only the rows in sight; MatchHighlighter marks the matches in sight in the text box, only
+// while the box still holds the text that was searched (an edit since clears the marks) →
 // ShownRun (jobs/) holds the outcome shown, once, and tells the views of a run: the match table
 // and the workbench's tools. A run that takes longer than a moment shows its progress on the
-// status line meanwhile. File loads and exports run on BackgroundJob (ui/common) the same way:
-// work on a worker, superseded at once, its end applied on the window's thread.
+// status line meanwhile. File loads and exports run on BackgroundJob the same way.
 
 #include <files/text_decoding.h>
 #include <presenter/search_state.h>
 #include <session/session_file.h>
 
-#include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -40,7 +38,6 @@ class QAbstractItemView;
 class QAction;
 class QMenu;
 class QModelIndex;
-class QTimer;
 
 namespace kestrune::ui {
 
@@ -121,7 +118,7 @@ private:
     void instantRun();
     void toggleOption(presenter::option_button button);
     void applyOutcome(const search::search_outcome& outcome);
-    void showProgress();
+    void showProgress(const search::progress_snapshot& progress);
 
     // The error mark and stale matches (main_window_messages.cpp).
     void connectMessages();
@@ -175,8 +172,6 @@ private:
     std::unique_ptr<SearchRunner> m_runner;
     ShownRun* m_shownRun = nullptr;
     search::search_options m_runOptions;  ///< the options of the newest request
-    QTimer* m_progressTimer = nullptr;
-    QElapsedTimer m_runClock;  ///< time since the running request was made
     std::unique_ptr<WindowDialogs> m_dialogs;
     QMenu* m_listMenu = nullptr;
     QAction* m_copyAction = nullptr;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <presenter/search_view.h>
-#include <search/request_runner.h>
+#include <search/search_options.h>
 
 #include <QColor>
 #include <QString>

@@ -39,7 +39,6 @@ public:
     [[nodiscard]] bool canUndo() const { return m_text.can_undo(); }
     [[nodiscard]] bool canRedo() const { return m_text.can_redo(); }
     void closeStep() { m_text.close_step(); }
-    void clearHistory() { m_text.clear_history(); }
     /// See document::text_document::adopt.
     void adopt(std::shared_ptr<const std::string> text, std::uint64_t version) {
         m_text.adopt(std::move(text), version);

@@ -51,8 +51,7 @@ DiagramPage::DiagramPage(PatternReader& reader, QWidget* parent)
       m_scroll(new QScrollArea(this)),
       m_message(new QLabel(this)),
       m_export(new BackgroundJob(this)),
-      m_layout(new BackgroundJob(this)),
-      m_choose(chooseByDialog) {
+      m_layout(new BackgroundJob(this)) {
     setObjectName(u"图示"_s);
     m_canvas->setObjectName(u"图示画布"_s);
     m_message->setObjectName(u"图示消息"_s);
@@ -83,7 +82,7 @@ DiagramPage::DiagramPage(PatternReader& reader, QWidget* parent)
     connect(zoomOut, &QToolButton::clicked, this,
             [this] { m_canvas->setZoom(m_canvas->zoom() / 1.25); });
     connect(exportButton, &QToolButton::clicked, this, [this] {
-        const QString path = m_choose(this);
+        const QString path = chooseByDialog(this);
         if (!path.isEmpty()) exportTo(path);
     });
     connect(&reader, &PatternReader::read, this, &DiagramPage::showReading);

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,15 +33,11 @@ class DiagramPage : public QWidget {
 public:
     /// Trees with more nodes than this are laid out on a worker.
     static constexpr std::size_t lay_out_at_once = 2000;
-    /// Asks for the file to export to; empty: cancelled.
-    using ChooseFile = std::function<QString(QWidget* parent)>;
 
     explicit DiagramPage(PatternReader& reader, QWidget* parent = nullptr);
 
     [[nodiscard]] DiagramCanvas* canvas() const { return m_canvas; }
     [[nodiscard]] QLabel* messageLine() const { return m_message; }
-    /// Replaces the save dialog (tests use this).
-    void setChooseFile(ChooseFile choose) { m_choose = std::move(choose); }
 
     /// Writes the diagram shown to `path`, as PNG when it ends in ".png", else as SVG, on a
     /// worker; the message line says how it went and exported() follows.
@@ -83,7 +78,6 @@ private:
     BackgroundJob* m_layout;                        ///< lays out a large tree
     std::shared_ptr<const PatternReading> m_drawn;  ///< the reading the canvas draws
     std::shared_ptr<const StopShown> m_stop;        ///< how far the pattern got, if shown
-    ChooseFile m_choose;
     bool m_stale = false;        ///< a reading came while the page was hidden
     bool m_stopMessage = false;  ///< the message line says where the pattern stops
 };
