@@ -26,6 +26,12 @@ std::string spans(const result_set& results) {
     return out;
 }
 
+std::string repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 enum mode { multi_line, single_line, both };
 
 struct find_all_case {
@@ -206,6 +212,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "10:3;14:5"},
         find_all_case{"TextEdges", "\\Aa|b\\z", "ab ab", "0:1;4:1"},
         find_all_case{"NegatedClassInSet", "[^\\W\\d]+", "ab1中_2", "0:2;3:4"},
+        // A literal too common for attempts at each place: Boost goes on alone past the places
+        // ruled out, missing none.
+        find_all_case{"CommonLiteralThenBoostAlone", "a\\sb", repeat("ax", 63) + "aa b a\x1c" "b",
+                      "127:3;131:3"},
+        find_all_case{"CommonLiteralLinesThenBoostAlone", "[a-z]+@x", repeat("@\n", 64) + "ab@x",
+                      "128:4"},
         find_all_case{"PropertyRun", "\\p{Lu}\\w+", "Abc dEf Δx", "0:3;5:2;8:3"}),
                      testing::Values(matcher_layer::plain, matcher_layer::shape,
                                      matcher_layer::ascii_bytes, matcher_layer::utf32,
