@@ -18,6 +18,8 @@
 
 #include "ascii_bytes.h"
 #include "checked_text_iterator.h"
+#include "dfa_program.h"
+#include "dfa_search.h"
 #include "literal_finder.h"
 #include "literal_plan.h"
 #include "prefilter_iterator.h"
@@ -45,12 +47,14 @@ struct pattern::compiled {
     /// The literals every match holds (from the syntax tree): where one never occurs there is
     /// no match, and the prefilter layer makes no attempt where they do not follow.
     std::vector<detail::literal_finder> required;
+    /// Set when the pattern is one the automata of the dfa layer read exactly.
+    std::optional<detail::dfa_program> dfa;
 };
 
 namespace {
-constexpr std::array all_layers = {matcher_layer::plain, matcher_layer::shape,
+constexpr std::array all_layers = {matcher_layer::plain,       matcher_layer::shape,
                                    matcher_layer::ascii_bytes, matcher_layer::utf32,
-                                   matcher_layer::prefilter};
+                                   matcher_layer::prefilter,   matcher_layer::dfa};
 }  // namespace
 
 std::string_view layer_name(matcher_layer layer) {
@@ -65,6 +69,8 @@ std::string_view layer_name(matcher_layer layer) {
             return "utf32";
         case matcher_layer::prefilter:
             return "prefilter";
+        case matcher_layer::dfa:
+            return "dfa";
     }
     return "?";
 }
@@ -192,6 +198,7 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
                      false,
                      {},
                      {},
+                     {},
                      {}});
         // The tree of a pattern Boost compiled; the parser reads it too, or the names and the
         // hints stay off.
@@ -211,6 +218,7 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
         if (!made->shape && tree)
             for (const syntax::literal_choice& choice : syntax::required_literals(*tree.tree))
                 made->required.emplace_back(choice);
+        if (!made->shape && tree) made->dfa = detail::dfa_program::build(*tree.tree);
         compile_result result;
         result.compiled = std::shared_ptr<const pattern>(new pattern(std::move(made)));
         return result;
@@ -315,6 +323,8 @@ result_set pattern::search_layers(const prepared_text& text, bool multi_line,
         return search_boost(text, multi_line, control, layer, layers.prefilter && no_limit);
     };
     const bool utf32_first = layers.utf32 && m_compiled->gains_from_utf32;
+    if (layers.dfa && m_compiled->dfa && no_limit && text.is_utf8() && !utf32_first)
+        return search_with(matcher_layer::dfa);
     if (layers.prefilter && m_compiled->prefilter && no_limit && text.is_utf8() && !utf32_first)
         return search_with(matcher_layer::prefilter);
     if (layers.ascii_bytes && m_compiled->ascii && no_limit && text.is_ascii())
@@ -361,8 +371,9 @@ result_set pattern::search_boost(const prepared_text& text, bool multi_line,
     using text_iterator = detail::checked_text_iterator;
     try {
         // No match starts after the last place where every required literal still follows.
-        const bool gated = (literals_first || layer == matcher_layer::prefilter) &&
-                           !m_compiled->required.empty() && text.is_utf8();
+        const bool gated =
+            (literals_first || layer == matcher_layer::prefilter || layer == matcher_layer::dfa) &&
+            !m_compiled->required.empty() && text.is_utf8();
         const char* const latest_start =
             gated ? detail::latest_match_start(m_compiled->required, first, last) : last;
         if (!latest_start) {
@@ -394,7 +405,31 @@ result_set pattern::search_boost(const prepared_text& text, bool multi_line,
         const auto byte_offset = [first](const auto& at) {
             return static_cast<std::int32_t>(at.base() - first);
         };
-        if (layer == matcher_layer::prefilter) {
+        if (layer == matcher_layer::dfa) {
+            const bool has_groups = stride > 1;
+            detail::dfa_find_all(
+                *m_compiled->dfa, m_compiled->regex, multi_line, has_groups, first, last,
+                latest_start,
+                [&](const char* start, const char* end,
+                    const boost::match_results<detail::checked_utf8_iterator>* groups) {
+                    if (groups) {
+                        for (std::size_t g = 0; g < stride; ++g) {
+                            const auto& sub = (*groups)[static_cast<int>(g)];
+                            if (sub.matched) {
+                                const std::int32_t at = byte_offset(sub.first);
+                                results.m_records.push_back({at, byte_offset(sub.second) - at});
+                            } else {
+                                results.m_records.push_back({});
+                            }
+                        }
+                    } else {
+                        const auto at = static_cast<std::int32_t>(start - first);
+                        results.m_records.push_back({at, static_cast<std::int32_t>(end - start)});
+                    }
+                    guard.attempt_done(results.m_records.size() / stride);
+                    budget.refill();
+                });
+        } else if (layer == matcher_layer::prefilter) {
             const detail::literal_finder* const texts =
                 m_compiled->prefilter_texts ? &*m_compiled->prefilter_texts : nullptr;
             // Over an ASCII text through Boost over bytes where that applies.

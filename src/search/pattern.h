@@ -34,10 +34,11 @@ enum class matcher_layer : std::uint8_t {
     ascii_bytes,  ///< Boost's byte regex in the "C" locale, for an all-ASCII text
     utf32,        ///< Boost's iterator over a UTF-32 copy of the text, made once per text
     prefilter,    ///< Boost let loose only near a literal every match holds
+    dfa,          ///< automata built from the pattern find each match; Boost fills in its groups
 };
 
 /// The layer's short name, for tools and benchmarks ("plain", "shape", "bytes", "utf32",
-/// "prefilter").
+/// "prefilter", "dfa").
 [[nodiscard]] std::string_view layer_name(matcher_layer layer);
 /// The layer of that short name, if any.
 [[nodiscard]] std::optional<matcher_layer> layer_named(std::string_view name);
@@ -48,6 +49,7 @@ struct layer_choice {
     bool ascii_bytes = true;
     bool utf32 = true;
     bool prefilter = true;
+    bool dfa = true;
     /// A layer let in is taken wherever it applies, also where it is not expected to be faster
     /// (tests hold every layer to the plain path's results on every pattern it can run).
     bool wherever_it_applies = false;
@@ -58,6 +60,7 @@ struct layer_choice {
                 .ascii_bytes = layer == matcher_layer::ascii_bytes,
                 .utf32 = layer == matcher_layer::utf32,
                 .prefilter = layer == matcher_layer::prefilter,
+                .dfa = layer == matcher_layer::dfa,
                 .wherever_it_applies = true};
     }
 };

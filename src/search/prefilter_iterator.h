@@ -74,8 +74,14 @@ public:
 
 private:
     // Every match holds the literal, so none is empty: the next starts at or after this one's end.
+    // Once the literal proves too common (attempts close together that fail), Boost's own search
+    // goes on past the places ruled out: an attempt costs more than Boost's scan does. It does
+    // part of what the plain path's one search does for this match, within the shared budget.
     void advance() {
-        const bool found = m_plan->how == prefilter_plan::restart::fixed_distance
+        m_failed = 0;
+        m_counted_from = m_at;
+        const bool found = m_plain ? search(m_at, m_last, {})
+                           : m_plan->how == prefilter_plan::restart::fixed_distance
                                ? next_at_fixed_distance()
                                : next_in_line();
         if (found) {
@@ -97,6 +103,8 @@ private:
             const char* const start = code_points_back(literal, m_plan->distance);
             if (start > m_latest_start) return false;
             if (search(start, m_last, boost::match_continuous)) return true;
+            // Every start up to this one has been ruled out.
+            if (too_common(literal)) return search(code_points_on(start, m_last, 1), m_last, {});
             scan = literal + 1;
         }
         return false;
@@ -120,8 +128,20 @@ private:
             if (start > m_latest_start) return false;
             if (search(start, m_line_end, {})) return true;
             from = m_line_end == m_last ? m_last : m_line_end + 1;
+            // Every start up to the next line has been ruled out.
+            if (too_common(literal)) return from < m_last && search(from, m_last, {});
         }
         return false;
+    }
+
+    // Counts a failed attempt at the literal at `literal`; true (for the rest of the search) when
+    // `common_attempts` of them came within `common_bytes` of text.
+    bool too_common(const char* literal) {
+        if (++m_failed < common_attempts) return false;
+        m_plain = literal - m_counted_from < common_bytes;
+        m_failed = 0;
+        m_counted_from = literal;
+        return m_plain;
     }
 
     bool search(const char* start, const char* end, boost::match_flag_type extra) {
@@ -141,6 +161,11 @@ private:
     const char* m_latest_start = nullptr;     ///< no match starts after it
     const char* m_line_end = nullptr;         ///< the end of the line last searched
     value_type m_match;
+    static constexpr int common_attempts = 64;
+    static constexpr std::ptrdiff_t common_bytes = 4096;
+    int m_failed = 0;                      ///< failed attempts since `m_counted_from`
+    const char* m_counted_from = nullptr;  ///< where the count of failed attempts began
+    bool m_plain = false;                  ///< Boost searches on its own
 };
 
 }  // namespace kestrune::search::detail

@@ -9,7 +9,8 @@
 // the recognisers must refuse, and a text of ASCII-only or mixed pieces with line breaks (also
 // inside the literals of pattern and text), control characters, the separators \x1c-\x1f that
 // only Unicode counts as spaces, NEL and the Unicode line and paragraph separators, '-', '@' and
-// digits of other scripts, or raw bytes. Whenever a layer takes the pattern, its matches,
+// digits of other scripts, code points beyond the Basic Multilingual Plane the matcher takes for
+// line separators, or raw bytes. Whenever a layer takes the pattern, its matches,
 // records and outcome must be the plain path's exactly, in both line modes.
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -68,7 +69,9 @@ constexpr auto sequence_atoms = std::to_array<std::string_view>({
     "中",    "٣",     ".",       "\\s",    "[^x]",  "[^@\\n]", "\\n", " ",     "[a-z]",
     "\\D",   "\\-",   "-",       "@",      "\\n@",   "\\r\\n", "\\x{2028}", "\\x1c",
     "(\\d{4})-(\\d{2})-(\\d{2})",
-    "[\\w.+-]+@[\\w-]+\\.[\\w.]+"});
+    "[\\w.+-]+@[\\w-]+\\.[\\w.]+",
+    // Zero-width parts the automata decide from the characters on both sides.
+    "\\b", "\\B", "^", "$", "\\A", "\\z", "\\b\\w+\\b\\s+\\b\\w+\\b", "(?-s).", "\\p{Lu}"});
 
 constexpr auto counts = std::to_array<std::string_view>({
     "", "", "", "", "{4}", "{2}", "{1,3}", "{2,}", "{0}", "{0,2}", "+", "*", "?", "+?", "{2}?",
@@ -84,7 +87,7 @@ constexpr auto mixed_text = std::to_array<std::string_view>({
     "é",  "É",  "中", "文",    "😀", "😃", "ſ", "\u212a", "ı",  "İ", "σ",
     "Σ",  "ς",  "٣",  "\u3000", "\u00a0", "\u2028", "\u2029", "\u0085", "a\u0085b", "1\u2028@",
     "Ａ", "ｋ", "\U0001d400", "\u200b",
-    "٣٣٣٣-١٢", "中@文.字", "٣-"});
+    "٣٣٣٣-١٢", "中@文.字", "٣-", "\U00012028", "\U00020085", "éa", "a\r", "Ⅳ"});
 
 template <std::size_t n>
 std::string_view pick(FuzzedDataProvider& in, const std::array<std::string_view, n>& from) {
@@ -280,7 +283,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         for (const search::matcher_layer layer :
              {search::matcher_layer::shape, search::matcher_layer::ascii_bytes,
-              search::matcher_layer::utf32, search::matcher_layer::prefilter}) {
+              search::matcher_layer::utf32, search::matcher_layer::prefilter,
+              search::matcher_layer::dfa}) {
             const search::result_set layered = compiled.compiled->search_all(
                 text, multi_line, control, search::layer_choice::only(layer));
             if (layered.cancelled()) return 0;

@@ -27,6 +27,12 @@ std::string spans(const result_set& results) {
     return out;
 }
 
+std::string repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 enum mode { multi_line, single_line, both };
 
 struct find_all_case {
@@ -87,6 +93,7 @@ const char* suffix(matcher_layer layer) {
         case matcher_layer::ascii_bytes: return "_AsciiBytes";
         case matcher_layer::utf32: return "_Utf32";
         case matcher_layer::prefilter: return "_Prefilter";
+        case matcher_layer::dfa: return "_Dfa";
     }
     return "";
 }
@@ -206,10 +213,39 @@ INSTANTIATE_TEST_SUITE_P(
         find_all_case{"FoldedLiteralOnlyAsKelvinSign", "(?i)\\d-k", "1-K 2-\u212a",
                       "0:3;4:5"},
         find_all_case{"PunctuationLiteralIgnoringCase", "[a-z]+-k", "Ab-\u212a ab-K", "0:6;7:4",
-                      both, false}),
+                      both, false},
+        // Automata built from the pattern: Perl's leftmost-first order, not the longest match;
+        // boundaries and lines as the matcher reads them beyond ASCII.
+        find_all_case{"FirstAlternativeNotLongest", "ab|abcd", "abcd ab", "0:2;5:2"},
+        find_all_case{"LazyCountStopsFirst", "\\w+?\\d", "ab12 x3", "0:3;5:2"},
+        find_all_case{"LazyGroupsAndGreedy", "(\\w+?)(\\d+)", "ab12 x3",
+                      "0:4,0:2,2:2;5:2,5:1,6:1"},
+        find_all_case{"WordPairsWithBoundaries", "\\b\\w+\\b\\s+\\b\\w+\\b",
+                      "中文 abc, de\tfg h", "0:10;12:5"},
+        find_all_case{"BoundaryAfterAccentedLetter", "\\ba", "éa a", "4:1"},
+        find_all_case{"NoBoundaryInsideChinese", "\\B文", "中文 文", "3:3"},
+        find_all_case{"LinesOfWordsAcrossSeparators", "^\\w+$", "ab\r\ncd\u2028ef\n",
+                      "0:2;4:2;9:2", multi_line},
+        find_all_case{"NoLineEndInsideCrLf", "\\r$", "a\r\nb\r", "4:1", multi_line},
+        find_all_case{"LineStartAtTextEndAfterBreak", "\\n^", "a\n", "1:1", multi_line},
+        // The matcher compares the last 16 bits of a code point with U+2028's, so U+12028
+        // (a cuneiform sign, and a word character) also ends a line.
+        find_all_case{"LineSeparatorBeyondBmp", "^\\w", "a\U00012028b", "0:1;5:1",
+                      multi_line},
+        find_all_case{"DotSkipsSeparatorsWhenAsked", "(?-s)a.b", "a\nb a\u2028b axb a中b",
+                      "10:3;14:5"},
+        find_all_case{"TextEdges", "\\Aa|b\\z", "ab ab", "0:1;4:1"},
+        find_all_case{"NegatedClassInSet", "[^\\W\\d]+", "ab1中_2", "0:2;3:4"},
+        // A literal too common for attempts at each place: Boost goes on alone past the places
+        // ruled out, missing none.
+        find_all_case{"CommonLiteralThenBoostAlone", "a\\sb", repeat("ax", 63) + "aa b a\x1c" "b",
+                      "127:3;131:3"},
+        find_all_case{"CommonLiteralLinesThenBoostAlone", "[a-z]+@x", repeat("@\n", 64) + "ab@x",
+                      "128:4"},
+        find_all_case{"PropertyRun", "\\p{Lu}\\w+", "Abc dEf Δx", "0:3;5:2;8:3"}),
                      testing::Values(matcher_layer::plain, matcher_layer::shape,
                                      matcher_layer::ascii_bytes, matcher_layer::utf32,
-                                     matcher_layer::prefilter)),
+                                     matcher_layer::prefilter, matcher_layer::dfa)),
     [](const testing::TestParamInfo<FindAll::ParamType>& info) {
         return std::string(std::get<0>(info.param).name) + suffix(std::get<1>(info.param));
     });

@@ -65,10 +65,10 @@ TEST(PreparedText, UsedByDefaultForPatternsThatRepeatDot) {
              {"(?m)^.*$", matcher_layer::utf32},
              {"a.+c", matcher_layer::utf32},
              {"(.{2})", matcher_layer::utf32},
-             {"\\.+|x", matcher_layer::plain},
-             {"[.]+|x", matcher_layer::plain},
-             {"[].]+|x", matcher_layer::plain},
-             {"\\w+c", matcher_layer::prefilter}}) {
+             {"\\.+|x", matcher_layer::dfa},
+             {"[.]+|x", matcher_layer::dfa},
+             {"[].]+|x", matcher_layer::dfa},
+             {"\\w+c", matcher_layer::dfa}}) {
         const compile_result p = pattern::compile(source);
         ASSERT_TRUE(p) << source;
         EXPECT_EQ(p.compiled->search_all(text).layer(), layer) << source;

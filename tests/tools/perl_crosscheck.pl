@@ -73,7 +73,7 @@ sub findall_matches($pattern, $file, $multi_line, $ignore_case, $layer) {
 
 # Every row runs with each layer forced on: where the layer takes the pattern, its matches must
 # be Perl's too. How many rows each layer took is printed at the end.
-my @layers = qw(plain shape bytes utf32 prefilter);
+my @layers = qw(plain shape bytes utf32 prefilter dfa);
 my %taken;
 for my $case (@cases) {
     my ($pattern, $text_name, $modes, $case_flag) = @$case;

@@ -56,7 +56,7 @@ constexpr std::string_view usage_text =
     "The file is decoded as the tester decodes it: a byte order mark decides, UTF-8 is UTF-8,\n"
     "else the charset detector chooses (GB18030 when unsure); the encoding goes to stderr.\n"
     "With --format, prints the matches as the window exports or copies them instead.\n"
-    "With --layer plain|shape|bytes|utf32|prefilter, searches with that layer only, wherever\n"
+    "With --layer plain|shape|bytes|utf32|prefilter|dfa, searches with that layer only, wherever\n"
     "it applies (for checking each layer), and first prints 'layer NAME' of the layer that ran.\n"
     "With --explain, prints 'groups N' and the pattern's tree, one node a line: depth, kind,\n"
     "[first,end) in characters and a short description.\n"

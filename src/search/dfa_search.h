@@ -1,0 +1,71 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <boost/regex/icu.hpp>
+
+#include "checked_text_iterator.h"
+#include "dfa_program.h"
+#include "lazy_dfa.h"
+
+namespace kestrune::search::detail {
+
+/// Every match of `regex` in the well-formed UTF-8 text [first, last), as Boost's find-all gives
+/// them, found by `program`'s automata (which take no pattern that may match nothing): the
+/// forward one finds where the leftmost match ends, the reverse one where it starts. Without
+/// groups that is the match; with groups Boost fills them in by one attempt anchored at the
+/// start. Where the automata give up (their cache thrashes) or the matcher disagrees with them,
+/// Boost goes on alone from there. No match starts after `latest_start`.
+///
+/// `record(start, end, groups)` takes each match, `groups` being Boost's match when it ran.
+template <typename Record>
+void dfa_find_all(const dfa_program& program, const boost::u32regex& regex, bool multi_line,
+                  bool has_groups, const char* first, const char* last, const char* latest_start,
+                  Record&& record) {
+    using iterator = checked_utf8_iterator;
+    lazy_dfa forward(program, false, multi_line);
+    lazy_dfa reverse(program, true, multi_line);
+    const boost::match_flag_type flags =
+        multi_line ? boost::match_default : boost::match_single_line;
+    boost::match_results<iterator> m;
+    const auto boost_search = [&](const char* from, boost::match_flag_type extra) {
+        if (from != first) extra |= boost::match_prev_avail;
+        return boost::regex_search(iterator(from), iterator(last), m, regex, flags | extra,
+                                   iterator(first));
+    };
+    const char* at = first;
+    bool boost_alone = false;
+    boost::match_flag_type after_empty = boost::match_default;
+    while (at < last && at <= latest_start) {
+        if (!boost_alone) {
+            const char* const end = forward.end_of_leftmost(first, at, last);
+            if (!end) return;
+            if (end != lazy_dfa::gave_up) {
+                const char* const start = reverse.start_back_from(first, at, end, last);
+                if (start && start != lazy_dfa::gave_up && start < end) {
+                    if (!has_groups) {
+                        record(start, end, nullptr);
+                        at = end;
+                        continue;
+                    }
+                    if (boost_search(start, boost::match_continuous) && m[0].second.base() == end) {
+                        record(start, end, &m);
+                        at = end;
+                        continue;
+                    }
+                }
+            }
+            boost_alone = true;
+        }
+        // As Boost's own iterator: after an empty match, none at the same place.
+        if (!boost_search(at, after_empty)) return;
+        const char* const start = m[0].first.base();
+        const char* const end = m[0].second.base();
+        record(start, end, &m);
+        after_empty =
+            start == end ? boost::regex_constants::match_not_initial_null : boost::match_default;
+        at = end;
+    }
+}
+
+}  // namespace kestrune::search::detail

@@ -1,0 +1,72 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+#include <search/pattern.h>
+
+#include <random>
+#include <string>
+
+namespace kestrune::search {
+namespace {
+
+struct takes_case {
+    const char* pattern;
+    bool taken;
+    bool case_sensitive = true;
+};
+
+// The automata take only what they read exactly; everything else stays with Boost.
+class DfaTakes : public testing::TestWithParam<takes_case> {};
+
+TEST_P(DfaTakes, OnlyPatternsItReadsExactly) {
+    const takes_case& c = GetParam();
+    const compile_result p = pattern::compile(c.pattern, c.case_sensitive);
+    ASSERT_TRUE(p) << c.pattern;
+    const result_set results =
+        p.compiled->search_all("ab 12 中文", true, {}, layer_choice::only(matcher_layer::dfa));
+    EXPECT_EQ(results.layer(), c.taken ? matcher_layer::dfa : matcher_layer::plain) << c.pattern;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DfaTakes,
+    testing::Values(takes_case{"(\\d{4})-(\\d{2})-(\\d{2})", true},
+                    takes_case{"[\\w.+-]+@[\\w-]+\\.[\\w.]+", true},
+                    takes_case{"\\b\\w+\\b\\s+\\b\\w+\\b", true}, takes_case{"^\\w+$", true},
+                    takes_case{"(?s)a.+?b|[[:alpha:]]\\p{Lo}", true},
+                    // Case folding, back-references, lookaround, atomic and possessive parts,
+                    // anchors of the single-line option, patterns that may match nothing,
+                    // endless counts of what may match nothing.
+                    takes_case{"(?i)ab", false}, takes_case{"ab", false, false},
+                    takes_case{"(a)\\1", false}, takes_case{"(?=a)\\w", false},
+                    takes_case{"(?<=a)b", false}, takes_case{"(?>a+)b", false},
+                    takes_case{"a++b", false}, takes_case{"(?-m)^a", false},
+                    takes_case{"a$(?-m)", true}, takes_case{"\\Ga", false},
+                    takes_case{"a\\Z", false}, takes_case{"a*", false}, takes_case{"\\b", false},
+                    takes_case{"(a?)+b", false}, takes_case{"[[=a=]]", false},
+                    takes_case{"\\X", false}, takes_case{"\\R", false}, takes_case{"a\\Kb", false},
+                    // Where Boost backtracks until its guard gives up, the outcome stays its own.
+                    takes_case{"(a+)+\\d", false}, takes_case{"(?:\\w+\\s?)+$", false},
+                    takes_case{"(?:a+b){2}", true}));
+
+TEST(Dfa, GivesUpToBoostWhenItsCacheThrashes) {
+    // Looking for it everywhere, the automaton tells apart the last 17 characters: 2^17 states,
+    // far more than its cache holds.
+    const compile_result p = pattern::compile("a(?:a|b){16}c");
+    ASSERT_TRUE(p);
+    std::mt19937 random(7);
+    std::string text;
+    for (int i = 0; i < 300000; ++i) text += random() % 2 ? 'a' : 'b';
+    text += "a" + std::string(16, 'b') + "c";
+    const result_set plain =
+        p.compiled->search_all(text, true, {}, layer_choice::only(matcher_layer::plain));
+    const result_set dfa =
+        p.compiled->search_all(text, true, {}, layer_choice::only(matcher_layer::dfa));
+    ASSERT_EQ(dfa.layer(), matcher_layer::dfa);
+    ASSERT_EQ(dfa.size(), plain.size());
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(dfa.whole(0).offset, plain.whole(0).offset);
+    EXPECT_EQ(dfa.whole(0).length, plain.whole(0).length);
+}
+
+}  // namespace
+}  // namespace kestrune::search
