@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -39,6 +40,9 @@ struct replace_control {
     /// Keep where the replacements land in the result (for a result_map).
     bool record_places = false;
     std::size_t chunk_bytes = std::size_t{1} << 20;  ///< the most bytes handed over at once
+    /// A result longer than this is not made: the replacement ends as soon as it is passed,
+    /// so a format like $' over many matches is refused at once instead of counted to the end.
+    std::uint64_t max_result_bytes = std::numeric_limits<std::uint64_t>::max();
 };
 
 /// Where the replacements land in the result text, kept in little memory: the result offset
@@ -66,16 +70,18 @@ struct replace_outcome {
     std::uint64_t result_bytes = 0;
     bool cancelled = false;     ///< stopped from outside; the pieces handed over are no result
     bool sink_failed = false;   ///< the sink refused a piece; the pieces handed over are no result
+    bool too_large = false;     ///< passed max_result_bytes; the pieces handed over are no result
     replacement_places places;  ///< when record_places was asked for
 
-    [[nodiscard]] bool complete() const { return !cancelled && !sink_failed; }
+    [[nodiscard]] bool complete() const { return !cancelled && !sink_failed && !too_large; }
 };
 
 /// Replaces the matches of `results` in `text`, the text they were found in, by `format`, and
 /// hands the whole result text to `sink` in pieces of at most `control.chunk_bytes` (a large
 /// stretch between matches goes straight from `text`). No second search: the prefix of a match
 /// is the text since the previous match, as Boost's iterator gives it. Case changes map one
-/// code point at a time with ICU's simple mappings, as Boost's ICU traits do.
+/// code point at a time with ICU's simple mappings, as Boost's ICU traits do. An empty `sink`
+/// only counts the result's bytes.
 replace_outcome replace_all(const parsed_format& format, std::string_view text,
                             const search::result_set& results, const result_sink& sink,
                             const replace_control& control = {});

@@ -18,7 +18,12 @@ public:
     /// Writes the result to `sink`, in pieces as `control` says.
     replacer(const parsed_format& format, std::string_view text, const search::result_set& results,
              const result_sink& sink, const replace_control& control)
-        : m_format(format), m_text(text), m_results(results), m_sink(&sink), m_control(control) {
+        : m_format(format),
+          m_text(text),
+          m_results(results),
+          m_sink(sink ? &sink : nullptr),
+          m_control(control) {
+        if (!m_sink) return;
         m_capacity = std::max<std::size_t>(1, std::min(control.chunk_bytes, text.size() + 64));
         m_buffer = std::make_unique_for_overwrite<char[]>(m_capacity);
     }
@@ -41,7 +46,7 @@ private:
         return m_ended;
     }
     void hand(std::string_view piece) {
-        if (m_ended || piece.empty()) return;
+        if (m_ended || piece.empty() || !m_sink) return;
         if (!(*m_sink)(piece)) {
             m_outcome.sink_failed = true;
             m_ended = true;
@@ -55,6 +60,11 @@ private:
     /// those are copied inline; longer ones go through emit_long().
     void emit(std::string_view bytes) {
         m_outcome.result_bytes += bytes.size();
+        if (m_outcome.result_bytes > m_control.max_result_bytes) {
+            m_outcome.too_large = true;
+            m_ended = true;
+            return;
+        }
         if (m_sink && bytes.size() <= 16 && bytes.size() <= m_capacity - m_used) {
             copy_short(m_buffer.get() + m_used, bytes.data(), bytes.size());
             m_used += bytes.size();

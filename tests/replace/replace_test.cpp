@@ -249,4 +249,41 @@ TEST(Replace, StoppedOrFailedGivesNoResult) {
     EXPECT_FALSE(failed.complete());
 }
 
+// A result longer than max_result_bytes is refused as soon as it passes the limit, whether
+// counted or handed over: $' over every character of the text would come to a terabyte.
+TEST(Replace, TooLargeEndsAtTheLimit) {
+    const searched s = search_all("a", std::string(200000, 'a'));
+    std::string format;
+    for (int i = 0; i < 50; ++i) format += "$'";
+    const auto parsed = replace::parse_format(format, s.groups);
+    const std::uint64_t limit = std::uint64_t{1} << 20;
+
+    const auto counted =
+        replace::replace_all(*parsed.format, s.text, s.results, {}, {.max_result_bytes = limit});
+    EXPECT_TRUE(counted.too_large);
+    EXPECT_FALSE(counted.complete());
+    EXPECT_LT(counted.replacements, 10U);
+
+    std::uint64_t handed = 0;
+    const auto written = replace::replace_all(*parsed.format, s.text, s.results,
+                                              [&handed](std::string_view piece) {
+                                                  handed += piece.size();
+                                                  return true;
+                                              },
+                                              {.chunk_bytes = 4096, .max_result_bytes = limit});
+    EXPECT_TRUE(written.too_large);
+    EXPECT_LE(handed, limit);
+    EXPECT_FALSE(
+        replace::replaced_text(*parsed.format, s.text, s.results, {.max_result_bytes = limit}));
+
+    // At the limit exactly the result is made.
+    const searched small = search_all("b", "abc");
+    const auto suffix = replace::parse_format("$'", small.groups);
+    EXPECT_EQ(
+        replace::replaced_text(*suffix.format, small.text, small.results, {.max_result_bytes = 3}),
+        "acc");
+    EXPECT_FALSE(
+        replace::replaced_text(*suffix.format, small.text, small.results, {.max_result_bytes = 2}));
+}
+
 }  // namespace

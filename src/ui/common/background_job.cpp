@@ -3,7 +3,10 @@
 #include "background_job.h"
 
 #include <QTimer>
+#include <QtGlobal>
 #include <algorithm>
+#include <exception>
+#include <optional>
 
 #include "progress_timing.h"
 
@@ -34,16 +37,27 @@ void BackgroundJob::start(Work work) {
     // that is gone by then is dropped with it.
     std::jthread thread([this, generation, progress = m_progress, ended,
                          work = std::move(work)](std::stop_token stop) {
-        Finish finish = work(stop, *progress);
+        Finish finish;
+        std::optional<QString> failure;
+        try {
+            finish = work(stop, *progress);
+        } catch (const std::exception& e) {  // reported, not let through to end the program
+            failure = QString::fromLocal8Bit(e.what());
+            qWarning("A background job failed: %s", e.what());
+        }
         if (!stop.stop_requested()) {
             // Run on the window's thread; dropped there if a later job started meanwhile.
             QMetaObject::invokeMethod(
                 this,
-                [this, generation, finish = std::move(finish)] {
+                [this, generation, finish = std::move(finish), failure = std::move(failure)] {
                     if (m_generation != generation || !m_running) return;
                     m_running = false;
                     m_progressTimer->stop();
-                    if (finish) finish();
+                    if (failure) {
+                        emit failed(*failure);
+                    } else if (finish) {
+                        finish();
+                    }
                     emit finished();
                 },
                 Qt::QueuedConnection);

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QString>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +30,8 @@ struct JobProgress {
 /// goes). While a job runs longer than a moment, progressed() reports it.
 ///
 /// The work runs on the worker and returns what to do on the window's thread once it is done
-/// (showing its result); that runs only if the job was neither stopped nor superseded.
+/// (showing its result); that runs only if the job was neither stopped nor superseded. A job
+/// that throws a std::exception is reported by failed() (and a warning) instead.
 class BackgroundJob : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BackgroundJob)
@@ -51,8 +53,10 @@ public:
 signals:
     /// The running job has done `done` of `total` steps; sent once it has run a moment.
     void progressed(std::size_t done, std::size_t total);
-    /// The job started last has ended and its finish has run.
+    /// The job started last has ended and its finish has run (or failed() was sent).
     void finished();
+    /// The job started last threw; `what` is its exception's message. finished() follows.
+    void failed(const QString& what);
 
 private:
     struct Worker {

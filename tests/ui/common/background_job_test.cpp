@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <new>
 #include <thread>
 
 using namespace kestrune::ui;
@@ -71,6 +72,29 @@ private slots:
         QVERIFY(!job.running());
         QTRY_VERIFY(gone.load());
         QCOMPARE(finished.count(), 0);
+    }
+
+    // A job that throws does not end the program: it is reported as failed, with its message,
+    // and the next job runs as usual.
+    void aThrowingJobIsReported() {
+        BackgroundJob job;
+        QSignalSpy finished(&job, &BackgroundJob::finished);
+        QSignalSpy failed(&job, &BackgroundJob::failed);
+        QTest::ignoreMessage(QtWarningMsg, "A background job failed: std::bad_alloc");
+        job.start(
+            [](std::stop_token, JobProgress&) -> BackgroundJob::Finish { throw std::bad_alloc(); });
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().at(0).toString(), QStringLiteral("std::bad_alloc"));
+        QVERIFY(!job.running());
+
+        bool shown = false;
+        job.start([&shown](std::stop_token, JobProgress&) -> BackgroundJob::Finish {
+            return [&shown] { shown = true; };
+        });
+        QVERIFY(finished.wait(5000));
+        QVERIFY(shown);
+        QCOMPARE(failed.count(), 1);
     }
 };
 

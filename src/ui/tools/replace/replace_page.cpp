@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "result_marks.h"
@@ -29,6 +31,21 @@ QString faultText(const replace::format_fault& fault) {
     return QStringLiteral("替换格式错误：%1（第 %2 个字符起）")
         .arg(QString::fromStdString(fault.message))
         .arg(fault.place.character + 1);
+}
+
+// The largest result the window makes. The result is held whole (and again as UTF-16 while it
+// is copied), so it must fit in a desktop's memory: 1 GiB, or 4 times the text for a large
+// text (a text already held once, so a result a few times its size still fits). Larger ones
+// are for the command line, which writes the result as it goes.
+std::uint64_t resultLimit(std::size_t textBytes) {
+    return std::max<std::uint64_t>(std::uint64_t{1} << 30, std::uint64_t{4} * textBytes);
+}
+
+QString tooLargeText(std::uint64_t limit) {
+    return QStringLiteral(
+               "替换结果太大（超过 %1 MB），未生成；请缩小范围或改用命令行 "
+               "regex-findall --replace")
+        .arg(limit >> 20);
 }
 
 }  // namespace
@@ -79,6 +96,17 @@ ReplacePage::ReplacePage(ShownRun& run, TextView& textBox, QWidget* parent)
     connect(m_job, &BackgroundJob::progressed, this, [this](std::size_t done, std::size_t total) {
         m_count->setText(QStringLiteral("正在替换… %1%").arg(total ? done * 100 / total : 0));
     });
+    // A job that failed (out of memory, say) says so; the text and the earlier result stay.
+    connect(m_job, &BackgroundJob::failed, this, [this](const QString& what) {
+        showNothing({});
+        m_error->setText(QStringLiteral("替换失败：") + what);
+        m_error->show();
+    });
+    connect(m_copyJob, &BackgroundJob::failed, this, [this](const QString& what) {
+        m_error->setText(QStringLiteral("复制失败：") + what);
+        m_error->show();
+    });
+    connect(m_saveJob, &BackgroundJob::failed, this, &ReplacePage::saveEnded);
     connect(m_copy, &QPushButton::clicked, this, &ReplacePage::copyResult);
     connect(m_save, &QPushButton::clicked, this, &ReplacePage::chooseSaveFile);
     connect(m_apply, &QPushButton::clicked, this, &ReplacePage::applyResult);
@@ -139,15 +167,21 @@ void ReplacePage::recompute() {
                                 JobProgress& progress) -> BackgroundJob::Finish {
         const std::string& text = source.lines.text();
         progress.total = text.size();
-        // A first pass counts the result's bytes, so the result is held once, at its size.
-        std::uint64_t bytes = 0;
-        const auto counted = replace::replace_all(*source.format, text, source.lines.results(),
-                                                  [&bytes](std::string_view piece) {
-                                                      bytes += piece.size();
-                                                      return true;
-                                                  },
-                                                  {.stop = stop, .first_only = source.firstOnly});
+        // A first pass counts the result's bytes, so the result is held once, at its size; it
+        // ends as soon as the result passes the limit.
+        const std::uint64_t limit = resultLimit(text.size());
+        const auto counted = replace::replace_all(
+            *source.format, text, source.lines.results(), {},
+            {.stop = stop, .first_only = source.firstOnly, .max_result_bytes = limit});
+        if (counted.too_large) {
+            return [this, limit] {
+                showNothing({});
+                m_error->setText(tooLargeText(limit));
+                m_error->show();
+            };
+        }
         if (!counted.complete()) return {};
+        const std::uint64_t bytes = counted.result_bytes;
         replace::replace_progress done;
         std::string out;
         out.reserve(bytes);

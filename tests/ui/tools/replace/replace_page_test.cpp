@@ -28,6 +28,7 @@ private slots:
     void pickShowsItsReplacement();
     void resultScrollsWithTheTextBox();
     void marksEveryReplacementInSight();
+    void refusesATooLargeResult();
 };
 
 namespace {
@@ -234,6 +235,29 @@ void ReplacePageTest::marksEveryReplacementInSight() {
     for (std::size_t at = shown.find('<'); at != std::string::npos; at = shown.find('<', at + 1))
         ++inView;
     QCOMPARE(marks.size(), inView);
+}
+
+// $' over every character comes to a terabyte: refused at once with a message, the text kept,
+// and the page still makes the next result.
+void ReplacePageTest::refusesATooLargeResult() {
+    Window w;
+    const QString text(20000, QLatin1Char('a'));
+    ReplacePage* page = replaceIn(w, text, QStringLiteral("a"), QStringLiteral("b"));
+    QCOMPARE(page->resultView()->toPlainText(), QString(20000, QLatin1Char('b')));
+
+    page->formatBox()->setText(QStringLiteral("$'").repeated(5000));
+    finish(page);
+    QCOMPARE(page->errorLine()->text(),
+             QStringLiteral("替换结果太大（超过 1024 MB），未生成；请缩小范围或改用命令行 "
+                            "regex-findall --replace"));
+    QVERIFY(page->errorLine()->isVisibleTo(page));
+    QCOMPARE(page->resultView()->toPlainText(), QString());
+    QCOMPARE(w.textBox()->toPlainText(), text);
+
+    page->formatBox()->setText(QStringLiteral("c"));
+    finish(page);
+    QVERIFY(!page->errorLine()->isVisibleTo(page));
+    QCOMPARE(page->resultView()->toPlainText(), QString(20000, QLatin1Char('c')));
 }
 
 QTEST_MAIN(ReplacePageTest)
