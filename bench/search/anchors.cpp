@@ -84,8 +84,8 @@ std::optional<anchor_figures> perl_figures(std::string_view pattern, const std::
                                            int runs) {
     // The pattern goes through the environment, untouched by any shell.
     if (setenv("KESTRUNE_BENCH_PATTERN", std::string(pattern).c_str(), 1) != 0) return std::nullopt;
-    const std::string command = "perl '" KESTRUNE_BENCH_PERL_SCRIPT "' '" + text_file + "' " +
-                                std::to_string(runs);
+    const std::string command =
+        "perl '" KESTRUNE_BENCH_PERL_SCRIPT "' '" + text_file + "' " + std::to_string(runs);
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return std::nullopt;
     anchor_figures figures;

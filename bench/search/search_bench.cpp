@@ -13,6 +13,10 @@
 //        search_bench --write-text|--write-dashes FILE MEGABYTES
 //        (writes the mixed text, or the pathological shape's text, for whole_process.sh)
 
+#include <search/pattern.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <boost/regex/icu.hpp>
@@ -26,12 +30,8 @@
 #include <string_view>
 #include <vector>
 
-#include <time.h>
-#include <unistd.h>
-
 #include "anchors.h"
 #include "generated_text.h"
-#include <search/pattern.h>
 
 namespace {
 
@@ -161,9 +161,9 @@ bool bench_text(const char* name, const std::string& text, int runs) {
     std::printf("\n%s: %.1f MB, %.1f%% Chinese characters\n", name,
                 static_cast<double>(text.size()) / 1e6,
                 100.0 * kestrune::bench::chinese_share_of(text));
-    std::printf("%-28s %8s %9s %8s %8s %8s %6s %8s %6s %8s %7s %8s %6s %6s\n", "pattern",
-                "matches", "layer", "ms", "cpu ms", "plain ms", "xplain", "bare ms", "p/bare",
-                "PCRE2 ms", "xPCRE2", "Perl ms", "xPerl", "B/rec");
+    std::printf("%-28s %8s %9s %8s %8s %8s %6s %8s %6s %8s %7s %8s %6s %6s\n", "pattern", "matches",
+                "layer", "ms", "cpu ms", "plain ms", "xplain", "bare ms", "p/bare", "PCRE2 ms",
+                "xPCRE2", "Perl ms", "xPerl", "B/rec");
     // Perl reads the text from a file, decoded once before its loop.
     char text_file[] = "/tmp/kestrune-search-bench-XXXXXX";
     const int fd = mkstemp(text_file);
@@ -178,9 +178,10 @@ bool bench_text(const char* name, const std::string& text, int runs) {
     const double copy_ms = seconds_of([&] { (void)prepared.utf32(); }) * 1e3;
     const double copy_mb =
         prepared.utf32() ? static_cast<double>(prepared.utf32()->memory_bytes()) / 1e6 : 0.0;
-    std::printf("preparing the text, once per text: UTF-8 check %.1f ms, UTF-32 copy %.1f ms and "
-                "%.1f MB (%.2f bytes per byte of text)\n",
-                check_ms, copy_ms, copy_mb, copy_mb * 1e6 / static_cast<double>(text.size()));
+    std::printf(
+        "preparing the text, once per text: UTF-8 check %.1f ms, UTF-32 copy %.1f ms and "
+        "%.1f MB (%.2f bytes per byte of text)\n",
+        check_ms, copy_ms, copy_mb, copy_mb * 1e6 / static_cast<double>(text.size()));
     bool all_met = true;
     std::size_t most_records = 0;
     for (const std::string_view source : patterns) {
@@ -213,15 +214,16 @@ bool bench_text(const char* name, const std::string& text, int runs) {
             // swing with the load.
             time_both(
                 [&] {
-                    plain = compiled.compiled->search_all(prepared, true, {},
+                    plain = compiled.compiled->search_all(
+                        prepared, true, {},
                         search::layer_choice::only(search::matcher_layer::plain));
                 },
                 plain_seconds, plain_cpu);
             time_both([&] { bare = bare_loop(regex, text); }, bare_seconds, bare_cpu);
         }
         const auto pcre2_found = kestrune::bench::pcre2_jit_figures(source, text, runs);
-        const auto perl_found = fd >= 0 ? kestrune::bench::perl_figures(source, text_file, runs)
-                                        : std::nullopt;
+        const auto perl_found =
+            fd >= 0 ? kestrune::bench::perl_figures(source, text_file, runs) : std::nullopt;
         const kestrune::bench::anchor_figures* pcre2 = pcre2_found ? &*pcre2_found : nullptr;
         const kestrune::bench::anchor_figures* perl = perl_found ? &*perl_found : nullptr;
 
@@ -239,13 +241,16 @@ bool bench_text(const char* name, const std::string& text, int runs) {
         // bytes-per-record target is for results of many records.
         const bool per_record_met = matches * results.records_per_match() < records_for_target ||
                                     per_record <= bytes_per_record_target;
-        const bool met = spans_agree && counts_agree && plain_ratio <= ratio_target && per_record_met;
+        const bool met =
+            spans_agree && counts_agree && plain_ratio <= ratio_target && per_record_met;
         all_met = all_met && met;
         std::string notes;
         if (!spans_agree) notes += "  SPANS DIFFER FROM THE PLAIN PATH";
         if (!counts_agree) notes += "  counts differ from the bare loop";
-        if (pcre2 && pcre2->matches != matches) notes += "  PCRE2 counts " + std::to_string(pcre2->matches);
-        if (perl && perl->matches != matches) notes += "  Perl counts " + std::to_string(perl->matches);
+        if (pcre2 && pcre2->matches != matches)
+            notes += "  PCRE2 counts " + std::to_string(pcre2->matches);
+        if (perl && perl->matches != matches)
+            notes += "  Perl counts " + std::to_string(perl->matches);
         if (spans_agree && counts_agree && !met) notes += "  target missed";
         std::printf(
             "%-28.*s %8zu %9s %8.1f %8.1f %8.1f %6.3f %8.1f %6.3f %8s %7s %8s %6s %6.1f%s\n",
@@ -274,7 +279,8 @@ void bench_pathological(std::size_t bytes) {
     std::printf("%-14s %-10s %9s %8s %s\n", "pattern", "text end", "layer", "s", "outcome");
     const search::prepared_text prepared(text);
     const search::prepared_text prepared_x(text + "x");
-    for (const auto& [source, end_x] : {std::pair{"-[^x]*x", false}, std::pair{"-[^x]*x\\d", true}}) {
+    for (const auto& [source, end_x] :
+         {std::pair{"-[^x]*x", false}, std::pair{"-[^x]*x\\d", true}}) {
         const search::compile_result compiled = search::pattern::compile(source);
         if (!compiled) continue;
         for (const bool plain : {false, true}) {
@@ -320,12 +326,14 @@ int main(int argc, char** argv) {
     std::printf("search all by layer against the plain Boost path, best of %d runs, multi-line\n",
                 runs);
     std::printf("xplain, xPCRE2, xPerl: the time of search all over theirs (below 1: faster)\n");
-    std::printf("p/bare: processor time of the plain path over the bare loop's, best of the runs\n");
+    std::printf(
+        "p/bare: processor time of the plain path over the bare loop's, best of the runs\n");
     std::printf("cpu ms: processor time of search all, best of the runs\n");
-    std::printf("targets: plain path over the bare loop (p/bare) <= %.2f, <= %.0f bytes per "
-                "record (whole match or group) from %zu records on, every layer's spans the "
-                "plain path's\n",
-                ratio_target, bytes_per_record_target, records_for_target);
+    std::printf(
+        "targets: plain path over the bare loop (p/bare) <= %.2f, <= %.0f bytes per "
+        "record (whole match or group) from %zu records on, every layer's spans the "
+        "plain path's\n",
+        ratio_target, bytes_per_record_target, records_for_target);
     const bool mixed = bench_text("mixed text", kestrune::bench::generated_text(bytes, 0.30), runs);
     const bool ascii = bench_text("ASCII text", kestrune::bench::generated_text(bytes, 0.0), runs);
     bench_pathological(2'000'000);

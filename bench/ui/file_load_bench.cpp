@@ -8,7 +8,9 @@
 //   --trace prints each event on the window's thread that takes 20 ms or more, and the phases
 //   of each load: read and decode on the worker, insertion into the text box, the first run.
 #include <malloc.h>
+#include <presenter/search_state.h>
 #include <sys/resource.h>
+#include <unicode/ucnv.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -23,10 +25,6 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-
-#include <unicode/ucnv.h>
-
-#include <presenter/search_state.h>
 
 #include "event_trace.h"
 #include "file_loader.h"
@@ -81,8 +79,8 @@ bool writeSample(const QString& path, std::size_t bytes, bool gb) {
     std::string text = kestrune::bench::sampleText(bytes);
     if (gb) text = toGb18030(text);
     QFile f(path);
-    return f.open(QIODevice::WriteOnly) &&
-           f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+    return f.open(QIODevice::WriteOnly) && f.write(text.data(), static_cast<qint64>(text.size())) ==
+                                               static_cast<qint64>(text.size());
 }
 
 struct Bench {
@@ -120,15 +118,15 @@ struct Bench {
         QObject::disconnect(c2);
         const auto s = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
         if (trace)
-            std::printf("    [phases] read+decode %.2f s, insert %.2f s (window's thread CPU "
-                        "%.2f s), run %.2f s\n",
-                        s(decoded - start), s(inserted - decoded), cpuInserted - cpuDecoded,
-                        s(Clock::now() - inserted));
+            std::printf(
+                "    [phases] read+decode %.2f s, insert %.2f s (window's thread CPU "
+                "%.2f s), run %.2f s\n",
+                s(decoded - start), s(inserted - decoded), cpuInserted - cpuDecoded,
+                s(Clock::now() - inserted));
     }
 };
 
-void measure(Bench& b, const QString& path, const QString& small, const char* name,
-             double fileMb) {
+void measure(Bench& b, const QString& path, const QString& small, const char* name, double fileMb) {
     b.patternBox->setPlainText(u"\\x{1}"_s);  // a pattern that finds nothing
     b.waitIdle();
     malloc_trim(0);
@@ -188,19 +186,22 @@ int main(int argc, char** argv) {
         f.write(QByteArray::fromStdString(kestrune::bench::sampleText(1024)));
     }
     std::printf("baseline RSS %.0f MB (window shown, nothing loaded)\n\n", residentMb());
-    std::printf("%-22s %8s %9s %10s %11s %7s %11s %9s %12s\n", "file", "MB", "load s",
-                "stall ms", "RSS load MB", "/file", "RSS '.' MB", "B/match", "RSS 1 KB MB");
+    std::printf("%-22s %8s %9s %10s %11s %7s %11s %9s %12s\n", "file", "MB", "load s", "stall ms",
+                "RSS load MB", "/file", "RSS '.' MB", "B/match", "RSS 1 KB MB");
     for (const std::size_t mb : {std::size_t{10}, std::size_t{100}}) {
         if (mb == 100 && !big) continue;
         for (const bool gb : {false, true}) {
-            const QString path = dir.filePath(QString::number(mb) + (gb ? u"-gb.txt"_s : u"-utf8.txt"_s));
+            const QString path =
+                dir.filePath(QString::number(mb) + (gb ? u"-gb.txt"_s : u"-utf8.txt"_s));
             if (!writeSample(path, mb << 20, gb)) return 1;
             const std::string name = std::to_string(mb) + " MB " + (gb ? "GB18030" : "UTF-8");
-            measure(b, path, small, name.c_str(), static_cast<double>(QFile(path).size()) / 1048576.0);
+            measure(b, path, small, name.c_str(),
+                    static_cast<double>(QFile(path).size()) / 1048576.0);
             QFile::remove(path);
         }
     }
-    std::printf("\ntargets (100 MB): stall <= 100 ms, load <= 6 s, RSS after load <= 6x the file,\n"
-                "'.' <= 8 B per match more, after the 1 KB file <= 150 MB.\n");
+    std::printf(
+        "\ntargets (100 MB): stall <= 100 ms, load <= 6 s, RSS after load <= 6x the file,\n"
+        "'.' <= 8 B per match more, after the 1 KB file <= 150 MB.\n");
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "json.h"
 
 #include <search/text_positions.h>
+#include <syntax/utf8.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -129,24 +130,6 @@ private:
         return unit;
     }
 
-    static void append_utf8(std::string& out, char32_t c) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-
     std::string read_string() {
         ++m_pos;
         std::string out;
@@ -200,7 +183,7 @@ private:
                         if (low < 0xDC00 || low > 0xDFFF) fail("\\u 转义是单独的高代理项");
                         c32 = 0x10000 + ((c32 - 0xD800) << 10) + (low - 0xDC00);
                     }
-                    append_utf8(out, c32);
+                    kestrune::syntax::append_utf8(out, c32);
                     break;
                 }
                 default:

@@ -34,7 +34,9 @@ constexpr std::uint64_t has_below(std::uint64_t word, unsigned char bound) {
     return (word - ones * bound) & ~word & highs;
 }
 
-constexpr std::uint64_t has_control(std::uint64_t word) { return has_below(word, 0x20); }
+constexpr std::uint64_t has_control(std::uint64_t word) {
+    return has_below(word, 0x20);
+}
 
 /// True when a byte of `w` makes a CSV or TSV field need quotes. With a comma or a tab as the
 /// separator those bytes are all below 0x2D, which most words of text are not, so one test
@@ -180,13 +182,27 @@ inline char* put_json_string(char* at, std::string_view text, const char* readab
         text.remove_prefix(plain + 1);
         *at++ = '\\';
         switch (c) {
-            case '"': *at++ = '"'; break;
-            case '\\': *at++ = '\\'; break;
-            case '\n': *at++ = 'n'; break;
-            case '\r': *at++ = 'r'; break;
-            case '\t': *at++ = 't'; break;
-            case '\b': *at++ = 'b'; break;
-            case '\f': *at++ = 'f'; break;
+            case '"':
+                *at++ = '"';
+                break;
+            case '\\':
+                *at++ = '\\';
+                break;
+            case '\n':
+                *at++ = 'n';
+                break;
+            case '\r':
+                *at++ = 'r';
+                break;
+            case '\t':
+                *at++ = 't';
+                break;
+            case '\b':
+                *at++ = 'b';
+                break;
+            case '\f':
+                *at++ = 'f';
+                break;
             default:
                 at = put(at, "u00");
                 *at++ = hex[c >> 4];

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "match_table.h"
 
+#include <search/text_positions.h>
+
 #include <algorithm>
 #include <vector>
-
-#include <search/text_positions.h>
 
 #include "decimal_field.h"
 #include "field_writers.h"

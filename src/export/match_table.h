@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <search/pattern.h>
+
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -9,8 +11,6 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
-
-#include <search/pattern.h>
 
 namespace kestrune::exporting {
 

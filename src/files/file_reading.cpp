@@ -2,14 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_reading.h"
 
+#include <search/fresh_pages.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <new>
 #include <vector>
-
-#include <search/fresh_pages.h>
 
 namespace kestrune::files {
 namespace {
@@ -93,14 +93,15 @@ file_bytes read_file_bytes(const std::filesystem::path& path, std::stop_token st
         std::size_t got = 0;
         while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
             if (stop.stop_requested() || result.bytes.size() + got > largest_file) {
-                result.error = std::make_error_code(stop.stop_requested()
-                                                        ? std::errc::operation_canceled
-                                                        : std::errc::file_too_large);
+                result.error =
+                    std::make_error_code(stop.stop_requested() ? std::errc::operation_canceled
+                                                               : std::errc::file_too_large);
                 result.bytes = {};
                 return result;
             }
             result.bytes.append(chunk.data(), got);
-            if (progress) progress->bytes_read.store(result.bytes.size(), std::memory_order_relaxed);
+            if (progress)
+                progress->bytes_read.store(result.bytes.size(), std::memory_order_relaxed);
         }
         if (std::ferror(file.get())) {
             result.error = last_error();

@@ -2,14 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text_decoding.h"
 
+#include <search/text_positions.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>
 
 #include <algorithm>
 #include <array>
 #include <memory>
-
-#include <search/text_positions.h>
 
 #include "text_scan.h"
 

@@ -23,15 +23,15 @@ struct text_cut {
 /// A file's text as UTF-8, and how it was read.
 struct decoded_text {
     std::string text;
-    std::string encoding;        ///< the converter's name: "UTF-8", "UTF-16LE", "GB18030", …
-    bool by_bom = false;         ///< the encoding was given by a byte order mark
-    bool detected = false;       ///< chosen by the charset detector, not by a BOM or UTF-8 check
+    std::string encoding;   ///< the converter's name: "UTF-8", "UTF-16LE", "GB18030", …
+    bool by_bom = false;    ///< the encoding was given by a byte order mark
+    bool detected = false;  ///< chosen by the charset detector, not by a BOM or UTF-8 check
     std::optional<text_cut> cut;
-    bool looks_binary = false;   ///< its first block holds many NUL or control bytes
+    bool looks_binary = false;  ///< its first block holds many NUL or control bytes
     /// The text is known to be well-formed UTF-8: checked here, or converted from another
     /// encoding. (A text whose byte order mark says UTF-8 is taken unchecked.)
     bool well_formed = false;
-    std::string error;           ///< why it could not be decoded; the text is then empty
+    std::string error;  ///< why it could not be decoded; the text is then empty
 
     explicit operator bool() const { return error.empty(); }
 };

@@ -86,8 +86,9 @@ std::string match_details(const search::match_lines& lines, std::size_t i,
             continue;
         }
         const auto start = std::min(static_cast<std::size_t>(r.offset), text.size());
-        details += one_line(std::string_view(text).substr(start, static_cast<std::size_t>(r.length)),
-                            shown_group_bytes);
+        details +=
+            one_line(std::string_view(text).substr(start, static_cast<std::size_t>(r.length)),
+                     shown_group_bytes);
     }
     return details;
 }
@@ -100,8 +101,8 @@ std::string pick_text(std::size_t i, std::size_t count, search::line_column plac
 std::string export_progress_text(std::size_t rows_done, std::size_t rows, bool copying) {
     // Whole percent, never 100 before the file is in place.
     const std::size_t percent = rows == 0 ? 0 : std::min<std::size_t>(99, rows_done * 100 / rows);
-    return std::string(copying ? "正在复制…已完成 " : "正在导出…已完成 ") + std::to_string(percent) +
-           "%";
+    return std::string(copying ? "正在复制…已完成 " : "正在导出…已完成 ") +
+           std::to_string(percent) + "%";
 }
 
 std::string export_done_text(std::size_t rows) {

@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <search/match_lines.h>
+#include <search/text_positions.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-#include <search/match_lines.h>
-#include <search/text_positions.h>
 
 namespace kestrune::presenter {
 

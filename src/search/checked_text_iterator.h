@@ -277,17 +277,17 @@ private:
 // exactly where the plain path would.
 namespace boost::BOOST_REGEX_DETAIL_NS {
 template <>
-inline void perl_matcher<
-    kestrune::search::detail::checked_pointer<char>,
-    std::allocator<sub_match<kestrune::search::detail::checked_pointer<char>>>,
-    cpp_regex_traits<char>>::estimate_max_state_count(std::random_access_iterator_tag*) {
+inline void
+perl_matcher<kestrune::search::detail::checked_pointer<char>,
+             std::allocator<sub_match<kestrune::search::detail::checked_pointer<char>>>,
+             cpp_regex_traits<char>>::estimate_max_state_count(std::random_access_iterator_tag*) {
     max_state_count = BOOST_REGEX_MAX_STATE_COUNT;
 }
 template <>
-inline void perl_matcher<
-    kestrune::search::detail::checked_pointer<UChar32>,
-    std::allocator<sub_match<kestrune::search::detail::checked_pointer<UChar32>>>,
-    icu_regex_traits>::estimate_max_state_count(std::random_access_iterator_tag*) {
+inline void
+perl_matcher<kestrune::search::detail::checked_pointer<UChar32>,
+             std::allocator<sub_match<kestrune::search::detail::checked_pointer<UChar32>>>,
+             icu_regex_traits>::estimate_max_state_count(std::random_access_iterator_tag*) {
     max_state_count = BOOST_REGEX_MAX_STATE_COUNT;
 }
 

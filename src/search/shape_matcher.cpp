@@ -171,8 +171,8 @@ std::size_t scan_sse2(const char* first, std::size_t at, std::size_t end, const 
         const auto* q = reinterpret_cast<const __m256i*>(first + at + lit.length - 1);
         const __m256i a = _mm256_or_si256(_mm256_loadu_si256(p), first_fold);
         const __m256i b = _mm256_or_si256(_mm256_loadu_si256(q), last_fold);
-        const auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(
-            _mm256_cmpeq_epi8(a, first_want), _mm256_cmpeq_epi8(b, last_want))));
+        const auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi8(a, first_want), _mm256_cmpeq_epi8(b, last_want))));
         at = take_first_match(mask, at, 32, first, lit, records);
     }
     return at;
@@ -264,11 +264,14 @@ shape_outcome shape_matcher::find_members(std::string_view text, record_store& r
                 in = member(c);
             }
             if (!run) {
-                if (in) add(records, static_cast<std::size_t>(start), static_cast<std::size_t>(at - start));
+                if (in)
+                    add(records, static_cast<std::size_t>(start),
+                        static_cast<std::size_t>(at - start));
             } else if (in) {
                 if (run_start < 0) run_start = start;
             } else if (run_start >= 0) {
-                add(records, static_cast<std::size_t>(run_start), static_cast<std::size_t>(start - run_start));
+                add(records, static_cast<std::size_t>(run_start),
+                    static_cast<std::size_t>(start - run_start));
                 run_start = -1;
             }
             if (max_matches && records.size() == max_matches) return shape_outcome::done;
@@ -277,7 +280,8 @@ shape_outcome shape_matcher::find_members(std::string_view text, record_store& r
             return shape_outcome::stopped;
     }
     if (run_start >= 0)
-        add(records, static_cast<std::size_t>(run_start), static_cast<std::size_t>(size - run_start));
+        add(records, static_cast<std::size_t>(run_start),
+            static_cast<std::size_t>(size - run_start));
     return shape_outcome::done;
 }
 

@@ -280,7 +280,8 @@ line_column text_index::line_column_of(std::size_t byte_offset) const {
     const std::size_t line_start = m_text.rfind('\n', byte_offset == 0 ? 0 : byte_offset - 1);
     const std::size_t first =
         (line_start == std::string_view::npos || byte_offset == 0) ? 0 : line_start + 1;
-    for (std::size_t i = first; i < byte_offset; ++i) at.column += is_utf8_continuation(m_text[i]) ? 0 : 1;
+    for (std::size_t i = first; i < byte_offset; ++i)
+        at.column += is_utf8_continuation(m_text[i]) ? 0 : 1;
     return at;
 }
 

@@ -1,5 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "program_shell.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -16,7 +18,6 @@
 #include "application_identity.h"
 #include "exit_routine_slot.h"
 #include "manual_clock.h"
-#include "program_shell.h"
 #include "program_windows.h"
 #include "splash_window.h"
 

@@ -1,12 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <export/decimal_field.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
-
-#include <export/decimal_field.h>
 
 namespace kestrune::exporting::detail {
 namespace {

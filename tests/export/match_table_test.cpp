@@ -1,15 +1,14 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <export/match_table.h>
 #include <gtest/gtest.h>
+#include <search/pattern.h>
 
 #include <cstdio>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include <export/match_table.h>
-#include <search/pattern.h>
 
 namespace kestrune::exporting {
 namespace {
@@ -67,8 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TableBytes, JsonEscapesControlCharactersAndBackslashes) {
     const search::compile_result compiled = search::pattern::compile("(?s).+");
     const std::string text = "\\\x01\x1f\b\f\r\"\x7f";
-    const std::string line = table_text(table_format::jsonl, text, compiled.compiled->search_all(text));
-    EXPECT_NE(line.find(R"("text":"\\\u0001\u001f\b\f\r\")" "\x7f\""), std::string::npos) << line;
+    const std::string line =
+        table_text(table_format::jsonl, text, compiled.compiled->search_all(text));
+    EXPECT_NE(line.find(R"("text":"\\\u0001\u001f\b\f\r\")"
+                        "\x7f\""),
+              std::string::npos)
+        << line;
 }
 
 /// A field as a writer going byte by byte writes it.
@@ -146,9 +149,10 @@ TEST(TableBytes, FieldsOfEveryLengthWithSpecialBytesAnywhere) {
             }
             csv += quoted_field(match, ',') + "\r\n";
             tsv += quoted_field(match, '\t') + '\n';
-            jsonl += "{\"number\":" + numbers[0] + ",\"line\":" + numbers[1] + ",\"column\":" +
-                     numbers[2] + ",\"byte_offset\":" + numbers[3] + ",\"byte_length\":" +
-                     numbers[4] + ",\"text\":" + json_string(match) + ",\"groups\":[]}\n";
+            jsonl += "{\"number\":" + numbers[0] + ",\"line\":" + numbers[1] +
+                     ",\"column\":" + numbers[2] + ",\"byte_offset\":" + numbers[3] +
+                     ",\"byte_length\":" + numbers[4] + ",\"text\":" + json_string(match) +
+                     ",\"groups\":[]}\n";
         }
         EXPECT_EQ(table_text(table_format::csv, text, results), csv) << pattern;
         EXPECT_EQ(table_text(table_format::tsv, text, results), tsv) << pattern;
@@ -225,13 +229,14 @@ TEST(TableStreaming, BoundedPiecesFailureAndStop) {
     std::size_t largest = 0;
     std::size_t total = 0;
     std::atomic<std::size_t> rows{0};
-    EXPECT_EQ(write_table(table_format::csv, text, results,
-                          [&](std::string_view piece) {
-                              largest = std::max(largest, piece.size());
-                              total += piece.size();
-                              return true;
-                          },
-                          {}, &rows),
+    EXPECT_EQ(write_table(
+                  table_format::csv, text, results,
+                  [&](std::string_view piece) {
+                      largest = std::max(largest, piece.size());
+                      total += piece.size();
+                      return true;
+                  },
+                  {}, &rows),
               write_end::done);
     EXPECT_EQ(rows.load(), results.size());
     EXPECT_LT(largest, std::size_t{1} << 17);
@@ -245,8 +250,9 @@ TEST(TableStreaming, BoundedPiecesFailureAndStop) {
 
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_EQ(write_table(table_format::tsv, text, results, [](std::string_view) { return true; },
-                          stop.get_token()),
+    EXPECT_EQ(write_table(
+                  table_format::tsv, text, results, [](std::string_view) { return true; },
+                  stop.get_token()),
               write_end::stopped);
 }
 
@@ -260,8 +266,8 @@ TEST(TableStreaming, StoppedFromAnotherThread) {
     std::atomic<bool> ended{false};
     write_end end = write_end::done;
     std::jthread worker([&](std::stop_token stop) {
-        end = write_table(table_format::csv, text, results, [](std::string_view) { return true; },
-                          stop, &rows);
+        end = write_table(
+            table_format::csv, text, results, [](std::string_view) { return true; }, stop, &rows);
         ended = true;
     });
     while (rows.load() == 0 && !ended.load()) std::this_thread::yield();

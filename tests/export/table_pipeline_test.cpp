@@ -2,16 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The table written on a thread of its own while the next pieces are formatted: the same bytes
 // as on one thread, and a stop or a failing sink ends both threads with nothing more written.
+#include <export/match_table.h>
 #include <gtest/gtest.h>
+#include <search/pattern.h>
 
 #include <atomic>
 #include <cstddef>
 #include <stop_token>
 #include <string>
 #include <thread>
-
-#include <export/match_table.h>
-#include <search/pattern.h>
 
 namespace kestrune::exporting {
 namespace {
@@ -40,13 +39,14 @@ TEST_P(TablePipeline, SameBytesAsOneThread) {
     std::string written;
     std::size_t pieces = 0;
     std::atomic<std::size_t> rows{0};
-    EXPECT_EQ(write_table_overlapped(GetParam(), f.text, f.results,
-                                     [&](std::string_view piece) {
-                                         written += piece;
-                                         ++pieces;
-                                         return true;
-                                     },
-                                     {}, &rows),
+    EXPECT_EQ(write_table_overlapped(
+                  GetParam(), f.text, f.results,
+                  [&](std::string_view piece) {
+                      written += piece;
+                      ++pieces;
+                      return true;
+                  },
+                  {}, &rows),
               write_end::done);
     EXPECT_GT(pieces, 20u);  // many times the buffers going round
     EXPECT_EQ(rows.load(), f.results.size());
@@ -106,12 +106,13 @@ TEST(TablePipelineEnds, StoppedFromAnotherThread) {
     std::atomic<std::size_t> rows{0};
     write_end end = write_end::done;
     std::jthread worker([&] {
-        end = write_table_overlapped(table_format::jsonl, f.text, f.results,
-                                     [&](std::string_view) {
-                                         ++calls;
-                                         return true;
-                                     },
-                                     stop.get_token(), &rows);
+        end = write_table_overlapped(
+            table_format::jsonl, f.text, f.results,
+            [&](std::string_view) {
+                ++calls;
+                return true;
+            },
+            stop.get_token(), &rows);
     });
     while (calls.load() < 3) std::this_thread::yield();
     stop.request_stop();

@@ -3,12 +3,11 @@
 #pragma once
 
 #include <fcntl.h>
+#include <files/file_reading.h>
 
 #include <atomic>
 #include <fstream>
 #include <string>
-
-#include <files/file_reading.h>
 
 namespace kestrune::files::test {
 

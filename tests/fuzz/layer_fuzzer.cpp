@@ -14,8 +14,11 @@
 // records and outcome must be the plain path's exactly, in both line modes.
 
 #include <fuzzer/FuzzedDataProvider.h>
+#include <search/pattern.h>
+#include <search/text_positions.h>
 
 #include <array>
+#include <boost/regex/icu.hpp>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -29,15 +32,12 @@
 #include <thread>
 #include <vector>
 
-#include <boost/regex/icu.hpp>
-
-#include <search/pattern.h>
-#include <search/text_positions.h>
-
 namespace {
 
 namespace search = kestrune::search;
 
+// Tables of pattern pieces, laid out by hand to be read as tables.
+// clang-format off
 constexpr auto literal_pieces = std::to_array<std::string_view>({
     "a",  "A",  "e",   "E",   "k",   "K",   "s",   "S",    "r",  "o",  "the", "error",
     "1",  " ",  "-",   "\\.", "\\n", "\\t", "\\+", "\\\\", "é",  "É",  "中",  "文",
@@ -88,6 +88,7 @@ constexpr auto mixed_text = std::to_array<std::string_view>({
     "Σ",  "ς",  "٣",  "\u3000", "\u00a0", "\u2028", "\u2029", "\u0085", "a\u0085b", "1\u2028@",
     "Ａ", "ｋ", "\U0001d400", "\u200b",
     "٣٣٣٣-١٢", "中@文.字", "٣-", "\U00012028", "\U00020085", "éa", "a\r", "Ⅳ"});
+// clang-format on
 
 template <std::size_t n>
 std::string_view pick(FuzzedDataProvider& in, const std::array<std::string_view, n>& from) {
@@ -143,11 +144,21 @@ std::string make_pattern(FuzzedDataProvider& in) {
         default:  // pieces of every kind, near misses among them
             for (int i = in.ConsumeIntegralInRange(1, 6); i > 0; --i) {
                 switch (in.ConsumeIntegralInRange(0, 4)) {
-                    case 0: pattern += pick(in, literal_pieces); break;
-                    case 1: pattern += pick(in, set_atoms); break;
-                    case 2: pattern += pick(in, near_misses); break;
-                    case 3: pattern += pick(in, structure); break;
-                    default: pattern += in.ConsumeRandomLengthString(4); break;
+                    case 0:
+                        pattern += pick(in, literal_pieces);
+                        break;
+                    case 1:
+                        pattern += pick(in, set_atoms);
+                        break;
+                    case 2:
+                        pattern += pick(in, near_misses);
+                        break;
+                    case 3:
+                        pattern += pick(in, structure);
+                        break;
+                    default:
+                        pattern += in.ConsumeRandomLengthString(4);
+                        break;
                 }
             }
             break;
@@ -214,8 +225,7 @@ std::string boost_loop(const std::string& pattern_text, bool case_sensitive, std
 bool skipped_what_plain_gave_up_on(const search::result_set& plain,
                                    const search::result_set& layered) {
     if (plain.stop_code() != boost::regex_constants::error_complexity || layered.cut_short() ||
-        layered.size() < plain.size() ||
-        layered.records_per_match() != plain.records_per_match())
+        layered.size() < plain.size() || layered.records_per_match() != plain.records_per_match())
         return false;
     for (std::size_t i = 0; i < plain.size(); ++i) {
         const auto a = plain.match(i);

@@ -8,6 +8,9 @@
 // UTF-8 through), the pattern up to the first NUL byte, then the text. Without bit 2 both must
 // be UTF-8, as they are in the program; with it, the core must turn them away cleanly.
 
+#include <search/pattern.h>
+#include <search/text_positions.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,9 +18,6 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
-
-#include <search/pattern.h>
-#include <search/text_positions.h>
 
 namespace {
 

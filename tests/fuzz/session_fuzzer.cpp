@@ -4,13 +4,13 @@
 // libFuzzer target: read any bytes as a session file. A damaged file must be turned away
 // cleanly; one that reads must write back to the same session.
 
+#include <session/session_file.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-
-#include <session/session_file.h>
 
 namespace {
 

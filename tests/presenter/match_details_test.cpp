@@ -1,11 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
-
-#include <memory>
-
 #include <presenter/match_details.h>
 #include <search/pattern.h>
+
+#include <memory>
 
 namespace kestrune::presenter {
 namespace {
@@ -26,8 +25,7 @@ TEST_P(OneLine, ShowsTheTextOnOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Table, OneLine,
     testing::Values(line_case{"Plain", "a b\tc", 100, "a b\tc"},
-                    line_case{"Empty", "", 100, "（空）"},
-                    line_case{"Spaces", "  ", 100, "··"},
+                    line_case{"Empty", "", 100, "（空）"}, line_case{"Spaces", "  ", 100, "··"},
                     line_case{"SpaceAndTab", " \t", 100, "·→"},
                     line_case{"BlankAcrossLines", " \r\n\t\u2028", 100, "·↵↵→↵"},
                     line_case{"LineBreaksInText", "a\nb\u2029c", 100, "a↵b↵c"},
@@ -40,8 +38,7 @@ TEST(MatchDetails, NamesEachGroupAndTheOnesThatTookNoPart) {
         search::pattern::compile("(?<年>\\d+)年(\\d+)月(x)?( *)");
     ASSERT_TRUE(compiled) << compiled.message;
     auto text = std::make_shared<const std::string>("今天\n是2024年5月 ");
-    auto results =
-        std::make_shared<const search::result_set>(compiled.compiled->search_all(*text));
+    auto results = std::make_shared<const search::result_set>(compiled.compiled->search_all(*text));
     const search::match_lines lines(text, results);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(match_details(lines, 0, {2, 2}),

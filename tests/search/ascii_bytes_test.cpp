@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Which patterns Boost over bytes takes on an all-ASCII text: only those on its whitelist.
 #include <gtest/gtest.h>
-
 #include <search/pattern.h>
 
 namespace kestrune::search {
@@ -37,22 +36,17 @@ INSTANTIATE_TEST_SUITE_P(
         ascii_case{"AgreedPosixClasses", "[[:alpha:][:digit:]][[:alnum:][:xdigit:]]", true},
         ascii_case{"LookBehindAndBackReference", "(?<=a)(b)\\1", true},
         // Members that differ on ASCII between ICU and the "C" locale.
-        ascii_case{"Space", "\\s+", false},
-        ascii_case{"NotSpace", "\\S+", false},
-        ascii_case{"HorizontalSpace", "\\h", false},
-        ascii_case{"PosixSpace", "[[:space:]]", false},
+        ascii_case{"Space", "\\s+", false}, ascii_case{"NotSpace", "\\S+", false},
+        ascii_case{"HorizontalSpace", "\\h", false}, ascii_case{"PosixSpace", "[[:space:]]", false},
         ascii_case{"PosixPunct", "[[:punct:]]", false},
         ascii_case{"PosixPrint", "[[:print:]]", false},
         ascii_case{"PosixBlank", "[[:blank:]]", false},
         ascii_case{"PosixUpper", "[[:upper:]]", false},
         // Not ASCII, or not on the whitelist.
         ascii_case{"ChineseInPattern", "中|a", false},
-        ascii_case{"CodePointEscape", "\\x41", false},
-        ascii_case{"Property", "\\p{L}", false},
-        ascii_case{"ExtendedSyntax", "(?x)a b", false},
-        ascii_case{"Quoted", "\\Qa\\E", false},
-        ascii_case{"CollatingElement", "[[.a.]]", false},
-        ascii_case{"WordStart", "\\<a", false}),
+        ascii_case{"CodePointEscape", "\\x41", false}, ascii_case{"Property", "\\p{L}", false},
+        ascii_case{"ExtendedSyntax", "(?x)a b", false}, ascii_case{"Quoted", "\\Qa\\E", false},
+        ascii_case{"CollatingElement", "[[.a.]]", false}, ascii_case{"WordStart", "\\<a", false}),
     [](const testing::TestParamInfo<ascii_case>& info) { return info.param.name; });
 
 TEST(AsciiBytesLayer, StepLimitLeavesTheSearchToBoostOverUtf8) {

@@ -1,12 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <search/pattern.h>
 
 #include <algorithm>
 #include <string>
 #include <tuple>
-
-#include <search/pattern.h>
 
 namespace kestrune::search {
 namespace {
@@ -54,7 +53,8 @@ TEST_P(FindAll, GivesEveryMatchAsPerlDoes) {
     ASSERT_TRUE(p) << c.pattern;
     for (bool ml : {true, false}) {
         if ((c.modes == multi_line && !ml) || (c.modes == single_line && ml)) continue;
-        const result_set results = p.compiled->search_all(c.text, ml, {}, layer_choice::only(layer));
+        const result_set results =
+            p.compiled->search_all(c.text, ml, {}, layer_choice::only(layer));
         if (results.layer() != layer) GTEST_SKIP() << "the layer does not take this pattern";
         EXPECT_EQ(spans(results), c.expected) << (ml ? "multi-line" : "single-line");
         EXPECT_FALSE(results.cut_short()) << results.stop_reason();
@@ -88,16 +88,23 @@ using namespace std::string_literals;
 
 const char* suffix(matcher_layer layer) {
     switch (layer) {
-        case matcher_layer::plain: return "_Plain";
-        case matcher_layer::shape: return "_Shape";
-        case matcher_layer::ascii_bytes: return "_AsciiBytes";
-        case matcher_layer::utf32: return "_Utf32";
-        case matcher_layer::prefilter: return "_Prefilter";
-        case matcher_layer::dfa: return "_Dfa";
+        case matcher_layer::plain:
+            return "_Plain";
+        case matcher_layer::shape:
+            return "_Shape";
+        case matcher_layer::ascii_bytes:
+            return "_AsciiBytes";
+        case matcher_layer::utf32:
+            return "_Utf32";
+        case matcher_layer::prefilter:
+            return "_Prefilter";
+        case matcher_layer::dfa:
+            return "_Dfa";
     }
     return "";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, FindAll,
     testing::Combine(testing::Values(
@@ -249,6 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FindAll::ParamType>& info) {
         return std::string(std::get<0>(info.param).name) + suffix(std::get<1>(info.param));
     });
+// clang-format on
 
 TEST(FindAll, MatchedTextGivesTheBytesAndOffset) {
     const compile_result p = pattern::compile("\\w+|x*");

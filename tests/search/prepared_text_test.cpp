@@ -1,13 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <search/pattern.h>
+#include <search/prepared_text.h>
 
 #include <random>
 #include <string>
 #include <vector>
-
-#include <search/pattern.h>
-#include <search/prepared_text.h>
 
 namespace kestrune::search {
 namespace {
@@ -61,14 +60,13 @@ TEST(PreparedText, MakesACopyOnlyOfWellFormedTextsWithinTheLimit) {
 TEST(PreparedText, UsedByDefaultForPatternsThatRepeatDot) {
     const prepared_text text("中文 abc\n中");
     for (const auto& [source, layer] :
-         std::vector<std::pair<std::string, matcher_layer>>{
-             {"(?m)^.*$", matcher_layer::utf32},
-             {"a.+c", matcher_layer::utf32},
-             {"(.{2})", matcher_layer::utf32},
-             {"\\.+|x", matcher_layer::dfa},
-             {"[.]+|x", matcher_layer::dfa},
-             {"[].]+|x", matcher_layer::dfa},
-             {"\\w+c", matcher_layer::dfa}}) {
+         std::vector<std::pair<std::string, matcher_layer>>{{"(?m)^.*$", matcher_layer::utf32},
+                                                            {"a.+c", matcher_layer::utf32},
+                                                            {"(.{2})", matcher_layer::utf32},
+                                                            {"\\.+|x", matcher_layer::dfa},
+                                                            {"[.]+|x", matcher_layer::dfa},
+                                                            {"[].]+|x", matcher_layer::dfa},
+                                                            {"\\w+c", matcher_layer::dfa}}) {
         const compile_result p = pattern::compile(source);
         ASSERT_TRUE(p) << source;
         EXPECT_EQ(p.compiled->search_all(text).layer(), layer) << source;

@@ -2,11 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Which patterns the shape layer takes: only those whose every part it understands.
 #include <gtest/gtest.h>
+#include <search/pattern.h>
 
 #include <future>
 #include <string>
-
-#include <search/pattern.h>
 
 namespace kestrune::search {
 namespace {
@@ -32,14 +31,11 @@ TEST_P(ShapeLayer, TakesOnlyWhatItFullyUnderstands) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ShapeLayer,
     testing::Values(
-        shape_case{"Literal", "the", true},
-        shape_case{"ChineseLiteral", "中文", true},
+        shape_case{"Literal", "the", true}, shape_case{"ChineseLiteral", "中文", true},
         shape_case{"EscapedLiteral", "a\\.b\\+\\n", true},
         shape_case{"AsciiLiteralIgnoringCase", "(?i)error", true},
-        shape_case{"AsciiLiteralByCaseFlag", "error", true, false},
-        shape_case{"Dot", ".", true},
-        shape_case{"WordRun", "\\w+", true},
-        shape_case{"RangeRun", "[\\x{4e00}-\\x{9fa5}]+", true},
+        shape_case{"AsciiLiteralByCaseFlag", "error", true, false}, shape_case{"Dot", ".", true},
+        shape_case{"WordRun", "\\w+", true}, shape_case{"RangeRun", "[\\x{4e00}-\\x{9fa5}]+", true},
         shape_case{"PosixClassRun", "[[:alpha:]_]+", true},
         shape_case{"PropertyRun", "\\p{Lu}+", true},
         shape_case{"AccentIgnoringCaseAlone", "(?i)é", true},
@@ -49,28 +45,18 @@ INSTANTIATE_TEST_SUITE_P(
         shape_case{"LongSInLiteral", "is", false, false},
         shape_case{"AccentInLiteralIgnoringCase", "(?i)café", false},
         // Refused: anything beyond one literal or one set.
-        shape_case{"ExtendedSyntax", "(?x)a b", false},
-        shape_case{"QuotedRun", "\\Qa.b\\E", false},
-        shape_case{"Lazy", "a+?", false},
-        shape_case{"Possessive", "a++", false},
-        shape_case{"Star", "a*", false},
-        shape_case{"Counted", "a{2}", false},
-        shape_case{"LiteralThenRun", "ab+", false},
-        shape_case{"Group", "(a)", false},
-        shape_case{"Alternation", "a|b", false},
-        shape_case{"Anchors", "^a$", false},
-        shape_case{"WordBoundary", "\\bthe", false},
-        shape_case{"WordStart", "\\<the", false},
-        shape_case{"LookAhead", "(?=a)a", false},
-        shape_case{"FlagInside", "a(?i)b", false},
-        shape_case{"FlagOff", "(?-i)a", false},
-        shape_case{"CollatingElement", "[[.a.]]", false},
+        shape_case{"ExtendedSyntax", "(?x)a b", false}, shape_case{"QuotedRun", "\\Qa.b\\E", false},
+        shape_case{"Lazy", "a+?", false}, shape_case{"Possessive", "a++", false},
+        shape_case{"Star", "a*", false}, shape_case{"Counted", "a{2}", false},
+        shape_case{"LiteralThenRun", "ab+", false}, shape_case{"Group", "(a)", false},
+        shape_case{"Alternation", "a|b", false}, shape_case{"Anchors", "^a$", false},
+        shape_case{"WordBoundary", "\\bthe", false}, shape_case{"WordStart", "\\<the", false},
+        shape_case{"LookAhead", "(?=a)a", false}, shape_case{"FlagInside", "a(?i)b", false},
+        shape_case{"FlagOff", "(?-i)a", false}, shape_case{"CollatingElement", "[[.a.]]", false},
         shape_case{"EquivalenceClass", "[[=a=]]", false},
         shape_case{"WordStartClass", "[[:<:]]a", false},
-        shape_case{"LeadingBracket", "[]a]", false},
-        shape_case{"LineBreakSequence", "\\R", false},
-        shape_case{"Grapheme", "\\X", false},
-        shape_case{"UnmodelledEscape", "\\e", false}),
+        shape_case{"LeadingBracket", "[]a]", false}, shape_case{"LineBreakSequence", "\\R", false},
+        shape_case{"Grapheme", "\\X", false}, shape_case{"UnmodelledEscape", "\\e", false}),
     [](const testing::TestParamInfo<shape_case>& info) { return info.param.name; });
 
 TEST(ShapeLayer, StepLimitLeavesTheSearchToBoost) {
@@ -86,8 +72,8 @@ TEST(ShapeLayer, MalformedTextGetsBoostsOwnOutcome) {
     for (const char* source : {"b", "\\w+"}) {
         const compile_result p = pattern::compile(source);
         ASSERT_TRUE(p);
-        const result_set results = p.compiled->search_all(
-            "ab b\xff b", true, {}, layer_choice::only(matcher_layer::shape));
+        const result_set results = p.compiled->search_all("ab b\xff b", true, {},
+                                                          layer_choice::only(matcher_layer::shape));
         EXPECT_EQ(results.layer(), matcher_layer::plain) << source;
         EXPECT_TRUE(results.cut_short()) << source;
     }

@@ -89,8 +89,10 @@ TEST(IsValidUtf8, AgreesWithIcuOnRandomBytes) {
         std::string text;
         const int pieces = static_cast<int>(random() % (round % 10 == 0 ? 80 : 12));
         for (int i = 0; i < pieces; ++i) {
-            if (random() % 3 == 0) text += edges[random() % std::size(edges)];
-            else text += whole[random() % std::size(whole)];
+            if (random() % 3 == 0)
+                text += edges[random() % std::size(edges)];
+            else
+                text += whole[random() % std::size(whole)];
         }
         ASSERT_EQ(is_valid_utf8(text), reference(text)) << testing::PrintToString(text);
     }
@@ -134,7 +136,8 @@ protected:
     static std::string mixed_text() {
         const char* pieces[] = {"ab", "中文", "\n", "😀", "é", " ", "x\ny", "𠀀"};
         std::string text;
-        for (std::size_t i = 0; text.size() < 3 * 4096 + 77; ++i) text += pieces[(i * 7 + i / 3) % 8];
+        for (std::size_t i = 0; text.size() < 3 * 4096 + 77; ++i)
+            text += pieces[(i * 7 + i / 3) % 8];
         return text;
     }
     static line_column counted(std::string_view text, std::size_t end) {

@@ -27,8 +27,10 @@ QImage look(const Window& w) {
 /// Pixels that differ, and where the first one is.
 QString difference(const QImage& a, const QImage& b) {
     if (a.size() != b.size())
-        return u"size %1x%2, expected %3x%4"_s.arg(a.width()).arg(a.height()).arg(b.width()).arg(
-            b.height());
+        return u"size %1x%2, expected %3x%4"_s.arg(a.width())
+            .arg(a.height())
+            .arg(b.width())
+            .arg(b.height());
     int count = 0;
     QPoint first(-1, -1);
     for (int y = 0; y < a.height(); ++y)

@@ -1,6 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The list menu's items that take every match out: copy all, copy as a table, export to a file.
+#include <export/match_table.h>
+#include <search/pattern.h>
+#include <sys/resource.h>
+
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -12,13 +16,7 @@
 #include <memory>
 #include <thread>
 
-#include <sys/resource.h>
-
-#include <export/match_table.h>
-#include <search/pattern.h>
-
 #include "export_file.h"
-
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -94,8 +92,7 @@ void MainExportTest::copyAllAndCopyAsTable() {
     QTRY_VERIFY(menu->isVisible());
     item(menu, u"复制全部匹配"_s)->trigger();
     menu->close();
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(),
-                 u"名字,\"甲\"\t😀\n\n第二行 x\n\tz"_s);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), u"名字,\"甲\"\t😀\n\n第二行 x\n\tz"_s);
     QCOMPARE(w.find<QLabel>(control::status_line)->text(), u"已复制 3 处匹配"_s);
 
     menu = openMenu(w, 0);
@@ -103,9 +100,9 @@ void MainExportTest::copyAllAndCopyAsTable() {
     item(menu, u"复制为表格"_s)->trigger();
     menu->close();
     QTRY_COMPARE(QGuiApplication::clipboard()->text(),
-             u"1\t1\t1\t0\t17\t\"名字,\"\"甲\"\"\t😀\"\t\"名字,\"\"甲\"\"\t😀\"\t\n"
-             "2\t1\t10\t18\t12\t\"\n第二行 x\"\t\"\n第二行 x\"\t\n"
-             "3\t2\t7\t31\t2\t\"\tz\"\t\"\tz\"\t\n"_s);
+                 u"1\t1\t1\t0\t17\t\"名字,\"\"甲\"\"\t😀\"\t\"名字,\"\"甲\"\"\t😀\"\t\n"
+                 "2\t1\t10\t18\t12\t\"\n第二行 x\"\t\"\n第二行 x\"\t\n"
+                 "3\t2\t7\t31\t2\t\"\tz\"\t\"\tz\"\t\n"_s);
 }
 
 void MainExportTest::exportWritesTheFormatOfItsFileType_data() {
@@ -177,8 +174,8 @@ void MainExportTest::stoppedExportLeavesNoFile() {
     std::atomic<bool> ended{false};
     QString error = u"not ended"_s;
     std::jthread worker([&](std::stop_token stop) {
-        error = kestrune::ui::writeMatchesFile(lines, target, kestrune::exporting::table_format::csv,
-                                               stop, rowsDone);
+        error = kestrune::ui::writeMatchesFile(
+            lines, target, kestrune::exporting::table_format::csv, stop, rowsDone);
         ended = true;
     });
     while (rowsDone.load() == 0 && !ended.load()) std::this_thread::yield();

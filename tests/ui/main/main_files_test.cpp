@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a text file, the two information boxes, the site link and the file dialog's setup.
+#include <QAbstractItemView>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QMenu>
-#include <QAbstractItemView>
 #include <QFileDialog>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,8 +20,8 @@
 using namespace Qt::StringLiterals;
 using kestrune::ui::control;
 using kestrune::ui::MainWindow;
-using kestrune::ui::TextView;
 using kestrune::ui::SiteLink;
+using kestrune::ui::TextView;
 using kestrune::ui::test::Window;
 
 namespace {
@@ -74,17 +74,19 @@ void MainFilesTest::loadFile_data() {
     QTest::newRow("UTF-16 LE without BOM")
         << QByteArray("H\0e\0l\0l\0o\0,\0 \0w\0o\0r\0l\0d\0!\0\n\0", 28) << u"Hello, world!\n"_s
         << u"文件编码：UTF-16LE（自动识别）"_s << QString();
-    QTest::newRow("GBK") << "\xD5\xFD\xD4\xF2\xB1\xED\xB4\xEF\xCA\xBD\xD3\xC3\xD3\xDA\xC6\xA5\xC5\xE4\xCE\xC4\xB1\xBE"_ba
-                         << u"正则表达式用于匹配文本"_s << u"文件编码：GB18030（自动识别）"_s << QString();
+    QTest::newRow("GBK")
+        << "\xD5\xFD\xD4\xF2\xB1\xED\xB4\xEF\xCA\xBD\xD3\xC3\xD3\xDA\xC6\xA5\xC5\xE4\xCE\xC4\xB1\xBE"_ba
+        << u"正则表达式用于匹配文本"_s << u"文件编码：GB18030（自动识别）"_s << QString();
     QTest::newRow("cut at NUL") << QByteArray("abc\r\nd\0efgh", 11) << u"abc\nd"_s
-                                << u"文件在第 2 行截断"_s << u"第 2 行（第 7 字节）处有一个 NUL 字符"_s;
+                                << u"文件在第 2 行截断"_s
+                                << u"第 2 行（第 7 字节）处有一个 NUL 字符"_s;
     QTest::newRow("CR LF") << "one\r\ntwo\rthree"_ba << u"one\ntwo\nthree"_s << QString()
                            << QString();
     QTest::newRow("empty") << QByteArray() << QString() << QString() << QString();
     // Goes in slice by slice; 256 KiB is not a whole number of lines here, so a slice ends
     // inside "中" unless it is kept whole.
-    QTest::newRow("several slices") << "ab中\r\n"_ba.repeated(60000)
-                                    << u"ab中\n"_s.repeated(60000) << QString() << QString();
+    QTest::newRow("several slices")
+        << "ab中\r\n"_ba.repeated(60000) << u"ab中\n"_s.repeated(60000) << QString() << QString();
 }
 
 void MainFilesTest::loadFile() {
@@ -182,7 +184,10 @@ void MainFilesTest::binaryFileAsksFirst() {
     const QString path = m_dir.filePath(u"program"_s);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QByteArray program("\x7F" "ELF\x02\x01\x01", 7);
+    QByteArray program(
+        "\x7F"
+        "ELF\x02\x01\x01",
+        7);
     program.append(QByteArray(64, '\0')).append("\x03\x00\x3E\x00text\x01\x02", 12);
     file.write(program);
     file.close();
@@ -201,7 +206,9 @@ void MainFilesTest::binaryFileAsksFirst() {
     QTest::mouseClick(w.button(control::open_file_button), Qt::LeftButton);
     QTRY_COMPARE(w.dialogs->questions.size(), 2);
     w.finishLoad();
-    QCOMPARE(w.textBox()->toPlainText(), u"\x7f" "ELF\x02\x01\x01"_s);
+    QCOMPARE(w.textBox()->toPlainText(),
+             u"\x7f"
+             "ELF\x02\x01\x01"_s);
 }
 
 void MainFilesTest::secondLoadReplacesTheFirst() {
@@ -271,7 +278,8 @@ void MainFilesTest::recentFilesAndStartFile() {
     started.openFileWhenShown(paths[1]);
     QVERIFY(!started.loadingFile());  // not while the splash stands in front
     started.show();
-    QTRY_COMPARE(kestrune::ui::findControl<TextView>(started, control::text_box)->toPlainText(), u"two.txt"_s);
+    QTRY_COMPARE(kestrune::ui::findControl<TextView>(started, control::text_box)->toPlainText(),
+                 u"two.txt"_s);
 }
 
 void MainFilesTest::dialogProposesLastFile() {
@@ -331,8 +339,9 @@ void MainFilesTest::informationBoxes() {
     QCOMPARE(aboutLines.at(3), u"E-mail:kestrune@kestrune.example"_s);
     QVERIFY(aboutLines.at(5).startsWith(u"多行模式：开启时，“^”不仅匹配目标文本的开头"_s));
     // "." takes a line break here, unlike in Perl: the help says so, with Perl's way.
-    QCOMPARE(aboutLines.at(7),
-             u"字符“.”匹配任意一个字符，包括换行符；如不想让它匹配换行符，请写“(?-s).”或“[^\\n]”。"_s);
+    QCOMPARE(
+        aboutLines.at(7),
+        u"字符“.”匹配任意一个字符，包括换行符；如不想让它匹配换行符，请写“(?-s).”或“[^\\n]”。"_s);
     QCOMPARE(aboutLines.at(9), u"当前为测试版本，出现BUG在所难免，谢谢！"_s);
     for (int empty : {1, 4, 6, 8}) QVERIFY(aboutLines.at(empty).isEmpty());
 

@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <export/match_table.h>
+#include <search/match_lines.h>
+
 #include <QString>
 #include <atomic>
 #include <cstddef>
 #include <stop_token>
-
-#include <export/match_table.h>
-#include <search/match_lines.h>
 
 namespace kestrune::ui {
 

@@ -30,7 +30,8 @@ std::optional<session::session_data> SessionStore::load() {
     // A file larger than any session is not read at all.
     if (file.size() > static_cast<qint64>(session::max_file_bytes)) return std::nullopt;
     const QByteArray bytes = file.read(static_cast<qint64>(session::max_file_bytes) + 1);
-    return session::read_session(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return session::read_session(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 QString SessionStore::save(const session::session_data& data) {

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <session/session_file.h>
+
 #include <QString>
 #include <optional>
-
-#include <session/session_file.h>
 
 namespace kestrune::ui {
 

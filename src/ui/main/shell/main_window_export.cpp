@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the list menu's items after "复制" do: copy every match, copy them as a table, export.
 // Each runs on the export runner's worker; one at a time.
+#include <export/match_table.h>
+#include <presenter/match_details.h>
+
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-
-#include <export/match_table.h>
-#include <presenter/match_details.h>
 
 #include "export_runner.h"
 #include "list_menu.h"
@@ -48,8 +48,8 @@ void MainWindow::exportMatches() {
     if (path.isEmpty()) return;
     m_lastExport = path;
     const bool jsonLines = QFileInfo(path).suffix().compare(u"jsonl"_s, Qt::CaseInsensitive) == 0;
-    m_exportRunner->start(lines, path,
-                          jsonLines ? exporting::table_format::jsonl : exporting::table_format::csv);
+    m_exportRunner->start(
+        lines, path, jsonLines ? exporting::table_format::jsonl : exporting::table_format::csv);
 }
 
 void MainWindow::exportFinished(const QString& path, const QString& error) {

@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pattern_box_menu.h"
 
+#include <session/session_file.h>
+
 #include <QEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextCursor>
-
-#include <session/session_file.h>
 
 using namespace Qt::StringLiterals;
 

@@ -78,7 +78,7 @@ private:
     BackgroundJob* m_layout;                        ///< lays out a large tree
     std::shared_ptr<const PatternReading> m_drawn;  ///< the reading the canvas draws
     std::shared_ptr<const StopShown> m_stop;        ///< how far the pattern got, if shown
-    bool m_stale = false;        ///< a reading came while the page was hidden
+    bool m_stale = false;                           ///< a reading came while the page was hidden
     bool m_stopMessage = false;  ///< the message line says where the pattern stops
 };
 
