@@ -17,7 +17,8 @@ namespace kestrune::search::detail {
 /// start. Where the automata give up (their cache thrashes) or the matcher disagrees with them,
 /// Boost goes on alone from there. No match starts after `latest_start`.
 ///
-/// `record(start, end, groups)` takes each match, `groups` being Boost's match when it ran.
+/// `record(start, end, groups)` takes each match, `groups` being Boost's match when it ran, and
+/// returns false when no further match is wanted.
 template <typename Record>
 void dfa_find_all(const dfa_program& program, const boost::u32regex& regex, bool multi_line,
                   bool has_groups, const char* first, const char* last, const char* latest_start,
@@ -44,12 +45,12 @@ void dfa_find_all(const dfa_program& program, const boost::u32regex& regex, bool
                 const char* const start = reverse.start_back_from(first, at, end, last);
                 if (start && start != lazy_dfa::gave_up && start < end) {
                     if (!has_groups) {
-                        record(start, end, nullptr);
+                        if (!record(start, end, nullptr)) return;
                         at = end;
                         continue;
                     }
                     if (boost_search(start, boost::match_continuous) && m[0].second.base() == end) {
-                        record(start, end, &m);
+                        if (!record(start, end, &m)) return;
                         at = end;
                         continue;
                     }
@@ -61,7 +62,7 @@ void dfa_find_all(const dfa_program& program, const boost::u32regex& regex, bool
         if (!boost_search(at, after_empty)) return;
         const char* const start = m[0].first.base();
         const char* const end = m[0].second.base();
-        record(start, end, &m);
+        if (!record(start, end, &m)) return;
         after_empty =
             start == end ? boost::regex_constants::match_not_initial_null : boost::match_default;
         at = end;

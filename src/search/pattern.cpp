@@ -426,8 +426,10 @@ result_set pattern::search_boost(const prepared_text& text, bool multi_line,
                         const auto at = static_cast<std::int32_t>(start - first);
                         results.m_records.push_back({at, static_cast<std::int32_t>(end - start)});
                     }
-                    guard.attempt_done(results.m_records.size() / stride);
+                    const std::size_t found = results.m_records.size() / stride;
+                    guard.attempt_done(found);
                     budget.refill();
+                    return found != control.max_matches;
                 });
         } else if (layer == matcher_layer::prefilter) {
             const detail::literal_finder* const texts =

@@ -152,9 +152,10 @@ TEST(PrefilterLayer, FirstMatchSharesTheBudgetToo) {
     ASSERT_TRUE(p);
     const std::string text = dashes_without_x(40'000, "x");
     search_control control = with_states(1'000'000);
-    const result_set all = p.compiled->search_all(text, true, control);
+    const auto prefilter = layer_choice::only(matcher_layer::prefilter);
+    const result_set all = p.compiled->search_all(text, true, control, prefilter);
     control.max_matches = 1;
-    const result_set first = p.compiled->search_all(text, true, control);
+    const result_set first = p.compiled->search_all(text, true, control, prefilter);
     ASSERT_EQ(all.layer(), matcher_layer::prefilter);
     ASSERT_TRUE(all.cut_short());
     EXPECT_EQ(first.layer(), matcher_layer::prefilter);
