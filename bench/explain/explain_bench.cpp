@@ -8,6 +8,7 @@
 //
 // usage: explain_bench [RUNS]   (default 500)
 
+#include <common/median_time.h>
 #include <explain/diagram_layout.h>
 #include <explain/explanation.h>
 #include <explain/where_it_stops.h>
@@ -15,29 +16,11 @@
 #include <syntax/parse.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace {
-
-using clock_type = std::chrono::steady_clock;
-
-template <class F>
-double median_microseconds(int runs, F&& f) {
-    std::vector<double> times;
-    times.reserve(static_cast<std::size_t>(runs));
-    for (int i = 0; i < runs; ++i) {
-        const auto start = clock_type::now();
-        f();
-        times.push_back(
-            std::chrono::duration<double, std::micro>(clock_type::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-    return times[static_cast<std::size_t>(runs / 2)];
-}
 
 // About 300 characters of the constructs users write.
 std::string pattern_300() {
@@ -65,7 +48,7 @@ int main(int argc, char** argv) {
     const std::string pattern = pattern_300();
     const explain::metrics fixed{
         [](std::string_view s) { return 7.0 * static_cast<double>(s.size()); }, 16};
-    const double build = median_microseconds(runs, [&] {
+    const double build = kestrune::bench::median_time(runs, [&] {
         const auto parsed = syntax::parse(pattern);
         const auto lines = explain::explain(*parsed.tree);
         const auto d = explain::lay_out(*parsed.tree, fixed);
@@ -79,11 +62,11 @@ int main(int argc, char** argv) {
     const auto compiled = search::pattern::compile(failing);
     const auto parsed = syntax::parse(failing);
     const int slow_runs = 3;
-    const double one_search = median_microseconds(slow_runs, [&] {
+    const double one_search = kestrune::bench::median_time(slow_runs, [&] {
         if (!compiled.compiled->search_all(text).empty()) std::abort();
     });
     explain::stop_point stop;
-    const double stops = median_microseconds(
+    const double stops = kestrune::bench::median_time(
         slow_runs, [&] { stop = explain::where_it_stops(*parsed.tree, text, {}); });
     std::printf("one search, 10 MB, no match: %.1f ms\n", one_search / 1000);
     std::printf("where it stops, 10 MB: %.1f ms (%.2f× one search), %zu of %zu parts match\n",

@@ -7,33 +7,17 @@
 //
 // usage: syntax_bench [RUNS]   (default 2000)
 
+#include <common/median_time.h>
 #include <syntax/parse.h>
 
 #include <algorithm>
 #include <boost/regex/icu.hpp>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-using clock_type = std::chrono::steady_clock;
-
-template <class F>
-double median_microseconds(int runs, F&& f) {
-    std::vector<double> times;
-    times.reserve(static_cast<std::size_t>(runs));
-    for (int i = 0; i < runs; ++i) {
-        const auto start = clock_type::now();
-        f();
-        times.push_back(
-            std::chrono::duration<double, std::micro>(clock_type::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-    return times[static_cast<std::size_t>(runs / 2)];
-}
 
 std::size_t characters(const std::string& s) {
     std::size_t count = 0;
@@ -63,11 +47,11 @@ int main(int argc, char** argv) {
     std::printf("%-44s %6s %12s %12s\n", "pattern", "chars", "parse us", "boost us");
     for (const std::string& pattern : patterns) {
         std::size_t nodes = 0;
-        const double parse_time = median_microseconds(runs, [&] {
+        const double parse_time = kestrune::bench::median_time(runs, [&] {
             const auto parsed = kestrune::syntax::parse(pattern);
             nodes = parsed ? parsed.tree->nodes.size() : 0;
         });
-        const double boost_time = median_microseconds(runs, [&] {
+        const double boost_time = kestrune::bench::median_time(runs, [&] {
             const auto regex = boost::make_u32regex(pattern, boost::regex_constants::perl);
             (void)regex;
         });

@@ -9,36 +9,20 @@
 //
 // usage: diagram-bench [RUNS]   (default 200)
 
+#include <common/median_time.h>
 #include <syntax/parse.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "diagram_painter.h"
 
 namespace {
-
-using clock_type = std::chrono::steady_clock;
-
-template <class F>
-double median_milliseconds(int runs, F&& f) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = clock_type::now();
-        f();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(clock_type::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-    return times[static_cast<std::size_t>(runs / 2)];
-}
 
 // A pattern of at least `nodes` nodes, made of pieces users write.
 std::string pattern_of(std::size_t nodes) {
@@ -54,13 +38,13 @@ void large_tree(std::size_t nodes, int runs, const QFont& font) {
     const std::string pattern = pattern_of(nodes);
     const auto parsed = kestrune::syntax::parse(pattern);
     kestrune::explain::diagram d;
-    const double layout =
-        median_milliseconds(runs, [&] { d = kestrune::ui::layOutDiagram(*parsed.tree, font); });
+    const double layout = kestrune::bench::median_time<std::milli>(
+        runs, [&] { d = kestrune::ui::layOutDiagram(*parsed.tree, font); });
     // One screen in the middle of the drawing, as the 图示 tab paints it when scrolled there.
     const QRectF screen(std::max(0.0, d.width / 2 - 640), 0, 1280, 800);
     QImage image(1280, 800, QImage::Format_ARGB32_Premultiplied);
     std::size_t painted = 0;
-    const double paint = median_milliseconds(runs, [&] {
+    const double paint = kestrune::bench::median_time<std::milli>(runs, [&] {
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.translate(-screen.topLeft());
@@ -88,11 +72,11 @@ int main(int argc, char** argv) {
     const auto parsed = kestrune::syntax::parse(pattern);
     const QFont font = kestrune::ui::diagramFont();
     kestrune::explain::diagram d;
-    const double layout =
-        median_milliseconds(runs, [&] { d = kestrune::ui::layOutDiagram(*parsed.tree, font); });
+    const double layout = kestrune::bench::median_time<std::milli>(
+        runs, [&] { d = kestrune::ui::layOutDiagram(*parsed.tree, font); });
     QImage image(static_cast<int>(d.width) + 1, static_cast<int>(d.height) + 1,
                  QImage::Format_ARGB32_Premultiplied);
-    const double paint = median_milliseconds(runs, [&] {
+    const double paint = kestrune::bench::median_time<std::milli>(runs, [&] {
         image.fill(Qt::white);
         QPainter painter(&image);
         kestrune::ui::paintDiagram(painter, d, font);
