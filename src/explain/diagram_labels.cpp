@@ -55,23 +55,11 @@ box_style style_of(const node& n) {
         case node_kind::grapheme:
         case node_kind::newline:
             return box_style::character;
-        case node_kind::line_start:
-        case node_kind::line_end:
-        case node_kind::text_start:
-        case node_kind::text_end:
-        case node_kind::text_end_newline:
-        case node_kind::search_start:
-        case node_kind::word_boundary:
-        case node_kind::not_word_boundary:
-        case node_kind::word_start:
-        case node_kind::word_end:
-        case node_kind::keep_out:
-            return box_style::assertion;
         case node_kind::backreference:
         case node_kind::recursion:
             return box_style::reference;
         default:
-            return box_style::other;
+            return syntax::is_assertion(n.kind) ? box_style::assertion : box_style::other;
     }
 }
 

@@ -141,22 +141,7 @@ void parser::parse_atom(std::uint32_t sequence, repeat_target& target) {
                 return;
             }
             const std::uint32_t escape = parse_escape();
-            switch (m_nodes[escape].kind) {
-                case node_kind::text_start:
-                case node_kind::text_end:
-                case node_kind::text_end_newline:
-                case node_kind::search_start:
-                case node_kind::word_boundary:
-                case node_kind::not_word_boundary:
-                case node_kind::word_start:
-                case node_kind::word_end:
-                case node_kind::keep_out:
-                    push(escape, false);
-                    break;
-                default:
-                    push(escape, true);
-                    break;
-            }
+            push(escape, !is_assertion(m_nodes[escape].kind));
             return;
         }
         case U'.':

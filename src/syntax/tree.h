@@ -79,6 +79,27 @@ enum class node_kind : std::uint8_t {
 
 inline constexpr std::uint32_t unbounded = std::numeric_limits<std::uint32_t>::max();
 
+/// The zero-width assertions ("^", "$", `\A \z \Z \G \b \B \< \>`) and `\K`: they match
+/// no character, so nothing may repeat them.
+constexpr bool is_assertion(node_kind kind) {
+    switch (kind) {
+        case node_kind::keep_out:
+        case node_kind::line_start:
+        case node_kind::line_end:
+        case node_kind::text_start:
+        case node_kind::text_end:
+        case node_kind::text_end_newline:
+        case node_kind::search_start:
+        case node_kind::word_boundary:
+        case node_kind::not_word_boundary:
+        case node_kind::word_start:
+        case node_kind::word_end:
+            return true;
+        default:
+            return false;
+    }
+}
+
 struct node {
     node_kind kind = node_kind::sequence;
     span where;
