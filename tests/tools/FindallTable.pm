@@ -7,9 +7,10 @@ package FindallTable;
 
 use v5.36;
 use utf8;
+use Encode qw(encode_utf8);
 use Exporter qw(import);
 
-our @EXPORT_OK = qw(%texts @cases);
+our @EXPORT_OK = qw(%texts @cases write_texts);
 
 our %texts = (
     chinese   => "中文正则表达式测试。\n第二行有数字123和２０２６年，还有中中文文。\n最后一行",
@@ -130,5 +131,18 @@ our @cases = (
     ['\z',                             'lines_lf', 'ms'],
     ['\n^',                            'lines',    'ms'],
 );
+
+# Writes each text as UTF-8 into $dir; returns the files by the texts' names.
+sub write_texts($dir) {
+    my %files;
+    for my $name (keys %texts) {
+        my $path = "$dir/$name.txt";
+        open(my $out, '>:raw', $path) or die "cannot write $path: $!";
+        print $out encode_utf8($texts{$name});
+        close($out) or die "cannot write $path: $!";
+        $files{$name} = $path;
+    }
+    return %files;
+}
 
 1;

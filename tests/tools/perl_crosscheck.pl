@@ -23,21 +23,13 @@ use File::Temp qw(tempdir);
 use Test::More;
 use FindBin qw($Bin);
 use lib $Bin;
-use FindallTable qw(%texts @cases);
+use FindallTable qw(%texts @cases write_texts);
 
 binmode(Test::More->builder->$_, ':encoding(UTF-8)') for qw(output failure_output todo_output);
 
 my $findall = shift @ARGV or die "usage: $0 PATH-TO-regex-findall\n";
 
-my $dir = tempdir(CLEANUP => 1);
-my %files;
-for my $name (keys %texts) {
-    my $path = "$dir/$name.txt";
-    open(my $out, '>:raw', $path) or die "cannot write $path: $!";
-    print $out encode_utf8($texts{$name});
-    close($out) or die "cannot write $path: $!";
-    $files{$name} = $path;
-}
+my %files = write_texts(tempdir(CLEANUP => 1));
 
 # Byte offset of every character offset of $text, one past the end included.
 sub byte_offsets($text) {

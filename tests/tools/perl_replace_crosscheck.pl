@@ -13,7 +13,7 @@ use Encode qw(encode_utf8 decode_utf8);
 use File::Temp qw(tempdir);
 use FindBin qw($Bin);
 use lib $Bin;
-use FindallTable qw(%texts @cases);
+use FindallTable qw(%texts @cases write_texts);
 use Test::More;
 
 binmode(Test::More->builder->$_, ':encoding(UTF-8)') for qw(output failure_output todo_output);
@@ -34,14 +34,7 @@ my @formats = (
 );
 
 my $dir = tempdir(CLEANUP => 1);
-my %files;
-for my $name (keys %texts) {
-    my $path = "$dir/$name.txt";
-    open(my $out, '>:raw', $path) or die "cannot write $path: $!";
-    print $out encode_utf8($texts{$name});
-    close($out) or die "cannot write $path: $!";
-    $files{$name} = $path;
-}
+my %files = write_texts($dir);
 
 sub perl_replaced($pattern, $text, $multi_line, $ignore_case, $code, $first) {
     my $flags = 's' . ($multi_line ? 'm' : '') . ($ignore_case ? 'i' : '');
