@@ -462,7 +462,9 @@ bool fillMark(QPainter& painter, const SegmentLayout& segment, int top, const QR
         if (y + line.height() <= rows.top() || y > rows.bottom()) continue;
         const double left = line.cursorToX(std::max(start, line.textStart()));
         const double right = line.cursorToX(std::min(end, lineEnd));
-        painter.fillRect(QRectF(margin + left, y, right - left, line.height()), colour);
+        // Outward to whole pixels, as QTextLayout fills a format's background.
+        painter.fillRect(QRectF(margin + left, y, right - left, line.height()).toAlignedRect(),
+                         colour);
     }
     return true;
 }
