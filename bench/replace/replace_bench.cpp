@@ -5,6 +5,8 @@
 // search all, the replacement and one pass writing the result to a file, beside the bound
 // 1.5 × search all + writing; then as whole processes (best of the runs) regex-findall
 // --replace beside perl -pe and sed -E on the same file, each writing to /dev/null.
+//
+// usage: replace_bench [MEGABYTES] [RUNS] [--in-process]
 
 #include <replace/replace.h>
 #include <unistd.h>
@@ -73,6 +75,8 @@ double best_process(int runs, const std::string& command) {
 int main(int argc, char** argv) {
     const std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    // A third argument "--in-process" leaves out the whole processes (Perl and sed are slow).
+    const bool processes = !(argc > 3 && std::string_view(argv[3]) == "--in-process");
     const std::string text = kestrune::bench::generated_text(megabytes << 20, 0.2);
     char path[] = "/tmp/replace_bench_XXXXXX";
     const int fd = mkstemp(path);
@@ -124,6 +128,7 @@ int main(int argc, char** argv) {
             find + replace_and_write, 1.5 * find + write_only,
             (find + replace_and_write) / (1.5 * find + write_only));
 
+        if (!processes) continue;
         const std::string file = quoted(path);
         const double ours = best_process(runs, std::string(KESTRUNE_BENCH_FINDALL) + " --replace " +
                                                    quoted(r.format) + " -- " + quoted(r.pattern) +

@@ -3,7 +3,8 @@
 // Drives the workbench's 替换 tab over a large text offscreen and prints: the longest time the
 // window's thread did not answer while a replacement is typed (and until its result shows),
 // the memory the result takes against the result's bytes, the longest stall of Page Down in
-// the text box with the result following it, and of copying the result.
+// the text box with the result following it, and of copying the result, and the peak memory
+// while a new result is made over the one shown.
 //
 // usage: replace-window-bench [MEGABYTES] [--trace]
 #include <document/text_document.h>
@@ -11,6 +12,7 @@
 #include <presenter/search_state.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "event_trace.h"
@@ -57,6 +60,22 @@ double heapBytes() {
 
 double mb(double bytes) {
     return bytes / 1e6;
+}
+
+/// A field of /proc/self/status in bytes (VmRSS, VmHWM), or -1.
+double statusBytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field + ":")) return std::atof(line.c_str() + field.size() + 1) * 1024;
+    return -1;
+}
+
+/// Starts the peak of the resident memory (VmHWM) afresh from now; false where Linux cannot.
+bool resetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
 }
 
 }  // namespace
@@ -141,6 +160,26 @@ int main(int argc, char** argv) {
     while (copied.isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     spinFor(100);
     std::printf("copying the result: longest stall %.1f ms\n", meter.longestMs());
+
+    // A new result over the one shown (the same size): the peak of the resident memory above
+    // what it was with the old result shown, plus that result, against the result.
+    QApplication::clipboard()->clear();
+    malloc_trim(0);
+    const double oldResult = static_cast<double>(page->resultView()->snapshot().size());
+    const double residentBefore = statusBytes("VmRSS");
+    if (resetPeak()) {
+        page->formatBox()->setText(QStringLiteral("[$&]"));
+        settle();
+        const double peak = statusBytes("VmHWM") - residentBefore + oldResult;
+        const double newResult = static_cast<double>(page->resultView()->snapshot().size());
+        std::printf(
+            "new result over the one shown: peak memory %.1f MB for a result of %.1f MB: %.3f "
+            "x (target <= %.1f: %s)\n",
+            mb(peak), mb(newResult), peak / newResult, memoryTarget,
+            peak / newResult <= memoryTarget ? "met" : "MISSED");
+    } else {
+        std::printf("new result over the one shown: peak memory not measured here\n");
+    }
 
     // Result memory: the heap with the result shown, less the heap once it is gone (a format
     // fault shows none); the run's own memory is in both.

@@ -106,12 +106,12 @@ void replacer::format_match(std::size_t i, std::size_t previous_end) {
                 put(std::string_view(m_format.literals.data() + item.first, item.count));
                 break;
             case kind::group:
-                put(record_text(records[item.first]));
+                put_text(record_text(records[item.first]));
                 break;
             case kind::named:
                 for (const std::uint32_t g : m_format.names[item.first]) {
                     if (records[g].matched()) {
-                        put(record_text(records[g]));
+                        put_text(record_text(records[g]));
                         break;
                     }
                 }
@@ -162,7 +162,7 @@ replace_outcome replacer::run() {
         }
         const auto& whole = m_results.whole(i);
         const auto start = static_cast<std::size_t>(whole.offset);
-        emit(std::string_view(m_text.data() + previous_end, start - previous_end));
+        emit_text(std::string_view(m_text.data() + previous_end, start - previous_end));
         if (m_control.record_places && i % replacement_places::step == 0) {
             places.m_starts.push_back(m_outcome.result_bytes);
         }

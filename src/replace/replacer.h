@@ -72,6 +72,24 @@ private:
         }
         emit_long(bytes);
     }
+    /// Bytes of the text (a gap or a group) to the result, as emit() does. Most are words and
+    /// gaps: 16 bytes are moved at once wherever the text holds them, and what follows in the
+    /// buffer writes over the bytes past the piece. This spares the branches on its length.
+    void emit_text(std::string_view bytes) {
+        if (m_sink && bytes.size() <= 16 && 16 <= m_capacity - m_used &&
+            static_cast<std::size_t>(bytes.data() - m_text.data()) + 16 <= m_text.size()) {
+            m_outcome.result_bytes += bytes.size();
+            if (m_outcome.result_bytes > m_control.max_result_bytes) {
+                m_outcome.too_large = true;
+                m_ended = true;
+                return;
+            }
+            std::memcpy(m_buffer.get() + m_used, bytes.data(), 16);
+            m_used += bytes.size();
+            return;
+        }
+        emit(bytes);
+    }
     /// Copies n <= 16 bytes with a few fixed-size moves instead of a call.
     static void copy_short(char* to, const char* from, std::size_t n) {
         if (n >= 8) {
@@ -88,6 +106,14 @@ private:
     }
     void emit_long(std::string_view bytes);
     void put(std::string_view bytes);
+    /// put() for bytes of the text.
+    void put_text(std::string_view bytes) {
+        if (m_state == case_state::copy) {
+            emit_text(bytes);
+        } else {
+            put_changed(bytes);
+        }
+    }
     void put_changed(std::string_view bytes);
     void format_match(std::size_t i, std::size_t previous_end);
     [[nodiscard]] std::string_view record_text(const search::match_record& record) const {

@@ -94,6 +94,25 @@ TEST(Format, TableAgainstBoost) {
     }
 }
 
+// Words and gaps of every length up to past 16 bytes, the last ones at the text's very end,
+// in buffers of a few sizes: the same result as Boost's.
+TEST(Format, EveryPieceLengthAgainstBoost) {
+    std::string text;
+    for (int length = 1; length <= 20; ++length)
+        text += std::string(static_cast<std::size_t>(length), static_cast<char>('a' + length)) +
+                std::string(static_cast<std::size_t>(21 - length), ' ');
+    for (const std::string ending : {"", "x", "0123456789abcdefghi"}) {
+        const searched s = search_all(R"(\w+)", text + ending);
+        for (const std::string format : {"<$&>", "$&", "[$`]", ""}) {
+            SCOPED_TRACE(format + " / " + ending);
+            const auto want = boost_replace(R"(\w+)", s.text, format);
+            ASSERT_TRUE(want);
+            for (const std::size_t chunk : {std::size_t{17}, std::size_t{40}, std::size_t{1} << 16})
+                EXPECT_EQ(ours(s, format, {.chunk_bytes = chunk}), want) << chunk;
+        }
+    }
+}
+
 // The result is the same whatever the size of the pieces handed over.
 TEST(Format, PiecesMakeTheSameResult) {
     const searched s = search_all(R"((\w)(\w*))", "alpha beta 中文 gamma 😀 delta");

@@ -6,11 +6,26 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <optional>
 
 #include "progress_timing.h"
 
 namespace kestrune::ui {
+
+namespace {
+
+std::atomic<bool> failNext{false};
+
+}  // namespace
+
+QString BackgroundJob::outOfMemoryText() {
+    return QStringLiteral("内存不足");
+}
+
+void BackgroundJob::failNextJob() {
+    failNext = true;
+}
 
 BackgroundJob::BackgroundJob(QObject* parent) : QObject(parent) {
     m_progressTimer = new QTimer(this);
@@ -32,6 +47,8 @@ void BackgroundJob::start(Work work) {
     m_clock.start();
     m_progressTimer->start();
 
+    if (failNext.exchange(false))
+        work = [](std::stop_token, JobProgress&) -> Finish { throw std::bad_alloc(); };
     auto ended = std::make_shared<std::atomic<bool>>(false);
     // The destructor joins every worker, so `this` outlives each; a finish queued to a helper
     // that is gone by then is dropped with it.
@@ -41,6 +58,9 @@ void BackgroundJob::start(Work work) {
         std::optional<QString> failure;
         try {
             finish = work(stop, *progress);
+        } catch (const std::bad_alloc&) {
+            failure = outOfMemoryText();
+            qWarning("A background job ran out of memory");
         } catch (const std::exception& e) {  // reported, not let through to end the program
             failure = QString::fromLocal8Bit(e.what());
             qWarning("A background job failed: %s", e.what());

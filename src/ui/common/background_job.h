@@ -31,7 +31,8 @@ struct JobProgress {
 ///
 /// The work runs on the worker and returns what to do on the window's thread once it is done
 /// (showing its result); that runs only if the job was neither stopped nor superseded. A job
-/// that throws a std::exception is reported by failed() (and a warning) instead.
+/// that throws a std::exception is reported by failed() (and a warning) instead: every user
+/// shows that to the user as it shows its other errors.
 class BackgroundJob : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BackgroundJob)
@@ -50,12 +51,19 @@ public:
     void stop();
     [[nodiscard]] bool running() const { return m_running; }
 
+    /// What failed() says of a job that ran out of memory.
+    static QString outOfMemoryText();
+    /// For tests: the next job started, by any helper, runs out of memory (throws
+    /// std::bad_alloc) instead of doing its work.
+    static void failNextJob();
+
 signals:
     /// The running job has done `done` of `total` steps; sent once it has run a moment.
     void progressed(std::size_t done, std::size_t total);
     /// The job started last has ended and its finish has run (or failed() was sent).
     void finished();
-    /// The job started last threw; `what` is its exception's message. finished() follows.
+    /// The job started last threw; `what` says why (outOfMemoryText() for an allocation that
+    /// failed, else the exception's message). finished() follows.
     void failed(const QString& what);
 
 private:

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <thread>
 
 using namespace kestrune::ui;
@@ -80,13 +81,20 @@ private slots:
         BackgroundJob job;
         QSignalSpy finished(&job, &BackgroundJob::finished);
         QSignalSpy failed(&job, &BackgroundJob::failed);
-        QTest::ignoreMessage(QtWarningMsg, "A background job failed: std::bad_alloc");
+        QTest::ignoreMessage(QtWarningMsg, "A background job ran out of memory");
         job.start(
             [](std::stop_token, JobProgress&) -> BackgroundJob::Finish { throw std::bad_alloc(); });
         QVERIFY(finished.wait(5000));
         QCOMPARE(failed.count(), 1);
-        QCOMPARE(failed.first().at(0).toString(), QStringLiteral("std::bad_alloc"));
+        QCOMPARE(failed.first().at(0).toString(), QStringLiteral("内存不足"));
         QVERIFY(!job.running());
+        QTest::ignoreMessage(QtWarningMsg, "A background job failed: no space left");
+        job.start([](std::stop_token, JobProgress&) -> BackgroundJob::Finish {
+            throw std::runtime_error("no space left");
+        });
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(failed.count(), 2);
+        QCOMPARE(failed.last().at(0).toString(), QStringLiteral("no space left"));
 
         bool shown = false;
         job.start([&shown](std::stop_token, JobProgress&) -> BackgroundJob::Finish {
@@ -94,7 +102,7 @@ private slots:
         });
         QVERIFY(finished.wait(5000));
         QVERIFY(shown);
-        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.count(), 2);
     }
 };
 

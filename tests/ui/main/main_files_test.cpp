@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "background_job.h"
 #include "info_texts.h"
 #include "opened_file_mode.h"
 #include "recent_files_menu.h"
@@ -138,20 +139,28 @@ void MainFilesTest::loadFile() {
 void MainFilesTest::failedLoadKeepsText_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing file") << u"missing.txt"_s << u"文件不存在"_s;
-    QTest::newRow("a folder") << u"folder.txt"_s << u"它是一个文件夹"_s;
+    QTest::addColumn<bool>("outOfMemory");  // the load runs out of memory on its worker
+    QTest::newRow("missing file") << u"missing.txt"_s << u"文件不存在"_s << false;
+    QTest::newRow("a folder") << u"folder.txt"_s << u"它是一个文件夹"_s << false;
+    QTest::newRow("out of memory") << u"present.txt"_s << u"：内存不足。"_s << true;
 }
 
 void MainFilesTest::failedLoadKeepsText() {
     QFETCH(QString, name);
     QFETCH(QString, reason);
+    QFETCH(bool, outOfMemory);
     QDir(m_dir.path()).mkpath(u"folder.txt"_s);
+    QFile present(m_dir.filePath(u"present.txt"_s));
+    QVERIFY(present.open(QIODevice::WriteOnly));
+    present.write("loaded text");
+    present.close();
 
     Window w;
     w.textBox()->setPlainText(u"kept text"_s);
     w.patternBox()->setPlainText(u"e"_s);
     const QString path = m_dir.filePath(name);
     w.dialogs->nextFile = path;
+    if (outOfMemory) kestrune::ui::BackgroundJob::failNextJob();
     QTest::mouseClick(w.button(control::open_file_button), Qt::LeftButton);
     w.finishLoad();
 

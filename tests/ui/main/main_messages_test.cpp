@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include "background_job.h"
 #include "error_mark.h"
 #include "match_highlighter.h"
 #include "window_fixture.h"
@@ -57,6 +58,7 @@ private slots:
     void editWithInstantRunOffSaysTheListIsOld();
     void executeWhileLoadingRunsOnTheFile();
     void menuCopiesTheLineClickedAfterANewRun();
+    void searchOutOfMemoryIsShown();
 };
 
 void MainMessagesTest::compileErrorIsMarked_data() {
@@ -331,6 +333,20 @@ void MainMessagesTest::menuCopiesTheLineClickedAfterANewRun() {
     QCOMPARE(w.shownLines(), (QStringList{u"a"_s, u"b"_s}));
     copy->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), u"22"_s);
+}
+
+// A search that runs out of memory on its worker ends with that on the status line and no
+// matches; the next search runs as ever.
+void MainMessagesTest::searchOutOfMemoryIsShown() {
+    Window w;
+    w.textBox()->setPlainText(u"abc"_s);
+    w.finishRun();
+    kestrune::ui::BackgroundJob::failNextJob();
+    w.patternBox()->setPlainText(u"b"_s);
+    QCOMPARE(w.statusLine()->text(), u"内存不足，未找到匹配即已停止"_s);
+    QCOMPARE(w.shownLines(), QStringList());
+    w.patternBox()->setPlainText(u"c"_s);
+    QCOMPARE(w.shownLines(), QStringList{u"c"_s});
 }
 
 QTEST_MAIN(MainMessagesTest)

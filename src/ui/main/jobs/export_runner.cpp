@@ -10,6 +10,12 @@ namespace kestrune::ui {
 ExportRunner::ExportRunner(QObject* parent) : QObject(parent), m_job(new BackgroundJob(this)) {
     connect(m_job, &BackgroundJob::progressed, this,
             [this](std::size_t done, std::size_t) { emit progressed(done, m_rows); });
+    connect(m_job, &BackgroundJob::failed, this, [this](const QString& what) {
+        if (m_copying)
+            emit copyFailed(what);
+        else
+            emit finished(m_path, what);
+    });
 }
 
 ExportRunner::~ExportRunner() = default;
@@ -29,6 +35,7 @@ bool ExportRunner::start(const search::match_lines& lines, const QString& path,
                          exporting::table_format format) {
     if (running()) return false;
     m_copying = false;
+    m_path = path;
     return run(lines.size(),
                [this, lines, path, format](std::stop_token stop,
                                            JobProgress& progress) -> BackgroundJob::Finish {

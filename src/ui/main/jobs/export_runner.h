@@ -46,6 +46,8 @@ signals:
     void finished(const QString& path, const QString& error);
     /// The text of a copy started with startCopy().
     void copied(const QString& text);
+    /// A copy started with startCopy() failed: `reason` says why.
+    void copyFailed(const QString& reason);
 
 private:
     /// Runs `work` on the job's worker for `rows` rows.
@@ -54,6 +56,7 @@ private:
     BackgroundJob* m_job;  ///< stops and joins its worker when the runner goes
     std::size_t m_rows = 0;
     bool m_copying = false;
+    QString m_path;  ///< of the export started last
 };
 
 }  // namespace kestrune::ui

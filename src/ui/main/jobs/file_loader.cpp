@@ -41,6 +41,10 @@ QString reasonText(std::error_code error) {
 FileLoader::FileLoader(TextView* textBox, QObject* parent)
     : QObject(parent), m_textBox(textBox), m_job(new BackgroundJob(this)) {
     connect(m_job, &BackgroundJob::progressed, this, &FileLoader::reportProgress);
+    connect(m_job, &BackgroundJob::failed, this, [this](const QString& what) {
+        m_reading = false;
+        emit failed(m_path, what);
+    });
 }
 
 FileLoader::~FileLoader() = default;
@@ -50,6 +54,7 @@ void FileLoader::read(const QString& path) {
     // wait for it, and nothing of it is reported.
     m_decoded.reset();
     m_reading = true;
+    m_path = path;
     m_readProgress = std::make_shared<files::read_progress>();
     m_job->start([this, path, readProgress = m_readProgress](
                      std::stop_token stop, JobProgress&) -> BackgroundJob::Finish {

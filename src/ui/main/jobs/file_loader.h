@@ -53,6 +53,7 @@ private:
     TextView* m_textBox;
     BackgroundJob* m_job;  ///< stops and joins its worker when the loader goes
     bool m_reading = false;
+    QString m_path;                                        ///< of the read started last
     std::optional<document::text_snapshot> m_decoded;      ///< waiting for insert() or discard()
     std::shared_ptr<files::read_progress> m_readProgress;  ///< of the read in progress
 };

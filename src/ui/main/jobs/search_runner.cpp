@@ -15,6 +15,18 @@ SearchRunner::SearchRunner(QObject* parent)
       m_cache(std::make_shared<search::shared_search_cache>()),
       m_progress(std::make_shared<search::search_progress>()) {
     connect(m_job.get(), &BackgroundJob::progressed, this, &SearchRunner::reportProgress);
+    // A run that failed outside the search's own guards ends as a run cut short: the status
+    // line says why, with no matches.
+    connect(m_job.get(), &BackgroundJob::failed, this, [this](const QString& what) {
+        search::search_outcome outcome;
+        outcome.generation = m_generation;
+        outcome.status.what = search::run_status::kind::cut_short;
+        outcome.status.message = what.toStdString();
+        outcome.status.code = what == BackgroundJob::outOfMemoryText()
+                                  ? boost::regex_constants::error_space
+                                  : boost::regex_constants::error_unknown;
+        emit finished(outcome);
+    });
 }
 
 // The job goes first: it stops its worker and waits for it, so nothing a worker sends can

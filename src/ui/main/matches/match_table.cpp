@@ -60,6 +60,11 @@ MatchTable::MatchTable(ShownRun& run, MatchTableModel& model, QAbstractItemView*
         const std::size_t percent = total == 0 ? 0 : std::min<std::size_t>(99, done * 100 / total);
         updateCount(busyText() + u"已完成 %1%"_s.arg(percent));
     });
+    // The order shown stays; the count line says why the new one is not.
+    connect(m_job, &BackgroundJob::failed, this, [this](const QString& what) {
+        const bool filtering = m_order.column == number_column && !m_order.descending;
+        updateCount((filtering ? u"筛选失败：%1"_s : u"排序失败：%1"_s).arg(what));
+    });
     connect(m_navigation, &MatchNavigation::picked, this, &MatchTable::pickRow);
     connect(m_view, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { pickRow(index.row(), true); });

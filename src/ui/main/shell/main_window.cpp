@@ -143,6 +143,9 @@ void MainWindow::connectControls() {
     connect(m_exportAction, &QAction::triggered, this, &MainWindow::exportMatches);
     connect(m_exportRunner, &ExportRunner::finished, this, &MainWindow::exportFinished);
     connect(m_exportRunner, &ExportRunner::copied, this, &MainWindow::copyFinished);
+    connect(m_exportRunner, &ExportRunner::copyFailed, this, [this](const QString& reason) {
+        m_view->showNote(u"复制失败：%1"_s.arg(reason).toStdString());
+    });
     connect(m_exportRunner, &ExportRunner::progressed, this,
             [this](std::size_t done, std::size_t rows) {
                 m_view->showNote(

@@ -15,6 +15,7 @@
 #include "shown_run.h"
 #include "stop_finder.h"
 #include "text_view.h"
+#include "window_search_view.h"
 #include "workbench.h"
 
 namespace kestrune::ui {
@@ -88,6 +89,9 @@ void MainWindow::installStopFinder(PatternReader& reader, DiagramPage& diagram) 
         const std::size_t start = shown->base + *shown->stop.match_offset;
         m_highlighter->showStop(start, start + shown->stop.match_length,
                                 shown->stop.failing.has_value());
+    });
+    connect(stops, &StopFinder::failed, this, [this](const QString& reason) {
+        m_view->showNote(u"无法找出匹配停在哪里：%1"_s.arg(reason).toStdString());
     });
     connect(textBox, &TextView::menuOpening, stops,
             [textBox, stops, &reader](QMenu* menu, std::size_t position) {

@@ -431,6 +431,46 @@ std::optional<std::size_t> TextView::characterAt(QPoint point) {
 
 // --- Painting ---
 
+namespace {
+
+// Fills the background of bytes [from, to) of `segment` on the rows that meet `rows`; false
+// (nothing drawn) where the range holds right-to-left text, whose rows a rectangle cannot follow.
+bool fillMark(QPainter& painter, const SegmentLayout& segment, int top, const QRect& rows,
+              std::size_t from, std::size_t to, const QColor& colour) {
+    const int start = segment.indexOf(std::max(from, segment.bounds.start));
+    const int end = segment.indexOf(std::min(to, segment.bounds.end));
+    const QString& text = segment.layout.text();
+    for (int i = start; i < end && i < text.size(); ++i) {
+        switch (text.at(i).direction()) {
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirRLI:
+                return false;
+            default:
+                break;
+        }
+    }
+    const QTextLine first = segment.layout.lineForTextPosition(start);
+    if (!first.isValid()) return false;
+    for (int n = first.lineNumber(); n < segment.layout.lineCount(); ++n) {
+        const QTextLine line = segment.layout.lineAt(n);
+        const int lineEnd = line.textStart() + line.textLength();
+        if (line.textStart() >= end && n > first.lineNumber()) break;
+        const double y = top + line.y();
+        if (y + line.height() <= rows.top() || y > rows.bottom()) continue;
+        const double left = line.cursorToX(std::max(start, line.textStart()));
+        const double right = line.cursorToX(std::min(end, lineEnd));
+        // Outward to whole pixels, as QTextLayout fills a format's background.
+        painter.fillRect(QRectF(margin + left, y, right - left, line.height()).toAlignedRect(),
+                         colour);
+    }
+    return true;
+}
+
+}  // namespace
+
 void TextView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QPalette& colours = palette();
@@ -458,6 +498,11 @@ void TextView::paintEvent(QPaintEvent* event) {
         for (const TextMark& mark : m_marks) {
             if (mark.bar) continue;
             if (mark.end <= segment->bounds.start || mark.start >= segment->bounds.end) continue;
+            // A background alone is filled here: as a format, QTextLayout draws the rows once
+            // more for each range, which a screenful of marks makes slow.
+            if (!mark.foreground.isValid() && fillMark(painter, *segment, segmentTop, segmentRows,
+                                                       mark.start, mark.end, mark.background))
+                continue;
             QTextCharFormat format;
             format.setBackground(mark.background);
             if (mark.foreground.isValid()) format.setForeground(mark.foreground);

@@ -146,6 +146,15 @@ CasesPage::CasesPage(ShownRun& run, QWidget* parent)
             [this](std::size_t done, std::size_t total) {
                 m_summary->setText(u"正在检验用例… %1 / %2"_s.arg(done).arg(total));
             });
+    connect(m_checkJob, &BackgroundJob::failed, this, [this](const QString& what) {
+        m_model->clearResults();
+        m_patternError = u"检验用例失败：%1"_s.arg(what);
+        resort();
+        showSummary();
+        emit checked();
+    });
+    connect(m_fileJob, &BackgroundJob::failed, this,
+            [this](const QString& what) { fileFinished({}, m_fileFailure + what); });
     check();
 }
 
@@ -254,6 +263,7 @@ void CasesPage::chooseOpenFile() {
 
 void CasesPage::saveTo(const QString& path) {
     m_lastFile = path;
+    m_fileFailure = u"无法保存 %1："_s.arg(path);
     auto bytes = std::make_shared<const std::string>(cases::write_cases(*m_model->cases()));
     m_fileJob->start([this, path, bytes](std::stop_token, JobProgress&) -> BackgroundJob::Finish {
         QSaveFile file(path);
@@ -277,6 +287,7 @@ void CasesPage::saveTo(const QString& path) {
 
 void CasesPage::openFrom(const QString& path) {
     m_lastFile = path;
+    m_fileFailure = u"无法打开 %1："_s.arg(path);
     m_fileJob->start([this, path](std::stop_token, JobProgress&) -> BackgroundJob::Finish {
         QFile file(path);
         QString error;

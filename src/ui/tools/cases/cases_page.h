@@ -75,6 +75,7 @@ private:
     BackgroundJob* m_fileJob;
     QString m_patternError;  ///< why the shown pattern cannot be checked; empty when it can
     QString m_lastFile;
+    QString m_fileFailure;  ///< what a file job that failed says before the reason
     bool m_resortWhenEdited = false;
     /// What the check started last judged: a run of the same pattern and options over another
     /// text needs no new check.

@@ -85,6 +85,15 @@ DiagramPage::DiagramPage(PatternReader& reader, QWidget* parent)
         const QString path = chooseByDialog(this);
         if (!path.isEmpty()) exportTo(path);
     });
+    connect(m_layout, &BackgroundJob::failed, this, [this](const QString& what) {
+        m_message->setText(u"无法排布图示：%1"_s.arg(what));
+        m_message->show();
+    });
+    connect(m_export, &BackgroundJob::failed, this, [this](const QString& what) {
+        m_message->setText(u"无法导出图示到 %1：%2"_s.arg(m_exportPath, what));
+        m_message->show();
+        emit exported(m_exportPath, what);
+    });
     connect(&reader, &PatternReader::read, this, &DiagramPage::showReading);
     connect(&reader, &PatternReader::caretMoved, this, &DiagramPage::followCaret);
     connect(m_canvas, &DiagramCanvas::hovered, this, &DiagramPage::boxHovered);
@@ -180,6 +189,7 @@ void DiagramPage::exportTo(const QString& path) {
         return;
     }
     const QFont font = m_canvas->diagramFont();
+    m_exportPath = path;
     m_export->start([this, d = std::move(d), font, path](std::stop_token, JobProgress&) {
         const QString error = path.endsWith(u".png"_s, Qt::CaseInsensitive)
                                   ? writeDiagramPng(d, font, path)

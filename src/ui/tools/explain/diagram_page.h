@@ -75,6 +75,7 @@ private:
     QScrollArea* m_scroll;
     QLabel* m_message;
     BackgroundJob* m_export;
+    QString m_exportPath;                           ///< of the export started last
     BackgroundJob* m_layout;                        ///< lays out a large tree
     std::shared_ptr<const PatternReading> m_drawn;  ///< the reading the canvas draws
     std::shared_ptr<const StopShown> m_stop;        ///< how far the pattern got, if shown

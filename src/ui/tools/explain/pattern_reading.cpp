@@ -44,6 +44,14 @@ PatternReader::PatternReader(QPlainTextEdit* box, std::function<syntax::options(
                              QObject* parent)
     : QObject(parent), m_box(box), m_options(std::move(options)), m_job(new BackgroundJob(this)) {
     m_reading = readPattern(boxText(box), m_options());
+    connect(m_job, &BackgroundJob::failed, this, [this](const QString& what) {
+        auto reading = std::make_shared<PatternReading>();
+        reading->text = m_pendingText;
+        reading->pattern = reading->text.toStdString();
+        reading->options = m_pendingOptions;
+        reading->error = syntax::syntax_error{{}, {}, "无法分析表达式：" + what.toStdString()};
+        show(std::move(reading));
+    });
     connect(box, &QPlainTextEdit::textChanged, this, &PatternReader::refresh);
     connect(box, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         if (!m_selecting) emit caretMoved(caretIndex());

@@ -10,6 +10,7 @@ namespace kestrune::ui {
 
 StopFinder::StopFinder(PatternReader& reader, QObject* parent)
     : QObject(parent), m_reader(reader), m_job(new BackgroundJob(this)) {
+    connect(m_job, &BackgroundJob::failed, this, &StopFinder::failed);
     connect(&reader, &PatternReader::read, this, [this] {
         drop();
         startRun();

@@ -58,6 +58,8 @@ public:
 signals:
     /// shown() changed: a new answer, or nothing.
     void changed();
+    /// Working out where it stops failed: `reason` says why.
+    void failed(const QString& reason);
 
 private:
     /// The text to search, made on the worker.

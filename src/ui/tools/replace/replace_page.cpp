@@ -41,6 +41,10 @@ std::uint64_t resultLimit(std::size_t textBytes) {
     return std::max<std::uint64_t>(std::uint64_t{1} << 30, std::uint64_t{4} * textBytes);
 }
 
+// A result shown up to this size stays in sight while the next one is made; a larger one goes
+// at once, so that two large results are never held together.
+constexpr std::size_t keptWhileMaking = std::size_t{16} << 20;
+
 QString tooLargeText(std::uint64_t limit) {
     return QStringLiteral(
                "替换结果太大（超过 %1 MB），未生成；请缩小范围或改用命令行 "
@@ -130,12 +134,16 @@ int ReplacePage::pickedReplacement() const {
 
 void ReplacePage::showNothing(const QString& count) {
     m_job->stop();
+    dropResult();
+    m_count->setText(count);
+    emit resultShown();
+}
+
+void ReplacePage::dropResult() {
     m_marks->setResult(std::nullopt);
     m_result->clear();
     m_replacements = 0;
-    m_count->setText(count);
     for (QPushButton* button : {m_copy, m_save, m_apply}) button->setEnabled(false);
-    emit resultShown();
 }
 
 // Supersedes the result being made at once, and makes the new one from the run's own matches.
@@ -162,6 +170,7 @@ void ReplacePage::recompute() {
     ReplacedResult source{lines,
                           std::make_shared<const replace::parsed_format>(std::move(*parsed.format)),
                           m_scope->currentIndex() == 1, nullptr};
+    if (m_result->snapshot().size() > keptWhileMaking) dropResult();
     m_count->setText(QStringLiteral("正在替换…"));
     m_job->start([this, source](std::stop_token stop,
                                 JobProgress& progress) -> BackgroundJob::Finish {

@@ -60,6 +60,8 @@ signals:
 private:
     void recompute();
     void showNothing(const QString& count);
+    /// Drops the result shown, its marks and what takes it away.
+    void dropResult();
     void showPick(int match);
     void showCount();
     void copyResult();

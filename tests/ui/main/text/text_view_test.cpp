@@ -72,6 +72,7 @@ private slots:
     void selectionHidesWithoutFocusMarksStay();
     void barMarksAPlace();
     void everyRowInSightIsDrawn();
+    void markCoversItsRangeOnly();
     void largePasteGoesInWhole();
     void millionLinesLayOutOnlyWhatIsInSight();
     void longLineLaysOutOnlyWhatIsInSight();
@@ -498,6 +499,25 @@ void TextViewTest::everyRowInSightIsDrawn() {
     view->verticalScrollBar()->setValue(20);
     const int later = checkRowsInSight();
     QVERIFY2(later >= 3, qPrintable(QString::number(later)));
+}
+
+// A mark across wrapped rows colours each of its characters and none beside it.
+void TextViewTest::markCoversItsRangeOnly() {
+    auto view = shownView(u". "_s.repeated(150));  // no glyph reaches the top of a row
+    QVERIFY(view);
+    const QColor markColour(255, 0, 0);
+    view->setMarks({TextMark{30, 250, markColour, {}}});
+    const QImage image = view->viewport()->grab().toImage();
+    const auto marked = [&](std::size_t position) {
+        return image.pixelColor(view->cursorRect(position).topLeft() + QPoint(1, 2)) == markColour;
+    };
+    QVERIFY(view->cursorRect(30).top() < view->cursorRect(249).top());  // it wraps
+    for (std::size_t position = 0; position < 300; position += 1) {
+        const QRect at = view->cursorRect(position);
+        if (at.isNull() || at.bottom() >= image.height()) continue;
+        QVERIFY2(marked(position) == (position >= 30 && position < 250),
+                 qPrintable(QString::number(position)));
+    }
 }
 
 void TextViewTest::largePasteGoesInWhole() {

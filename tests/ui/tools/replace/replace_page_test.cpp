@@ -13,6 +13,7 @@
 #include <csignal>
 #include <string>
 
+#include "background_job.h"
 #include "window_fixture.h"
 #include "workbench.h"
 
@@ -25,6 +26,7 @@ class ReplacePageTest : public QObject {
 private slots:
     void showsTheReplacedText();
     void failedSaveLeavesNoFile();
+    void saveOutOfMemoryIsShown();
     void pickShowsItsReplacement();
     void resultScrollsWithTheTextBox();
     void marksEveryReplacementInSight();
@@ -145,6 +147,28 @@ void ReplacePageTest::failedSaveLeavesNoFile() {
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(saved.readAll()), page->resultView()->toPlainText());
+}
+
+// A save that runs out of memory on its worker says so, leaves no file, and the next one works.
+void ReplacePageTest::saveOutOfMemoryIsShown() {
+    Window w;
+    ReplacePage* page =
+        replaceIn(w, QStringLiteral("a1 b2"), QStringLiteral("\\d"), QStringLiteral("<$&>"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("结果.txt"));
+    QSignalSpy ended(page, &ReplacePage::saveEnded);
+    kestrune::ui::BackgroundJob::failNextJob();
+    page->saveTo(path);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
+    QCOMPARE(page->errorLine()->text(), QStringLiteral("保存失败：内存不足"));
+    QVERIFY(page->errorLine()->isVisibleTo(page));
+    QVERIFY(!QFile::exists(path));
+
+    page->saveTo(path);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 10000);
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("a<1> b<2>"));
 }
 
 // A match picked in the list or with F3 shows its own replacement: drawn as the picked one
