@@ -5,7 +5,7 @@
 // last key) for typical patterns, and how soon a stop request ends a check that runs (what a
 // key typed during a check waits for on the worker). Prints milliseconds.
 //
-// usage: cases_bench [CASES] [BYTES]   (default 5000 1024)
+// usage: cases_bench [CASES] [BYTES] [PATTERN]   (default 5000 1024, five typical patterns)
 
 #include <cases/evaluate.h>
 
@@ -34,8 +34,10 @@ int main(int argc, char** argv) {
     const std::size_t bytes = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1024;
     const std::vector<cases::test_case> list = kestrune::bench::case_list(count, bytes);
     std::printf("%zu cases of %zu bytes\n", count, bytes);
-    for (const char* text : {R"((\d{4})-\d\d-\d\d)", R"(\b\w+@\w+\.\w+\b)", R"(^(\S+)$)",
-                             R"([\p{Han}]+)", R"((\w+)\s+\1)"}) {
+    std::vector<const char*> patterns = {R"((\d{4})-\d\d-\d\d)", R"(\b\w+@\w+\.\w+\b)",
+                                         R"(^(\S+)$)", R"([\p{Han}]+)", R"((\w+)\s+\1)"};
+    if (argc > 3) patterns.assign(argv + 3, argv + argc);
+    for (const char* text : patterns) {
         const auto compiled = kestrune::search::pattern::compile(text);
         if (!compiled) continue;
         const auto start = clock_type::now();

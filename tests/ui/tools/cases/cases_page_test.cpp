@@ -163,6 +163,28 @@ private slots:
         QTRY_COMPARE(shownRows(*page), QStringList{u"通过|cd|"_s});
     }
 
+    // A long text shows its first characters and "…" in its cell and in the failing part, so
+    // that painting a screenful of rows stays quick; the tooltip and the editor hold it whole.
+    void aLongTextIsShownCut() {
+        Window w;
+        CasesPage* page = shownPage(w);
+        std::string text = "起";
+        for (int i = 0; i < 2000; ++i) text += i % 7 ? "字" : "\n";
+        text += "末";
+        page->model().setCases({{text, cases::expectation::no_match, {}, {}}});
+        QTest::keyClicks(w.patternBox(), u"(?s).+"_s);
+        QTRY_COMPARE(page->summary()->text(), u"共 1 个用例，1 个未通过"_s);
+        const QModelIndex cell = page->model().index(0, CasesModel::Text);
+        const QString shown = cell.data().toString();
+        QVERIFY2(shown.size() <= 301 && shown.size() > 100, qPrintable(shown));
+        QVERIFY(shown.startsWith(u"起↵字字字字字字↵字"_s));
+        QVERIFY(shown.endsWith(u'…'));
+        const QString found = page->model().index(0, CasesModel::Found).data().toString();
+        QVERIFY2(found.size() < 400 && found.contains(u"…”（第 1 字节起"_s), qPrintable(found));
+        QVERIFY(cell.data(Qt::ToolTipRole).toString().startsWith(QString::fromStdString(text)));
+        QCOMPARE(cell.data(Qt::EditRole).toString(), QString::fromStdString(text));
+    }
+
     // Saved and opened again as they were; a damaged file says why and leaves the table as it
     // was.
     void casesFileRoundTripsAndADamagedOneLosesNothing() {
