@@ -84,10 +84,16 @@ void CasesModel::removeCases(std::vector<int> rows) {
     emit casesEdited();
 }
 
-void CasesModel::setResults(const List& checked, cases::evaluation judged) {
-    if (checked != m_cases || judged.results.size() != m_cases->size()) return;
+bool CasesModel::setResults(const List& checked, cases::evaluation judged) {
+    if (checked != m_cases || judged.results.size() != m_cases->size()) return false;
+    const bool ranked = m_results.size() == judged.results.size() &&
+                        std::equal(m_results.begin(), m_results.end(), judged.results.begin(),
+                                   [](const cases::case_result& a, const cases::case_result& b) {
+                                       return a.passed == b.passed;
+                                   });
     m_results = std::move(judged.results);
     verdictsChanged();
+    return !ranked;
 }
 
 void CasesModel::verdictsChanged() {

@@ -163,6 +163,33 @@ private slots:
         QTRY_COMPARE(shownRows(*page), QStringList{u"通过|cd|"_s});
     }
 
+    // Verdicts that leave every case failed or passed as it was leave the order alone (a sort
+    // per key costs the window time); a case that turns sorts again.
+    void theTableIsSortedAgainOnlyWhenACaseTurns() {
+        Window w;
+        CasesPage* page = shownPage(w);
+        page->model().setCases({{"a1", cases::expectation::matches, {}, {}},
+                                {"b", cases::expectation::matches, {}, {}},
+                                {"c2", cases::expectation::matches, {}, {}}});
+        QSignalSpy checked(page, &CasesPage::checked);
+        QTest::keyClicks(w.patternBox(), u"\\d"_s);
+        QTRY_COMPARE(shownRows(*page),
+                     (QStringList{u"未通过|b|没有匹配"_s, u"通过|a1|"_s, u"通过|c2|"_s}));
+        QSignalSpy sorted(page->table()->model(), &QAbstractItemModel::layoutChanged);
+        const auto checks = checked.count();
+        QTest::keyClicks(w.patternBox(), u"+"_s);
+        QTRY_COMPARE(checked.count(), checks + 1);
+        QCOMPARE(sorted.count(), 0);
+        w.patternBox()->selectAll();
+        QTest::keyClicks(w.patternBox(), u"[a-c]"_s);
+        QTRY_COMPARE(shownRows(*page), (QStringList{u"通过|a1|"_s, u"通过|b|"_s, u"通过|c2|"_s}));
+        QVERIFY(sorted.count() > 0);
+        // A case added fails: it goes first, though no other case turned.
+        page->model().addCase({"x", cases::expectation::matches, {}, {}});
+        QTRY_COMPARE(shownRows(*page), (QStringList{u"未通过|x|没有匹配"_s, u"通过|a1|"_s,
+                                                    u"通过|b|"_s, u"通过|c2|"_s}));
+    }
+
     // A long text shows its first characters and "…" in its cell and in the failing part, so
     // that painting a screenful of rows stays quick; the tooltip and the editor hold it whole.
     void aLongTextIsShownCut() {
