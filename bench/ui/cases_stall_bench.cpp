@@ -5,7 +5,8 @@
 // the verdicts were shown (the longest gap between ticks of a 5 ms timer), and the time from the
 // last key until every case was judged and shown. Prints milliseconds.
 //
-// usage: cases-stall-bench [CASES] [BYTES]   (default 5000 1024)
+// usage: cases-stall-bench [--trace] [CASES] [BYTES]   (default 5000 1024; --trace prints every
+// event delivery of 20 ms or more)
 #include <presenter/search_state.h>
 
 #include <QApplication>
@@ -18,10 +19,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "case_texts.h"
 #include "cases_model.h"
 #include "cases_page.h"
+#include "event_trace.h"
 #include "main_layout.h"
 #include "main_window.h"
 #include "sample_text.h"
@@ -51,8 +54,10 @@ void spinFor(int ms) {
 
 class Bench {
 public:
-    Bench(kestrune::ui::MainWindow& window, kestrune::ui::CasesPage& page)
-        : m_window(window),
+    Bench(kestrune::bench::WatchedApplication& app, kestrune::ui::MainWindow& window,
+          kestrune::ui::CasesPage& page)
+        : m_app(app),
+          m_window(window),
           m_page(page),
           m_patternBox(kestrune::ui::findControl<QPlainTextEdit>(
               window, kestrune::ui::control::pattern_box)) {
@@ -74,6 +79,7 @@ public:
         m_awaited = keys;
         m_done = false;
         m_meter.reset();
+        m_app.resetLongestCpu();
         Clock::time_point lastKey;
         for (std::size_t i = 0; i < keys.size(); ++i) {
             if (i) spinFor(intervalMs);
@@ -86,15 +92,16 @@ public:
         spinFor(200);  // stalls that follow the verdicts count too
         const double stallMs = m_meter.longestMs();
         const double checkMs = m_done ? msBetween(lastKey, m_checked) : -1;
-        std::printf("%-26s %4zu %6d %9.1f %9.0f %10.0f  %-30s %s, %s\n", keys.c_str(), keys.size(),
-                    intervalMs, stallMs, m_meter.longestEndMs(), checkMs,
-                    qPrintable(m_page.summary()->text()),
+        std::printf("%-26s %4zu %6d %9.1f %7.1f %9.0f %10.0f  %-30s %s, %s\n", keys.c_str(),
+                    keys.size(), intervalMs, stallMs, m_app.longestCpuMs(), m_meter.longestEndMs(),
+                    checkMs, qPrintable(m_page.summary()->text()),
                     stallMs <= stallTargetMs ? "stall met" : "STALL MISSED",
                     m_done && checkMs <= checkTargetMs ? "check met" : "CHECK MISSED");
         std::fflush(stdout);
     }
 
 private:
+    kestrune::bench::WatchedApplication& m_app;
     kestrune::ui::MainWindow& m_window;
     kestrune::ui::CasesPage& m_page;
     QPlainTextEdit* m_patternBox;
@@ -107,10 +114,13 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::size_t count = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 5000;
-    const std::size_t bytes = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1024;
+    const bool trace = argc > 1 && std::string_view(argv[1]) == "--trace";
+    const int first = trace ? 2 : 1;
+    const std::size_t count = argc > first ? std::strtoul(argv[first], nullptr, 10) : 5000;
+    const std::size_t bytes = argc > first + 1 ? std::strtoul(argv[first + 1], nullptr, 10) : 1024;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    kestrune::bench::WatchedApplication app(argc, argv);
+    if (trace) app.setTraceThresholdMs(20);
     kestrune::presenter::search_state state;
     kestrune::ui::MainWindow window(state);
     kestrune::ui::CasesPage* page = kestrune::ui::installCasesPage(window);
@@ -125,17 +135,21 @@ int main(int argc, char** argv) {
     textBox->assign(
         kestrune::document::text_snapshot::from_text(kestrune::bench::sampleText(64 << 10)), false);
     page->model().setCases(kestrune::bench::case_list(count, bytes));
-    Bench bench(window, *page);
+    Bench bench(app, window, *page);
+    app.measureCpu(true);
     if (!bench.ready()) return 1;
 
     std::printf(
         "%zu cases of %zu bytes in the shown 测试用例 tab, 64 KB in the text box.\n"
         "targets: longest stall of the window's thread <= %.0f ms; every case judged and shown\n"
-        "<= %.0f ms after the last key. \"worst at\": when the longest stall ended, ms from the\n"
+        "<= %.0f ms after the last key. \"cpu ms\": the most CPU time of the window's thread in "
+        "one\n"
+        "event (a stall less the time other processes held the cores). \"worst at\": when the\n"
+        "longest stall ended, ms from the\n"
         "first key.\n\n",
         count, bytes, stallTargetMs, checkTargetMs);
-    std::printf("%-26s %4s %6s %9s %9s %10s  %-30s %s\n", "pattern", "keys", "every", "stall ms",
-                "worst at", "checked ms", "summary", "targets");
+    std::printf("%-26s %4s %6s %9s %7s %9s %10s  %-30s %s\n", "pattern", "keys", "every",
+                "stall ms", "cpu ms", "worst at", "checked ms", "summary", "targets");
     for (const char* pattern : {R"((\d{4})-\d\d-\d\d)", R"(\b\w+@\w+\.\w+\b)", R"(^(\S+)$)",
                                 R"([\p{Han}]+)", R"((\w+)\s+\1)"})
         bench.type(pattern, typingIntervalMs);

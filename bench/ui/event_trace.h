@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -21,17 +22,24 @@ public:
     using QApplication::QApplication;
 
     void setTraceThresholdMs(qint64 ms) { m_thresholdMs = ms; }
+    /// Keeps the most CPU time the window's thread spent in one event delivery (what a loaded
+    /// machine adds to a stall is left out): read with longestCpuMs(), cleared with reset.
+    void measureCpu(bool on) { m_measureCpu = on; }
+    [[nodiscard]] double longestCpuMs() const { return m_longestCpuMs; }
+    void resetLongestCpu() { m_longestCpuMs = 0; }
     void setWatcher(std::function<void()> watcher) { m_watcher = std::move(watcher); }
 
     bool notify(QObject* receiver, QEvent* event) override {
         if (m_depth > 0) return QApplication::notify(receiver, event);
         const int type = event->type();
-        const Usage before = m_thresholdMs > 0 ? usage() : Usage{};
+        const bool measured = m_thresholdMs > 0 || m_measureCpu;
+        const Usage before = measured ? usage() : Usage{};
         QElapsedTimer clock;
         clock.start();
         ++m_depth;
         const bool handled = QApplication::notify(receiver, event);
         --m_depth;
+        if (m_measureCpu) m_longestCpuMs = std::max(m_longestCpuMs, usage().cpuMs - before.cpuMs);
         if (m_thresholdMs > 0 && clock.elapsed() >= m_thresholdMs) {
             const Usage after = usage();
             std::printf("    [trace] %lld ms (CPU %.0f ms, %ld page faults) in event %d to %s %s\n",
@@ -57,6 +65,8 @@ private:
 
     std::function<void()> m_watcher;
     qint64 m_thresholdMs = 0;
+    bool m_measureCpu = false;
+    double m_longestCpuMs = 0;
     int m_depth = 0;
 };
 

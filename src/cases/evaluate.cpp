@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <thread>
 
 namespace kestrune::cases {
 
@@ -123,21 +124,40 @@ case_result judge(const search::pattern& pattern, const test_case& one, bool mul
 
 evaluation evaluate(const search::pattern& pattern, std::span<const test_case> list,
                     bool multi_line, std::stop_token stop, std::atomic<std::size_t>* done) {
+    // The cases are judged in small runs taken in turn by this thread and, for a list long
+    // enough to gain from it, one more: a case's verdict depends on its own text alone.
+    constexpr std::size_t run = 16;
+    std::vector<case_result> results(list.size());
+    std::vector<std::uint8_t> judged_flags(list.size(), 0);
+    std::atomic<std::size_t> next{0};
+    const auto judge_runs = [&] {
+        for (;;) {
+            const std::size_t first = next.fetch_add(run, std::memory_order_relaxed);
+            if (first >= list.size()) return;
+            const std::size_t last = std::min(list.size(), first + run);
+            for (std::size_t i = first; i < last; ++i) {
+                if (stop.stop_requested()) return;
+                case_result result = judge(pattern, list[i], multi_line, stop);
+                if (stop.stop_requested()) return;
+                results[i] = std::move(result);
+                judged_flags[i] = 1;
+                if (done) done->fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+    };
+    const bool two = list.size() >= 4 * run && std::thread::hardware_concurrency() > 1;
+    {
+        std::jthread helper;
+        if (two) helper = std::jthread(judge_runs);
+        judge_runs();
+    }  // the helper has ended here
+
     evaluation judged;
-    judged.results.reserve(list.size());
-    for (const test_case& one : list) {
-        if (stop.stop_requested()) {
-            judged.stopped = true;
-            break;
-        }
-        case_result result = judge(pattern, one, multi_line, stop);
-        if (stop.stop_requested()) {
-            judged.stopped = true;
-            break;
-        }
-        judged.results.push_back(std::move(result));
-        if (done) done->fetch_add(1, std::memory_order_relaxed);
-    }
+    // Stopped: the verdicts up to the first case not judged.
+    const auto unjudged = std::find(judged_flags.begin(), judged_flags.end(), 0);
+    judged.stopped = unjudged != judged_flags.end();
+    results.resize(static_cast<std::size_t>(unjudged - judged_flags.begin()));
+    judged.results = std::move(results);
     return judged;
 }
 

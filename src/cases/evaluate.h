@@ -51,7 +51,8 @@ struct evaluation {
 [[nodiscard]] case_result judge(const search::pattern& pattern, const test_case& one,
                                 bool multi_line, std::stop_token stop = {});
 
-/// Judges every case in turn; a stop request ends it within one match attempt. `done` counts
+/// Judges every case, on this thread and, for a long list, one more; a stop request ends it
+/// within one match attempt, with the verdicts up to the first case not judged. `done` counts
 /// the cases judged, when given.
 [[nodiscard]] evaluation evaluate(const search::pattern& pattern, std::span<const test_case> list,
                                   bool multi_line, std::stop_token stop = {},

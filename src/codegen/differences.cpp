@@ -372,11 +372,18 @@ std::optional<engine> engine_named(std::string_view name) {
 std::vector<difference> differences(engine e, const syntax::tree& t,
                                     const std::optional<std::string>& replacement) {
     std::vector<difference> found = judge(e, t).run();
-    if (replacement && e != engine::boost && !read_replacement(*replacement, t))
+    if (!replacement) return found;
+    // A format the program refuses (a group the pattern lacks: "$10" with fewer groups) would
+    // give another text in any engine's code, Boost's included.
+    if (const std::string fault = replacement_fault(*replacement, t); !fault.empty()) {
+        found.push_back(
+            {difference_kind::replacement, verdict::cannot, "替换格式有误：" + fault, {}});
+    } else if (e != engine::boost && !read_replacement(*replacement, t)) {
         found.push_back({difference_kind::replacement,
                          verdict::cannot,
                          text_for(e, difference_kind::replacement, verdict::cannot),
                          {}});
+    }
     return found;
 }
 

@@ -228,13 +228,19 @@ std::string replace_function(engine e, const code_request& r, const syntax::tree
         "        out.append(text.substr(last, at - last));\n";
     const auto pieces = read_replacement(*r.replacement, t);
     for (const replacement_piece& piece : *pieces) {
-        if (piece.group < 0) {
+        if (piece.groups.empty()) {
             code += "        out += " + raw_string_literal(piece.text) + ";\n";
-        } else {
-            const std::string g = "groups[" + std::to_string(piece.group) + "]";
-            code += "        if (" + g + ".offset >= 0)\n            out.append(text.substr(" +
+            continue;
+        }
+        // The first of the groups that took part (several share a name).
+        std::string keyword = "if";
+        for (const int group : piece.groups) {
+            const std::string g = "groups[" + std::to_string(group) + "]";
+            code += "        " + keyword + " (" + g +
+                    ".offset >= 0)\n            out.append(text.substr(" +
                     "static_cast<std::size_t>(" + g + ".offset), static_cast<std::size_t>(" + g +
                     ".length)));\n";
+            keyword = "else if";
         }
     }
     code +=

@@ -107,6 +107,27 @@ TEST(Evaluate, EachCaseIsSearchedAloneNotAsOneText) {
     EXPECT_EQ(failures_first(judged), (std::vector<std::size_t>{1, 0, 2, 3}));
 }
 
+// A long list is judged on two threads: each verdict is still its own case's, in the list's
+// order.
+TEST(Evaluate, ALongListGetsEachCasesOwnVerdictInOrder) {
+    const auto pattern = compiled("(\\d+)");
+    std::vector<test_case> list;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string number = std::to_string(i);
+        const expectation kind = static_cast<expectation>(i % 4);
+        // Every seventh case expects another number of its group: it fails.
+        list.push_back({"case " + number, kind, "1", i % 7 ? number : "x"});
+    }
+    std::atomic<std::size_t> done{0};
+    const evaluation judged = evaluate(*pattern, list, true, {}, &done);
+    EXPECT_FALSE(judged.stopped);
+    EXPECT_EQ(done.load(), list.size());
+    ASSERT_EQ(judged.results.size(), list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(judged.results[i], judge(*pattern, list[i], true)) << i;
+    EXPECT_GT(judged.failures(), 250U);
+}
+
 TEST(Evaluate, AStopRequestEndsItAndSaysSo) {
     const auto pattern = compiled("a+");
     std::vector<test_case> list(50, test_case{"baaa", expectation::matches, {}, {}});
@@ -138,9 +159,11 @@ TEST(Evaluate, AStopFromAnotherThreadEndsItMidway) {
     const evaluation judged = evaluate(*pattern, list, true, stop.get_token(), &done);
     stopper.join();
     EXPECT_TRUE(judged.stopped);
-    EXPECT_GE(judged.results.size(), 10U);
+    EXPECT_GE(done.load(), 10U);
+    // The verdicts up to the first case not judged (two threads judge at once).
     EXPECT_LT(judged.results.size(), list.size());
-    EXPECT_EQ(judged.results.size(), done.load());
+    EXPECT_LE(judged.results.size(), done.load());
+    for (const case_result& result : judged.results) EXPECT_TRUE(result.passed);
 }
 
 TEST(Expectation, KeysAndLabelsRoundTrip) {

@@ -53,6 +53,12 @@ REPLACE_ROWS = [
     ("qt", [], r"a$|末", r"($&)\\", SAME),
     ("qt", [], r"\w+", r"\L$&", CANNOT),
 ]
+# Eleven groups: "$10" and "${10}" are group 10, "${1}0" is group 1 and "0", "$1١" (an
+# Arabic-Indic one) is group 11, as Boost reads them. ("$12", a group the pattern lacks, is
+# refused before any code is made; the unit table holds what the generator says of it.)
+ELEVEN = "([ -~])" * 11
+for engine in ("boost", "std", "qt"):
+    REPLACE_ROWS.append((engine, [], ELEVEN, "<$10|${10}|${1}0|$11|$1\u0661|$+|$1>", SAME))
 
 BUILD = {
     "boost": ["-lboost_regex", "-licuuc", "-licui18n"],

@@ -136,6 +136,34 @@ TEST(Replacement, PiecesOrCannot) {
     EXPECT_NE(cg::generate(engine::boost, upper).code.find("u32regex_replace"), std::string::npos);
 }
 
+// A format the program's own replace refuses gets no code from any engine: Boost's would put
+// an empty text for a group the pattern lacks, the pieces would read "$10" as "$1" and "0".
+TEST(Replacement, FormatTheProgramRefusesGetsNoCode) {
+    const std::string eleven = [] {
+        std::string p;
+        for (int i = 0; i < 11; ++i) p += "(x)";
+        return p;
+    }();
+    const struct {
+        std::string pattern, format;
+        bool refused;
+    } rows[] = {
+        {"(a)", "$10", true},        {"(a)", "${10}", true}, {eleven, "$12", true},
+        {eleven, "$+{n}", true},     {"(a)", "$", true},     {eleven, "$10${11}$1\u0661", false},
+        {"(a)", "${1}0$1$$", false},
+    };
+    for (const auto& row : rows) {
+        for (const engine e : {engine::boost, engine::std_regex, engine::qt}) {
+            const auto made = cg::generate(e, {.pattern = row.pattern, .replacement = row.format});
+            EXPECT_EQ(made.code.empty(), row.refused) << row.pattern << " " << row.format;
+            if (!row.refused) continue;
+            ASSERT_FALSE(made.differences.empty());
+            EXPECT_EQ(made.differences.back().kind, k::replacement);
+            EXPECT_NE(made.differences.back().text.find("替换格式有误"), std::string::npos);
+        }
+    }
+}
+
 TEST(Generate, PatternThatDoesNotParse) {
     const auto made = cg::generate(engine::boost, {.pattern = "(a", .replacement = std::nullopt});
     EXPECT_FALSE(made.error.empty());

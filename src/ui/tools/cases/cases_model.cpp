@@ -16,9 +16,22 @@ QString fromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A text on one line: line breaks as "↵", as the match list shows them.
+// The characters a cell shows of a text at most: wider than any column, and few enough that
+// painting a screenful of rows stays quick (a view lays out a cell's whole text to elide it).
+constexpr qsizetype shown_characters = 300;
+
+// A text on one line: line breaks as "↵", as the match list shows them; a long text cut to its
+// first characters and "…" (the tooltip and the editor hold all of it).
 QString oneLine(const std::string& text) {
-    QString shown = fromUtf8(text);
+    // Four bytes at most to a character: the bytes past these are never shown.
+    const std::size_t read = std::min<std::size_t>(text.size(), 4 * shown_characters + 4);
+    QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(read));
+    if (read < text.size() || shown.size() > shown_characters) {
+        qsizetype cut = std::min(shown.size(), shown_characters);
+        if (cut > 0 && shown.at(cut - 1).isHighSurrogate()) --cut;
+        shown.truncate(cut);
+        shown += u'…';
+    }
     shown.replace(u'\n', u'↵');
     return shown;
 }
@@ -71,10 +84,16 @@ void CasesModel::removeCases(std::vector<int> rows) {
     emit casesEdited();
 }
 
-void CasesModel::setResults(const List& checked, cases::evaluation judged) {
-    if (checked != m_cases || judged.results.size() != m_cases->size()) return;
+bool CasesModel::setResults(const List& checked, cases::evaluation judged) {
+    if (checked != m_cases || judged.results.size() != m_cases->size()) return false;
+    const bool ranked = m_results.size() == judged.results.size() &&
+                        std::equal(m_results.begin(), m_results.end(), judged.results.begin(),
+                                   [](const cases::case_result& a, const cases::case_result& b) {
+                                       return a.passed == b.passed;
+                                   });
     m_results = std::move(judged.results);
     verdictsChanged();
+    return !ranked;
 }
 
 void CasesModel::verdictsChanged() {

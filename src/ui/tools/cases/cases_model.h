@@ -35,8 +35,9 @@ public:
     /// Removes the cases at `rows` (source rows, any order).
     void removeCases(std::vector<int> rows);
 
-    /// Shows the verdicts of a check of `checked`; ignored when the cases changed since.
-    void setResults(const List& checked, cases::evaluation judged);
+    /// Shows the verdicts of a check of `checked`; ignored when the cases changed since. True
+    /// when a case's rank changed (failures first must be sorted again).
+    bool setResults(const List& checked, cases::evaluation judged);
     /// Forgets every verdict (the pattern is empty or does not compile).
     void clearResults();
     [[nodiscard]] const std::vector<cases::case_result>& results() const { return m_results; }

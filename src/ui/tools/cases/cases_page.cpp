@@ -141,7 +141,10 @@ CasesPage::CasesPage(ShownRun& run, QWidget* parent)
     connect(open, &QPushButton::clicked, this, &CasesPage::chooseOpenFile);
     connect(save, &QPushButton::clicked, this, &CasesPage::chooseSaveFile);
     connect(&m_run, &ShownRun::shown, this, &CasesPage::check);
-    connect(m_model, &CasesModel::casesEdited, this, &CasesPage::check);
+    connect(m_model, &CasesModel::casesEdited, this, [this] {
+        m_orderStale = true;
+        check();
+    });
     connect(m_checkJob, &BackgroundJob::progressed, this,
             [this](std::size_t done, std::size_t total) {
                 m_summary->setText(u"正在检验用例… %1 / %2"_s.arg(done).arg(total));
@@ -201,8 +204,9 @@ void CasesPage::check() {
         if (judged->stopped) return {};
         return [this, list, judged] {
             m_patternError.clear();
-            m_model->setResults(list, std::move(*judged));
-            resort();
+            // Sorted again only when a case moves between failed and passed, or the cases
+            // changed: the sort is the most the window does with a batch of verdicts.
+            if (m_model->setResults(list, std::move(*judged)) || m_orderStale) resort();
             showSummary();
             emit checked();
         };
@@ -215,6 +219,7 @@ void CasesPage::resort() {
         return;
     }
     m_resortWhenEdited = false;
+    m_orderStale = false;
     m_sorted->invalidate();
 }
 

@@ -77,6 +77,8 @@ private:
     QString m_lastFile;
     QString m_fileFailure;  ///< what a file job that failed says before the reason
     bool m_resortWhenEdited = false;
+    /// Cases were added, removed or edited since the last sort: the next verdicts sort again.
+    bool m_orderStale = true;
     /// What the check started last judged: a run of the same pattern and options over another
     /// text needs no new check.
     std::string m_checkedPattern;

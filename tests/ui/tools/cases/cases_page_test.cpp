@@ -163,6 +163,55 @@ private slots:
         QTRY_COMPARE(shownRows(*page), QStringList{u"通过|cd|"_s});
     }
 
+    // Verdicts that leave every case failed or passed as it was leave the order alone (a sort
+    // per key costs the window time); a case that turns sorts again.
+    void theTableIsSortedAgainOnlyWhenACaseTurns() {
+        Window w;
+        CasesPage* page = shownPage(w);
+        page->model().setCases({{"a1", cases::expectation::matches, {}, {}},
+                                {"b", cases::expectation::matches, {}, {}},
+                                {"c2", cases::expectation::matches, {}, {}}});
+        QSignalSpy checked(page, &CasesPage::checked);
+        QTest::keyClicks(w.patternBox(), u"\\d"_s);
+        QTRY_COMPARE(shownRows(*page),
+                     (QStringList{u"未通过|b|没有匹配"_s, u"通过|a1|"_s, u"通过|c2|"_s}));
+        QSignalSpy sorted(page->table()->model(), &QAbstractItemModel::layoutChanged);
+        const auto checks = checked.count();
+        QTest::keyClicks(w.patternBox(), u"+"_s);
+        QTRY_COMPARE(checked.count(), checks + 1);
+        QCOMPARE(sorted.count(), 0);
+        w.patternBox()->selectAll();
+        QTest::keyClicks(w.patternBox(), u"[a-c]"_s);
+        QTRY_COMPARE(shownRows(*page), (QStringList{u"通过|a1|"_s, u"通过|b|"_s, u"通过|c2|"_s}));
+        QVERIFY(sorted.count() > 0);
+        // A case added fails: it goes first, though no other case turned.
+        page->model().addCase({"x", cases::expectation::matches, {}, {}});
+        QTRY_COMPARE(shownRows(*page), (QStringList{u"未通过|x|没有匹配"_s, u"通过|a1|"_s,
+                                                    u"通过|b|"_s, u"通过|c2|"_s}));
+    }
+
+    // A long text shows its first characters and "…" in its cell and in the failing part, so
+    // that painting a screenful of rows stays quick; the tooltip and the editor hold it whole.
+    void aLongTextIsShownCut() {
+        Window w;
+        CasesPage* page = shownPage(w);
+        std::string text = "起";
+        for (int i = 0; i < 2000; ++i) text += i % 7 ? "字" : "\n";
+        text += "末";
+        page->model().setCases({{text, cases::expectation::no_match, {}, {}}});
+        QTest::keyClicks(w.patternBox(), u"(?s).+"_s);
+        QTRY_COMPARE(page->summary()->text(), u"共 1 个用例，1 个未通过"_s);
+        const QModelIndex cell = page->model().index(0, CasesModel::Text);
+        const QString shown = cell.data().toString();
+        QVERIFY2(shown.size() <= 301 && shown.size() > 100, qPrintable(shown));
+        QVERIFY(shown.startsWith(u"起↵字字字字字字↵字"_s));
+        QVERIFY(shown.endsWith(u'…'));
+        const QString found = page->model().index(0, CasesModel::Found).data().toString();
+        QVERIFY2(found.size() < 400 && found.contains(u"…”（第 1 字节起"_s), qPrintable(found));
+        QVERIFY(cell.data(Qt::ToolTipRole).toString().startsWith(QString::fromStdString(text)));
+        QCOMPARE(cell.data(Qt::EditRole).toString(), QString::fromStdString(text));
+    }
+
     // Saved and opened again as they were; a damaged file says why and leaves the table as it
     // was.
     void casesFileRoundTripsAndADamagedOneLosesNothing() {
