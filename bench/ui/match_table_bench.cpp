@@ -4,7 +4,7 @@
 // scroll step and its repaint over them, and sorts and a filter of 1 M rows on the worker; then
 // the real window's workbench over 100 MB and millions of matches, resized as a user drags its
 // edge and maximizes it, with the longest time its thread stayed away from its event loop.
-// usage: match-table-bench [--no-100mb | --workbench-only]
+// usage: match-table-bench [--no-100mb] [--workbench-only]
 #include <presenter/search_state.h>
 #include <search/pattern.h>
 #include <search/text_positions.h>
@@ -266,7 +266,7 @@ int main(int argc, char** argv) {
     const QString words = u"(?<word>[A-Za-z]+)( ?\\d+)?"_s;
     if (!tableOnly) {
         resizeWorkbench(1, words);
-        resizeWorkbench(100, words);
+        if (large) resizeWorkbench(100, words);
         return 0;
     }
     Bench b;

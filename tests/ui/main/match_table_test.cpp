@@ -214,8 +214,8 @@ void MatchTableTest::newRunWhileASortRuns() {
     QCOMPARE(t.numbers(), u"2 1 3"_s);
     QVERIFY(!t.table->ordering());
     QVERIFY(!t.table->countLabel()->text().contains(u"正在排序"_s));
+    // Counted once the long sort's result was dropped, or would have been shown.
     QTRY_COMPARE(t.table->ordersEnded(), std::size_t{1});
-    QTest::qWait(50);  // the stale end, if any, is queued by now
     QCOMPARE(t.numbers(), u"2 1 3"_s);
     QCOMPARE(t.cell(0, 3), u"c"_s);
 }
