@@ -129,24 +129,32 @@ struct Bench {
 void scrollSteps(Bench& b) {
     QScrollBar* bar = b.table->view()->verticalScrollBar();
     std::vector<double> times;
+    std::vector<double> cpu;
     bar->setValue(bar->maximum() / 2);
     QCoreApplication::processEvents();
     for (int step = 0; step < 300; ++step) {
         const auto start = clock_type::now();
+        const double cpuStart = threadCpuMs();
         bar->triggerAction(step % 50 < 25 ? QAbstractSlider::SliderSingleStepAdd
                                           : QAbstractSlider::SliderPageStepAdd);
         b.table->view()->viewport()->repaint();
         times.push_back(millisecondsSince(start));
+        cpu.push_back(threadCpuMs() - cpuStart);
     }
-    std::sort(times.begin(), times.end());
-    double sum = 0;
-    for (double t : times) sum += t;
+    const auto print = [](const char* what, std::vector<double>& figures) {
+        std::sort(figures.begin(), figures.end());
+        double sum = 0;
+        for (double t : figures) sum += t;
+        std::printf("  scroll step + repaint (%s): mean %.2f ms, median %.2f ms, worst %.2f ms\n",
+                    what, sum / static_cast<double>(figures.size()), figures[figures.size() / 2],
+                    figures.back());
+    };
+    print("wall", times);
+    print("window thread CPU", cpu);
     std::printf(
-        "  scroll step + repaint: mean %.2f ms, median %.2f ms, worst %.2f ms (%zu steps, "
-        "%d columns, %d rows in sight)\n",
-        sum / static_cast<double>(times.size()), times[times.size() / 2], times.back(),
+        "  (%zu steps, a single step then a page, %d columns, %d rows in sight, load %.2f)\n",
         times.size(), b.table->model().columnCount(),
-        b.table->view()->viewport()->height() / b.table->view()->rowHeight());
+        b.table->view()->viewport()->height() / b.table->view()->rowHeight(), loadAverage());
 }
 
 /// The real window's workbench over `megabytes` MB of sample text and its matches of `pattern`:
