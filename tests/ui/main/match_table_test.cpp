@@ -33,6 +33,7 @@ using namespace Qt::StringLiterals;
 namespace search = kestrune::search;
 using kestrune::ui::MatchTable;
 using kestrune::ui::MatchTableModel;
+using kestrune::ui::MatchTableView;
 using kestrune::ui::ShownRun;
 
 namespace {
@@ -97,6 +98,7 @@ private slots:
     void newRunWhileASortRuns();
     void picksFromASortedFilteredTable();
     void menuAndToolTipsOfASortedTable();
+    void rowsDrawnBeforeGiveWayToNewLooks();
 };
 
 void MatchTableTest::columnsAndGroups() {
@@ -318,6 +320,43 @@ void MatchTableTest::menuAndToolTipsOfASortedTable() {
     copy->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), u"grape"_s);
     menu->close();
+}
+
+// The view keeps the rows it drew; a new run or dimmed rows must draw anew, as a
+// table that never drew the rows before draws them; so must a column moved.
+void MatchTableTest::rowsDrawnBeforeGiveWayToNewLooks() {
+    const auto look = [](Table& t) {  // the three rows
+        MatchTableView* view = t.table->view();
+        return view->viewport()
+            ->grab({0, 0, view->viewport()->width(), 3 * view->rowHeight()})
+            .toImage();
+    };
+    const auto shownTable = [](Table& t) {
+        t.table->resize(500, 200);
+        t.table->show();
+        return QTest::qWaitForWindowExposed(t.table.get());
+    };
+    const auto fresh = [&](const search::match_lines& lines, bool dimmed, bool moved) {
+        Table t;
+        if (!shownTable(t)) return QImage();
+        t.show(lines);
+        if (dimmed) t.show(lines, true);
+        if (moved) t.table->view()->header()->moveSection(3, 0);
+        return look(t);
+    };
+    Table t;
+    QVERIFY(shownTable(t));
+    const search::match_lines before = findAll(R"((\w)\w+)", "aaa bbb\nccc");
+    const search::match_lines after = findAll(R"((\w)\w+)", "xyz uvw\nrst");
+    t.show(before);
+    const QImage first = look(t);
+    t.show(after);
+    QVERIFY(look(t) != first);
+    QCOMPARE(look(t), fresh(after, false, false));
+    t.show(after, true);  // a pattern that does not compile: the rows stay, dimmed
+    QCOMPARE(look(t), fresh(after, true, false));
+    t.table->view()->header()->moveSection(3, 0);
+    QCOMPARE(look(t), fresh(after, true, true));
 }
 
 QTEST_MAIN(MatchTableTest)

@@ -431,6 +431,36 @@ std::optional<std::size_t> TextView::characterAt(QPoint point) {
 
 // --- Painting ---
 
+namespace {
+
+/// Whether `text` holds nothing written right to left: then a range within one row covers one
+/// span, from the x of its start to the x of its end.
+bool leftToRight(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t code = text[i].unicode();
+        if (code < 0x0590) continue;  // Latin, Greek, Cyrillic and the like
+        if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        switch (QChar::direction(code)) {
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirAN:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirRLI:
+            case QChar::DirFSI:
+                return false;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void TextView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QPalette& colours = palette();
@@ -455,9 +485,35 @@ void TextView::paintEvent(QPaintEvent* event) {
             out.append({start, segment->indexOf(to) - start, format});
         };
         QList<QTextLayout::FormatRange> formats;
+        // QTextLayout::draw clips and redraws the rows once per range and unites their paths,
+        // which grows with the square of the ranges in sight. A mark that only colours the
+        // background of part of one row is filled here instead, as the layout would fill it,
+        // until one mark needs the layout (marks after it must stay drawn over it).
+        bool byLayout = !leftToRight(segment->text);
+        const auto fillWithinRow = [&](const TextMark& mark) {
+            if (byLayout || mark.foreground.isValid()) return false;
+            const int start = segment->indexOf(std::max(mark.start, segment->bounds.start));
+            const int end = segment->indexOf(std::min(mark.end, segment->bounds.end));
+            const QTextLine line = segment->layout.lineForTextPosition(start);
+            if (!line.isValid()) return false;
+            int contentEnd = line.textStart() + line.textLength();
+            while (contentEnd > line.textStart() && segment->text[contentEnd - 1].isSpace())
+                --contentEnd;
+            if (end > contentEnd) return false;
+            const qreal left = line.cursorToX(start);
+            // Out to whole pixels, as the layout aligns the ranges it fills.
+            painter.fillRect(QRectF(margin + left, segmentTop + line.y(),
+                                    line.cursorToX(end) - left, line.height())
+                                 .intersected(segmentRows)
+                                 .toAlignedRect(),
+                             mark.background);
+            return true;
+        };
         for (const TextMark& mark : m_marks) {
             if (mark.bar) continue;
             if (mark.end <= segment->bounds.start || mark.start >= segment->bounds.end) continue;
+            if (fillWithinRow(mark)) continue;
+            byLayout = true;
             QTextCharFormat format;
             format.setBackground(mark.background);
             if (mark.foreground.isValid()) format.setForeground(mark.foreground);
