@@ -223,6 +223,13 @@ void resizeWorkbench(std::size_t megabytes, const QString& pattern) {
     kestrune::bench::StallMeter meter;
     std::vector<double> steps;
     std::vector<double> cpu;
+    struct Step {
+        double ms;
+        QSize from;
+        QSize to;
+    };
+    std::vector<Step> slowest;
+    QSize previous = window.size();
     for (const QSize& size : sizes) {
         const auto begin = clock_type::now();
         const double cpuBegin = threadCpuMs();
@@ -231,8 +238,17 @@ void resizeWorkbench(std::size_t megabytes, const QString& pattern) {
         window.repaint();
         steps.push_back(millisecondsSince(begin));
         cpu.push_back(threadCpuMs() - cpuBegin);
+        slowest.push_back({cpu.back(), previous, size});
+        previous = size;
         QTest::qWait(16);
     }
+    std::sort(slowest.begin(), slowest.end(),
+              [](const auto& a, const auto& b) { return a.ms > b.ms; });
+    std::printf("  slowest steps (CPU):");
+    for (std::size_t i = 0; i < 4 && i < slowest.size(); ++i)
+        std::printf(" %.1f ms %d×%d→%d×%d;", slowest[i].ms, slowest[i].from.width(),
+                    slowest[i].from.height(), slowest[i].to.width(), slowest[i].to.height());
+    std::printf("\n");
     QTest::qWait(200);
     std::sort(steps.begin(), steps.end());
     std::sort(cpu.begin(), cpu.end());
