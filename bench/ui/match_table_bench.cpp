@@ -301,6 +301,16 @@ int main(int argc, char** argv) {
         std::printf("7 M rows: %zu matches found in %.0f ms (text %.1f MB)\n", lines.size(),
                     millisecondsSince(start), lines.text().size() / 1048576.0);
         std::printf("  run shown in the table: %.1f ms\n", b.show(lines));
+        // A pattern that stops compiling dims every row, and the next run that compiles lights
+        // them again.
+        auto dimStart = clock_type::now();
+        b.matches.setDimmed(true);
+        QCoreApplication::processEvents();
+        b.table->view()->viewport()->repaint();
+        b.matches.setDimmed(false);
+        QCoreApplication::processEvents();
+        b.table->view()->viewport()->repaint();
+        std::printf("  every row dimmed and lit again: %.1f ms\n", millisecondsSince(dimStart));
         scrollSteps(b);
         b.table->sortBy(kestrune::ui::text_column, Qt::AscendingOrder);
         // Sorted rows draw the same way, through the order.

@@ -99,6 +99,7 @@ private slots:
     void picksFromASortedFilteredTable();
     void menuAndToolTipsOfASortedTable();
     void rowsDrawnBeforeGiveWayToNewLooks();
+    void dimmingManyRowsAsksOnlyTheRowsInSight();
 };
 
 void MatchTableTest::columnsAndGroups() {
@@ -357,6 +358,33 @@ void MatchTableTest::rowsDrawnBeforeGiveWayToNewLooks() {
     QCOMPARE(look(t), fresh(after, true, false));
     t.table->view()->header()->moveSection(3, 0);
     QCOMPARE(look(t), fresh(after, true, true));
+}
+
+// Dimming every row (a pattern that stops compiling) must not walk the rows: the view was asked
+// the place of each of millions of cells, holding the window for seconds.
+void MatchTableTest::dimmingManyRowsAsksOnlyTheRowsInSight() {
+    class CountingView : public MatchTableView {
+    public:
+        mutable int asked = 0;
+        [[nodiscard]] QRect visualRect(const QModelIndex& index) const override {
+            ++asked;
+            return MatchTableView::visualRect(index);
+        }
+    };
+    MatchTableModel model;
+    std::string words;
+    for (int i = 0; i < 20000; ++i) words += "w ";
+    model.setLines(findAll(R"(\w)", words));
+    CountingView view;
+    view.setModel(&model);
+    view.resize(400, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.asked = 0;
+    model.setDimmed(true);
+    QCOMPARE(model.index(0, 3).data(Qt::ForegroundRole).value<QBrush>().color(),
+             MatchTableModel::dimColour);
+    QVERIFY2(view.asked < 1000, qPrintable(QString::number(view.asked)));
 }
 
 QTEST_MAIN(MatchTableTest)

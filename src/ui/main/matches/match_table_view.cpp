@@ -172,6 +172,18 @@ void MatchTableView::scrollContentsBy(int dx, int) {
     viewport()->update();
 }
 
+// The base class unites the place of every changed cell: when every row is dimmed at once, over
+// millions of rows, that held the window for seconds. A change to more than one cell repaints
+// the rows in sight instead (the rows drawn before are forgotten already).
+void MatchTableView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                 const QList<int>& roles) {
+    if (topLeft.isValid() && bottomRight.isValid() && topLeft != bottomRight) {
+        viewport()->update();
+        return;
+    }
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 int MatchTableView::horizontalOffset() const {
     return horizontalScrollBar()->value();
 }
