@@ -4,7 +4,7 @@
 // scroll step and its repaint over them, and sorts and a filter of 1 M rows on the worker; then
 // the real window's workbench over 100 MB and millions of matches, resized as a user drags its
 // edge and maximizes it, with the longest time its thread stayed away from its event loop.
-// usage: match-table-bench [--no-100mb | --workbench-only]
+// usage: match-table-bench [--no-100mb] [--workbench-only]
 #include <presenter/search_state.h>
 #include <search/pattern.h>
 #include <search/text_positions.h>
@@ -129,24 +129,32 @@ struct Bench {
 void scrollSteps(Bench& b) {
     QScrollBar* bar = b.table->view()->verticalScrollBar();
     std::vector<double> times;
+    std::vector<double> cpu;
     bar->setValue(bar->maximum() / 2);
     QCoreApplication::processEvents();
     for (int step = 0; step < 300; ++step) {
         const auto start = clock_type::now();
+        const double cpuStart = threadCpuMs();
         bar->triggerAction(step % 50 < 25 ? QAbstractSlider::SliderSingleStepAdd
                                           : QAbstractSlider::SliderPageStepAdd);
         b.table->view()->viewport()->repaint();
         times.push_back(millisecondsSince(start));
+        cpu.push_back(threadCpuMs() - cpuStart);
     }
-    std::sort(times.begin(), times.end());
-    double sum = 0;
-    for (double t : times) sum += t;
+    const auto print = [](const char* what, std::vector<double>& figures) {
+        std::sort(figures.begin(), figures.end());
+        double sum = 0;
+        for (double t : figures) sum += t;
+        std::printf("  scroll step + repaint (%s): mean %.2f ms, median %.2f ms, worst %.2f ms\n",
+                    what, sum / static_cast<double>(figures.size()), figures[figures.size() / 2],
+                    figures.back());
+    };
+    print("wall", times);
+    print("window thread CPU", cpu);
     std::printf(
-        "  scroll step + repaint: mean %.2f ms, median %.2f ms, worst %.2f ms (%zu steps, "
-        "%d columns, %d rows in sight)\n",
-        sum / static_cast<double>(times.size()), times[times.size() / 2], times.back(),
+        "  (%zu steps, a single step then a page, %d columns, %d rows in sight, load %.2f)\n",
         times.size(), b.table->model().columnCount(),
-        b.table->view()->viewport()->height() / b.table->view()->rowHeight());
+        b.table->view()->viewport()->height() / b.table->view()->rowHeight(), loadAverage());
 }
 
 /// The real window's workbench over `megabytes` MB of sample text and its matches of `pattern`:
@@ -215,6 +223,13 @@ void resizeWorkbench(std::size_t megabytes, const QString& pattern) {
     kestrune::bench::StallMeter meter;
     std::vector<double> steps;
     std::vector<double> cpu;
+    struct Step {
+        double ms;
+        QSize from;
+        QSize to;
+    };
+    std::vector<Step> slowest;
+    QSize previous = window.size();
     for (const QSize& size : sizes) {
         const auto begin = clock_type::now();
         const double cpuBegin = threadCpuMs();
@@ -223,8 +238,17 @@ void resizeWorkbench(std::size_t megabytes, const QString& pattern) {
         window.repaint();
         steps.push_back(millisecondsSince(begin));
         cpu.push_back(threadCpuMs() - cpuBegin);
+        slowest.push_back({cpu.back(), previous, size});
+        previous = size;
         QTest::qWait(16);
     }
+    std::sort(slowest.begin(), slowest.end(),
+              [](const auto& a, const auto& b) { return a.ms > b.ms; });
+    std::printf("  slowest steps (CPU):");
+    for (std::size_t i = 0; i < 4 && i < slowest.size(); ++i)
+        std::printf(" %.1f ms %d×%d→%d×%d;", slowest[i].ms, slowest[i].from.width(),
+                    slowest[i].from.height(), slowest[i].to.width(), slowest[i].to.height());
+    std::printf("\n");
     QTest::qWait(200);
     std::sort(steps.begin(), steps.end());
     std::sort(cpu.begin(), cpu.end());
@@ -266,7 +290,7 @@ int main(int argc, char** argv) {
     const QString words = u"(?<word>[A-Za-z]+)( ?\\d+)?"_s;
     if (!tableOnly) {
         resizeWorkbench(1, words);
-        resizeWorkbench(100, words);
+        if (large) resizeWorkbench(100, words);
         return 0;
     }
     Bench b;
@@ -277,6 +301,16 @@ int main(int argc, char** argv) {
         std::printf("7 M rows: %zu matches found in %.0f ms (text %.1f MB)\n", lines.size(),
                     millisecondsSince(start), lines.text().size() / 1048576.0);
         std::printf("  run shown in the table: %.1f ms\n", b.show(lines));
+        // A pattern that stops compiling dims every row, and the next run that compiles lights
+        // them again.
+        auto dimStart = clock_type::now();
+        b.matches.setDimmed(true);
+        QCoreApplication::processEvents();
+        b.table->view()->viewport()->repaint();
+        b.matches.setDimmed(false);
+        QCoreApplication::processEvents();
+        b.table->view()->viewport()->repaint();
+        std::printf("  every row dimmed and lit again: %.1f ms\n", millisecondsSince(dimStart));
         scrollSteps(b);
         b.table->sortBy(kestrune::ui::text_column, Qt::AscendingOrder);
         // Sorted rows draw the same way, through the order.

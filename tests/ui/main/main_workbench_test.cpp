@@ -3,6 +3,7 @@
 // The two layouts of the main window: F12 and the switch beside "正则表达式：" go to the
 // resizable workbench and back to the compact layout exactly as the table gives it, and the
 // layout last used comes back at the next start.
+#include <QLabel>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
@@ -26,6 +27,7 @@ private slots:
     void switchesBothWays_data();
     void switchesBothWays();
     void workbenchGrowsWithTheWindow();
+    void statusLineShowsWhatFitsItsWidth();
     void layoutComesBackAtTheNextStart();
 };
 
@@ -114,6 +116,23 @@ void MainWorkbenchTest::workbenchGrowsWithTheWindow() {
     QStringList names;
     for (int i = 0; i < tools->count(); ++i) names << tools->tabText(i);
     QCOMPARE(names, (QStringList{u"替换"_s, u"解释"_s, u"图示"_s, u"测试用例"_s, u"代码"_s}));
+}
+
+// A status cut with "…" in the compact window shows whole once the workbench gives it room.
+void MainWorkbenchTest::statusLineShowsWhatFitsItsWidth() {
+    Window w;
+    w.textBox()->setPlainText(u"a1b22"_s);
+    w.patternBox()->setPlainText(u"\\d+"_s);
+    w.finishRun();
+    w.patternBox()->setPlainText(u"(?<数字组>\\d+)(?<第二个很长的组名>[a-z]+)(?<第三个组>"_s);
+    QLabel* status = w.statusLine();
+    QVERIFY(status->text().endsWith(u"…"_s));
+    const QString compact = status->text();
+    QTest::keyClick(w.patternBox(), Qt::Key_F12);
+    w.window->resize(1400, 900);
+    QCoreApplication::processEvents();
+    QVERIFY2(!status->text().endsWith(u"…"_s), qPrintable(status->text()));
+    QVERIFY(status->text().size() > compact.size());
 }
 
 // The layout, the workbench's size and its splitters' places are kept when the window closes.

@@ -33,6 +33,7 @@ using namespace Qt::StringLiterals;
 namespace search = kestrune::search;
 using kestrune::ui::MatchTable;
 using kestrune::ui::MatchTableModel;
+using kestrune::ui::MatchTableView;
 using kestrune::ui::ShownRun;
 
 namespace {
@@ -97,6 +98,8 @@ private slots:
     void newRunWhileASortRuns();
     void picksFromASortedFilteredTable();
     void menuAndToolTipsOfASortedTable();
+    void rowsDrawnBeforeGiveWayToNewLooks();
+    void dimmingManyRowsAsksOnlyTheRowsInSight();
 };
 
 void MatchTableTest::columnsAndGroups() {
@@ -214,8 +217,8 @@ void MatchTableTest::newRunWhileASortRuns() {
     QCOMPARE(t.numbers(), u"2 1 3"_s);
     QVERIFY(!t.table->ordering());
     QVERIFY(!t.table->countLabel()->text().contains(u"正在排序"_s));
+    // Counted once the long sort's result was dropped, or would have been shown.
     QTRY_COMPARE(t.table->ordersEnded(), std::size_t{1});
-    QTest::qWait(50);  // the stale end, if any, is queued by now
     QCOMPARE(t.numbers(), u"2 1 3"_s);
     QCOMPARE(t.cell(0, 3), u"c"_s);
 }
@@ -318,6 +321,70 @@ void MatchTableTest::menuAndToolTipsOfASortedTable() {
     copy->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), u"grape"_s);
     menu->close();
+}
+
+// The view keeps the rows it drew; a new run or dimmed rows must draw anew, as a
+// table that never drew the rows before draws them; so must a column moved.
+void MatchTableTest::rowsDrawnBeforeGiveWayToNewLooks() {
+    const auto look = [](Table& t) {  // the three rows
+        MatchTableView* view = t.table->view();
+        return view->viewport()
+            ->grab({0, 0, view->viewport()->width(), 3 * view->rowHeight()})
+            .toImage();
+    };
+    const auto shownTable = [](Table& t) {
+        t.table->resize(500, 200);
+        t.table->show();
+        return QTest::qWaitForWindowExposed(t.table.get());
+    };
+    const auto fresh = [&](const search::match_lines& lines, bool dimmed, bool moved) {
+        Table t;
+        if (!shownTable(t)) return QImage();
+        t.show(lines);
+        if (dimmed) t.show(lines, true);
+        if (moved) t.table->view()->header()->moveSection(3, 0);
+        return look(t);
+    };
+    Table t;
+    QVERIFY(shownTable(t));
+    const search::match_lines before = findAll(R"((\w)\w+)", "aaa bbb\nccc");
+    const search::match_lines after = findAll(R"((\w)\w+)", "xyz uvw\nrst");
+    t.show(before);
+    const QImage first = look(t);
+    t.show(after);
+    QVERIFY(look(t) != first);
+    QCOMPARE(look(t), fresh(after, false, false));
+    t.show(after, true);  // a pattern that does not compile: the rows stay, dimmed
+    QCOMPARE(look(t), fresh(after, true, false));
+    t.table->view()->header()->moveSection(3, 0);
+    QCOMPARE(look(t), fresh(after, true, true));
+}
+
+// Dimming every row (a pattern that stops compiling) must not walk the rows: the view was asked
+// the place of each of millions of cells, holding the window for seconds.
+void MatchTableTest::dimmingManyRowsAsksOnlyTheRowsInSight() {
+    class CountingView : public MatchTableView {
+    public:
+        mutable int asked = 0;
+        [[nodiscard]] QRect visualRect(const QModelIndex& index) const override {
+            ++asked;
+            return MatchTableView::visualRect(index);
+        }
+    };
+    MatchTableModel model;
+    std::string words;
+    for (int i = 0; i < 20000; ++i) words += "w ";
+    model.setLines(findAll(R"(\w)", words));
+    CountingView view;
+    view.setModel(&model);
+    view.resize(400, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.asked = 0;
+    model.setDimmed(true);
+    QCOMPARE(model.index(0, 3).data(Qt::ForegroundRole).value<QBrush>().color(),
+             MatchTableModel::dimColour);
+    QVERIFY2(view.asked < 1000, qPrintable(QString::number(view.asked)));
 }
 
 QTEST_MAIN(MatchTableTest)

@@ -103,11 +103,15 @@ void MatchTable::reorder() {
     // The finish runs on the window's thread, and only for the job started last.
     m_job->start([this, lines, order = m_order, ended = m_ended](std::stop_token stop,
                                                                  JobProgress& progress) {
+        // Counted once the finish is gone: run, dropped as stale, or never posted.
+        auto counted = std::shared_ptr<void>(nullptr, [ended](void*) { ended->fetch_add(1); });
         std::optional<std::shared_ptr<const row_order>> rows =
             order_rows(lines, order, stop, &progress);
-        ended->fetch_add(1);
         BackgroundJob::Finish finish;
-        if (rows) finish = [this, lines, rows = std::move(*rows)] { applyOrder(lines, rows); };
+        if (rows)
+            finish = [this, lines, rows = std::move(*rows), counted = std::move(counted)] {
+                applyOrder(lines, rows);
+            };
         return finish;
     });
 }

@@ -56,7 +56,8 @@ public:
     [[nodiscard]] bool ordering() const;
     /// Sorts and filters lists up to `rows` long on the window's thread (tests use 0).
     void setInlineRows(std::size_t rows) { m_inlineRows = rows; }
-    /// Sorts and filters the workers have ended, done or stopped.
+    /// Sorts and filters the workers have ended, done or stopped, each counted once its result
+    /// has been shown or dropped as stale.
     [[nodiscard]] std::size_t ordersEnded() const { return m_ended->load(); }
 
 signals:

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "match_order.h"
+#include "match_table_model.h"
 #include "uniform_rows.h"
 
 namespace kestrune::ui {
@@ -32,9 +33,10 @@ MatchTableView::MatchTableView(QWidget* parent) : QAbstractItemView(parent) {
     m_header->setMinimumSectionSize(24);
     connect(m_header, &QHeaderView::sectionResized, this, [this] {
         updateGeometries();
-        viewport()->update();
+        forgetRows();
     });
-    connect(m_header, &QHeaderView::sectionMoved, viewport(), qOverload<>(&QWidget::update));
+    connect(m_header, &QHeaderView::sectionMoved, this, &MatchTableView::forgetRows);
+    connect(m_header, &QHeaderView::sectionCountChanged, this, &MatchTableView::forgetRows);
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
     setVerticalScrollMode(ScrollPerItem);
@@ -46,6 +48,15 @@ void MatchTableView::setModel(QAbstractItemModel* model) {
     m_header->setModel(model);
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &MatchTableView::keepWidths);
     connect(model, &QAbstractItemModel::modelReset, this, &MatchTableView::restoreWidths);
+    // Rows drawn before show other data now.
+    const auto forget = [this] { forgetRows(); };
+    connect(model, &QAbstractItemModel::modelReset, this, forget);
+    connect(model, &QAbstractItemModel::layoutChanged, this, forget);
+    connect(model, &QAbstractItemModel::dataChanged, this, forget);
+    connect(model, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(model, &QAbstractItemModel::columnsInserted, this, forget);
+    connect(model, &QAbstractItemModel::columnsRemoved, this, forget);
     restoreWidths();
 }
 
@@ -161,6 +172,18 @@ void MatchTableView::scrollContentsBy(int dx, int) {
     viewport()->update();
 }
 
+// The base class unites the place of every changed cell: when every row is dimmed at once, over
+// millions of rows, that held the window for seconds. A change to more than one cell repaints
+// the rows in sight instead (the rows drawn before are forgotten already).
+void MatchTableView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                 const QList<int>& roles) {
+    if (topLeft.isValid() && bottomRight.isValid() && topLeft != bottomRight) {
+        viewport()->update();
+        return;
+    }
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 int MatchTableView::horizontalOffset() const {
     return horizontalScrollBar()->value();
 }
@@ -217,29 +240,76 @@ void MatchTableView::paintEvent(QPaintEvent* event) {
     const int height = rowHeight();
     const int width = viewport()->width();
     const QRect exposed = event->rect();
-    const int firstVisual = std::max(m_header->visualIndexAt(0), 0);
-    int lastVisual = m_header->visualIndexAt(width - 1);
-    if (lastVisual < 0) lastVisual = m_header->count() - 1;
-    const QColor grid = palette().color(QPalette::Midlight);
+    const QSize size(std::max(m_header->length(), 1), height);
+    const qreal ratio = devicePixelRatio();
     for (int row = firstRowInSight(), y = 0; row < rows && y < viewport()->height();
          ++row, y += height) {
         if (!QRect(0, y, width, height).intersects(exposed)) continue;
-        const bool selected =
-            selectionModel() && selectionModel()->isSelected(model()->index(row, 0, rootIndex()));
-        for (int visual = firstVisual; visual <= lastVisual; ++visual) {
-            const int column = m_header->logicalIndex(visual);
-            if (column < 0 || m_header->isSectionHidden(column)) continue;
-            const QModelIndex index = model()->index(row, column, rootIndex());
-            QStyleOptionViewItem option = base;
-            option.rect = QRect(m_header->sectionViewportPosition(column), y,
-                                m_header->sectionSize(column), height);
-            option.state.setFlag(QStyle::State_Selected, selected);
-            option.state.setFlag(QStyle::State_HasFocus, focus && row == current.row());
-            itemDelegateForIndex(index)->paint(&painter, option, index);
-            painter.setPen(grid);
-            painter.drawLine(option.rect.topRight(), option.rect.bottomRight());
-        }
+        const QModelIndex first = model()->index(row, 0, rootIndex());
+        const bool selected = selectionModel() && selectionModel()->isSelected(first);
+        const bool focused = focus && row == current.row();
+        const QVariant match = first.data(match_number_role);
+        const RowImages::Look look{
+            match.isValid() ? match.toULongLong() : static_cast<std::size_t>(row), selected,
+            focused};
+        const QPixmap& image = m_rows.image(look, size, ratio, [&](QPixmap& into) {
+            into.fill(viewport()->palette().color(viewport()->backgroundRole()));
+            QPainter rowPainter(&into);
+            drawRow(rowPainter, base, row, selected, focused);
+        });
+        painter.drawPixmap(-m_header->offset(), y, image);
     }
+    m_rows.trim(3 * rowsInSight() + 8);
+}
+
+void MatchTableView::drawRow(QPainter& painter, const QStyleOptionViewItem& base, int row,
+                             bool selected, bool focused) const {
+    const QColor grid = palette().color(QPalette::Midlight);
+    const int height = rowHeight();
+    for (int visual = 0; visual < m_header->count(); ++visual) {
+        const int column = m_header->logicalIndex(visual);
+        if (column < 0 || m_header->isSectionHidden(column)) continue;
+        const QModelIndex index = model()->index(row, column, rootIndex());
+        QStyleOptionViewItem option = base;
+        option.rect =
+            QRect(m_header->sectionPosition(column), 0, m_header->sectionSize(column), height);
+        option.state.setFlag(QStyle::State_Selected, selected);
+        option.state.setFlag(QStyle::State_HasFocus, focused);
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+        painter.setPen(grid);
+        painter.drawLine(option.rect.topRight(), option.rect.bottomRight());
+    }
+}
+
+void MatchTableView::forgetRows() {
+    m_rows.clear();
+    viewport()->update();
+}
+
+void MatchTableView::changeEvent(QEvent* event) {
+    QAbstractItemView::changeEvent(event);
+    switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+        case QEvent::ActivationChange:
+        case QEvent::EnabledChange:
+        case QEvent::LayoutDirectionChange:
+            forgetRows();
+            break;
+        default:
+            break;
+    }
+}
+
+void MatchTableView::focusInEvent(QFocusEvent* event) {
+    forgetRows();  // the selection's colours follow the focus
+    QAbstractItemView::focusInEvent(event);
+}
+
+void MatchTableView::focusOutEvent(QFocusEvent* event) {
+    forgetRows();
+    QAbstractItemView::focusOutEvent(event);
 }
 
 }  // namespace kestrune::ui

@@ -5,6 +5,8 @@
 #include <QAbstractItemView>
 #include <QList>
 
+#include "row_images.h"
+
 class QHeaderView;
 
 namespace kestrune::ui {
@@ -33,6 +35,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = {}) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     [[nodiscard]] int horizontalOffset() const override;
     [[nodiscard]] int verticalOffset() const override;
     [[nodiscard]] bool isIndexHidden(const QModelIndex&) const override { return false; }
@@ -49,9 +56,14 @@ private:
     [[nodiscard]] QRect rowRect(int row) const;
     void keepWidths();
     void restoreWidths();
+    /// Draws `row` whole, every column, with the row's left edge at x = 0.
+    void drawRow(QPainter& painter, const QStyleOptionViewItem& base, int row, bool selected,
+                 bool focused) const;
+    void forgetRows();
 
     QHeaderView* m_header;
     QList<int> m_widths;  ///< the columns' widths across a reset of the model
+    RowImages m_rows;     ///< rows drawn, kept until the rows' looks change
 };
 
 }  // namespace kestrune::ui

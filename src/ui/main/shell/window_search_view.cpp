@@ -5,6 +5,7 @@
 #include <presenter/status_text.h>
 #include <unicode/ustring.h>
 
+#include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,8 +32,34 @@ std::string editText(const QTextDocument* document) {
     return bytes;
 }
 
+/// Keeps a label's whole text and shows it cut with "…" to the label's width, again whenever the
+/// width changes: the workbench's status line grows and shrinks with the window.
+class ElidedText : public QObject {
+public:
+    explicit ElidedText(QLabel* label) : QObject(label), m_label(label) {
+        label->installEventFilter(this);
+    }
+    void setText(const QString& whole) {
+        m_whole = whole;
+        show();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_label && event->type() == QEvent::Resize) show();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void show() {
+        m_label->setText(m_label->fontMetrics().elidedText(m_whole, Qt::ElideRight,
+                                                           m_label->contentsRect().width()));
+    }
+
+    QLabel* m_label;
+    QString m_whole;
+};
+
 WindowSearchView::WindowSearchView(const MainControls& controls, MatchListModel& model)
-    : m_controls(controls), m_model(model) {}
+    : m_controls(controls), m_model(model), m_statusText(new ElidedText(controls.statusLine)) {}
 
 void WindowSearchView::show_lines(const search::match_lines& lines) {
     m_keptLines = false;
@@ -95,8 +122,7 @@ void WindowSearchView::setStatusLine(const QString& text, const QColor& colour,
     palette.setColor(QPalette::WindowText, colour);
     line->setPalette(palette);
     const QString whole = m_fileNote.isEmpty() ? text : text + u" · "_s + m_fileNote;
-    line->setText(
-        line->fontMetrics().elidedText(whole, Qt::ElideRight, line->contentsRect().width()));
+    m_statusText->setText(whole);
     line->setToolTip(details.isEmpty() ? whole : details);
 }
 

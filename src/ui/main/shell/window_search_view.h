@@ -15,6 +15,7 @@ class QTextDocument;
 
 namespace kestrune::ui {
 
+class ElidedText;
 class MatchListModel;
 
 /// The text of a text box's document as UTF-8, each line break as LF. Unlike toPlainText() it keeps
@@ -53,6 +54,7 @@ private:
 
     MainControls m_controls;
     MatchListModel& m_model;
+    ElidedText* m_statusText = nullptr;  ///< the status line's whole text, owned by the line
     QString m_fileNote;
     bool m_keptLines = false;  ///< the list shows the last pattern that compiled, not the typed one
 };

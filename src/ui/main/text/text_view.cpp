@@ -433,38 +433,28 @@ std::optional<std::size_t> TextView::characterAt(QPoint point) {
 
 namespace {
 
-// Fills the background of bytes [from, to) of `segment` on the rows that meet `rows`; false
-// (nothing drawn) where the range holds right-to-left text, whose rows a rectangle cannot follow.
-bool fillMark(QPainter& painter, const SegmentLayout& segment, int top, const QRect& rows,
-              std::size_t from, std::size_t to, const QColor& colour) {
-    const int start = segment.indexOf(std::max(from, segment.bounds.start));
-    const int end = segment.indexOf(std::min(to, segment.bounds.end));
-    const QString& text = segment.layout.text();
-    for (int i = start; i < end && i < text.size(); ++i) {
-        switch (text.at(i).direction()) {
+/// Whether `text` holds nothing written right to left: then a range within one row covers one
+/// span, from the x of its start to the x of its end.
+bool leftToRight(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t code = text[i].unicode();
+        if (code < 0x0590) continue;  // Latin, Greek, Cyrillic and the like
+        if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        switch (QChar::direction(code)) {
             case QChar::DirR:
             case QChar::DirAL:
+            case QChar::DirAN:
             case QChar::DirRLE:
             case QChar::DirRLO:
             case QChar::DirRLI:
+            case QChar::DirFSI:
                 return false;
             default:
                 break;
         }
-    }
-    const QTextLine first = segment.layout.lineForTextPosition(start);
-    if (!first.isValid()) return false;
-    for (int n = first.lineNumber(); n < segment.layout.lineCount(); ++n) {
-        const QTextLine line = segment.layout.lineAt(n);
-        const int lineEnd = line.textStart() + line.textLength();
-        if (line.textStart() >= end && n > first.lineNumber()) break;
-        const double y = top + line.y();
-        if (y + line.height() <= rows.top() || y > rows.bottom()) continue;
-        const double left = line.cursorToX(std::max(start, line.textStart()));
-        const double right = line.cursorToX(std::min(end, lineEnd));
-        // Outward to whole pixels, as QTextLayout fills a format's background.
-        painter.fillRect(QRectF(margin + left, y, right - left, line.height()).toAlignedRect(),
-                         colour);
     }
     return true;
 }
@@ -495,14 +485,35 @@ void TextView::paintEvent(QPaintEvent* event) {
             out.append({start, segment->indexOf(to) - start, format});
         };
         QList<QTextLayout::FormatRange> formats;
+        // QTextLayout::draw clips and redraws the rows once per range and unites their paths,
+        // which grows with the square of the ranges in sight. A mark that only colours the
+        // background of part of one row is filled here instead, as the layout would fill it,
+        // until one mark needs the layout (marks after it must stay drawn over it).
+        bool byLayout = !leftToRight(segment->text);
+        const auto fillWithinRow = [&](const TextMark& mark) {
+            if (byLayout || mark.foreground.isValid()) return false;
+            const int start = segment->indexOf(std::max(mark.start, segment->bounds.start));
+            const int end = segment->indexOf(std::min(mark.end, segment->bounds.end));
+            const QTextLine line = segment->layout.lineForTextPosition(start);
+            if (!line.isValid()) return false;
+            int contentEnd = line.textStart() + line.textLength();
+            while (contentEnd > line.textStart() && segment->text[contentEnd - 1].isSpace())
+                --contentEnd;
+            if (end > contentEnd) return false;
+            const qreal left = line.cursorToX(start);
+            // Out to whole pixels, as the layout aligns the ranges it fills.
+            painter.fillRect(QRectF(margin + left, segmentTop + line.y(),
+                                    line.cursorToX(end) - left, line.height())
+                                 .intersected(segmentRows)
+                                 .toAlignedRect(),
+                             mark.background);
+            return true;
+        };
         for (const TextMark& mark : m_marks) {
             if (mark.bar) continue;
             if (mark.end <= segment->bounds.start || mark.start >= segment->bounds.end) continue;
-            // A background alone is filled here: as a format, QTextLayout draws the rows once
-            // more for each range, which a screenful of marks makes slow.
-            if (!mark.foreground.isValid() && fillMark(painter, *segment, segmentTop, segmentRows,
-                                                       mark.start, mark.end, mark.background))
-                continue;
+            if (fillWithinRow(mark)) continue;
+            byLayout = true;
             QTextCharFormat format;
             format.setBackground(mark.background);
             if (mark.foreground.isValid()) format.setForeground(mark.foreground);

@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -71,6 +72,8 @@ private slots:
     void contextMenu();
     void selectionHidesWithoutFocusMarksStay();
     void barMarksAPlace();
+    void marksLookAsTheLayoutDrawsThem_data();
+    void marksLookAsTheLayoutDrawsThem();
     void everyRowInSightIsDrawn();
     void markCoversItsRangeOnly();
     void largePasteGoesInWhole();
@@ -473,6 +476,58 @@ void TextViewTest::barMarksAPlace() {
     }
     const QRect plain = view->cursorRect(5);  // between the two spaces: no mark
     QVERIFY(image.pixelColor(plain.left(), plain.center().y()) != barColour);
+}
+
+void TextViewTest::marksLookAsTheLayoutDrawsThem_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("words") << u"2024-05-17 发布 1.0.0.0\n中文 😀 end"_s << u"\\w+"_s;
+    QTest::newRow("across wrapped rows")
+        << u"alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi "
+           "rho sigma tau upsilon phi chi psi omega"_s.repeated(3)
+        << u"[a-z]+ [a-z]+|a   |  "_s;
+    QTest::newRow("right to left") << u"abc שלום עולם def مرحبا 123 xyz"_s << u"\\S+"_s;
+    QTest::newRow("clusters") << u"e\u0301e\u0301 😀😀 👍🏽 x"_s << u"\\X"_s;
+}
+
+// Marks that only colour the background are filled by the view itself, not by the layout: they
+// must look exactly as the layout draws them (it draws any mark that sets the text's colour),
+// over wrapped rows, right-to-left text and clusters, with the selection over them.
+void TextViewTest::marksLookAsTheLayoutDrawsThem() {
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    auto view = shownView(text, {240, 160});
+    QVERIFY(view);
+    view->clearFocus();  // no caret
+    const QByteArray bytes = text.toUtf8();
+    std::vector<TextMark> marks;
+    const QRegularExpression expression(pattern);
+    const QColor colours[] = {QColor(255, 234, 150), QColor(150, 200, 255)};
+    for (const QRegularExpressionMatch& match : expression.globalMatch(text)) {
+        const auto start =
+            static_cast<std::size_t>(text.left(match.capturedStart()).toUtf8().size());
+        const auto end = static_cast<std::size_t>(text.left(match.capturedEnd()).toUtf8().size());
+        marks.push_back({start, end, colours[marks.size() % 2], {}});
+    }
+    QVERIFY(marks.size() > 2);
+    marks.push_back({marks[1].start, marks[2].end, QColor(40, 40, 160), QColor(255, 255, 255)});
+    marks.push_back({marks[0].start, marks[0].end, QColor(200, 255, 200), {}});
+    view->setMarks(marks);
+    const QImage filled = view->viewport()->grab().toImage();
+    for (TextMark& mark : marks)
+        if (!mark.foreground.isValid()) mark.foreground = view->palette().color(QPalette::Text);
+    view->setMarks(marks);
+    const QImage byLayout = view->viewport()->grab().toImage();
+    QCOMPARE(filled.size(), byLayout.size());
+    // Below the last row only ink of tall glyphs shows, which the layout clips while it draws
+    // any range.
+    const QRect end = view->cursorRect(view->snapshot().size());
+    const int bottom = end.isNull() ? filled.height() - 1 : end.bottom();
+    int differ = 0;
+    for (int y = 0; y <= bottom; ++y)
+        for (int x = 0; x < filled.width(); ++x)
+            differ += filled.pixel(x, y) != byLayout.pixel(x, y);
+    QCOMPARE(differ, 0);
 }
 
 // Each line in sight is drawn, not only the first: a mark over the whole text shows at the start
