@@ -33,12 +33,12 @@ void LayoutCache::setText(const document::text_snapshot& text) {
 void LayoutCache::textChanged(const document::text_snapshot& text,
                               const document::text_change& change) {
     m_text = text;
-    // A boundary depends on the bytes just before its nominal place and on the line's length:
-    // a segment a whole segment's length before the change, or the last of an earlier line,
+    // A segment's bounds depend on the bytes before its end's nominal place and on the line's
+    // length: a segment judged on bytes before the change, or the last of an earlier line,
     // stays as it was.
     std::erase_if(m_segments, [&change](const auto& entry) {
         const segment_bounds& b = entry.second->bounds;
-        const bool kept = b.last ? b.end < change.offset : b.end + segment_bytes < change.offset;
+        const bool kept = b.last ? b.end < change.offset : b.reach < change.offset;
         return !kept || entry.second->preeditAt.has_value();
     });
 }

@@ -649,26 +649,39 @@ void TextViewTest::editsKeepTheLayoutBeforeThem() {
 }
 
 // A long line is laid out in segments of about 4 KB. A grapheme cluster across the nominal
-// cut stays whole: one Right or Left steps over it, and Backspace takes it all.
+// cut stays whole, however long: one Right or Left steps over it, and Backspace takes it all.
 void TextViewTest::clusterAcrossASegmentBoundaryStaysWhole() {
+    QString family = u"\U0001F469"_s;  // twelve people joined by ZWJ: 81 bytes
+    for (int i = 0; i < 11; ++i) family += u"\u200D\U0001F468"_s;
     const QString clusters[] = {
         u"\U0001F44D\U0001F3FD"_s,                        // emoji with a skin tone
         u"e\u0301\u0323\u0302"_s,                         // a letter with combining marks
         u"\U0001F469\u200D\U0001F469\u200D\U0001F467"_s,  // a family joined by ZWJ
         u"\U0001F1E8\U0001F1F3"_s,                        // a flag: two regional indicators
         u"\u1100\u1161\u11A8"_s,                          // a Hangul syllable as jamo
+        family,
+        u"e"_s + QString(300, u'\u0301'),   // 601 bytes of marks
+        u"e"_s + QString(3000, u'\u0301'),  // 6001 bytes: longer than a segment
     };
     auto view = shownView();
     QVERIFY(view);
     for (const QString& cluster : clusters) {
         const QByteArray bytes = cluster.toUtf8();
-        for (qsizetype before = 1; before < bytes.size(); ++before) {
+        // Every cut for a short cluster; for a long one near its ends and in its middle.
+        QList<qsizetype> cuts;
+        for (qsizetype before = 1; before < bytes.size(); ++before)
+            if ((bytes.size() < 32 || before < 8 || before > bytes.size() - 8 ||
+                 before == bytes.size() / 2 || before == bytes.size() / 2 + 1) &&
+                before < 4096)
+                cuts << before;
+        for (const qsizetype before : cuts) {
             if ((static_cast<unsigned char>(bytes[before]) & 0xC0) == 0x80) continue;
             // `before` bytes of the cluster lie before the cut at 4096, the rest after it.
             const qsizetype start = 4096 - before;
             view->setPlainText(QString(start, u'a') + cluster + u"b"_s);
             const auto end = static_cast<std::size_t>(start + bytes.size());
-            const QString where = cluster + u" cut after %1 bytes"_s.arg(before);
+            const QString where =
+                u"a cluster of %1 bytes cut after %2"_s.arg(bytes.size()).arg(before);
             view->setCaret(static_cast<std::size_t>(start));
             QTest::keyClick(view.get(), Qt::Key_Right);
             QVERIFY2(view->caret() == end, qPrintable(where));
