@@ -28,6 +28,7 @@ int SegmentLayout::rowOf(std::size_t position) const {
 void LayoutCache::setText(const document::text_snapshot& text) {
     m_text = text;
     m_segments.clear();
+    m_measured = {};
 }
 
 void LayoutCache::textChanged(const document::text_snapshot& text,
@@ -47,6 +48,7 @@ void LayoutCache::setFont(const QFont& font) {
     m_font = font;
     m_rowHeight = std::max(1, static_cast<int>(std::ceil(QFontMetricsF(font).lineSpacing())));
     m_segments.clear();
+    m_measured = {};
 }
 
 void LayoutCache::setWidth(qreal width) {
@@ -54,6 +56,12 @@ void LayoutCache::setWidth(qreal width) {
     if (width == m_width) return;
     m_width = width;
     m_segments.clear();
+    m_measured = {};
+}
+
+std::size_t LayoutCache::bytesPerRow() const {
+    const qreal character = std::max<qreal>(1, QFontMetricsF(m_font).averageCharWidth());
+    return std::max<std::size_t>(8, static_cast<std::size_t>(m_width / character));
 }
 
 void LayoutCache::setPreedit(std::size_t position, const QString& text) {
@@ -99,6 +107,13 @@ std::shared_ptr<const SegmentLayout> LayoutCache::build(const segment_bounds& bo
     }
     layout.endLayout();
     ++m_built;
+    if (!segment->preeditAt) {
+        const std::size_t bytes = bounds.end - bounds.start;
+        const auto rows = static_cast<std::size_t>(layout.lineCount());
+        m_measured.bytes += bytes;
+        m_measured.extraRows += bounds.first ? rows - std::min<std::size_t>(rows, 1) : rows;
+        m_measured.guessedExtraRows += bytes / bytesPerRow() + (bounds.first ? 0 : 1);
+    }
     return segment;
 }
 

@@ -76,6 +76,7 @@ private slots:
     void millionLinesLayOutOnlyWhatIsInSight();
     void longLineLaysOutOnlyWhatIsInSight();
     void scrollBarFollowsThePointer();
+    void scrollBarEstimateIsRefinedNeverUnderThePointer();
     void wrapsAtTheWidth();
     void editsKeepTheLayoutBeforeThem();
     void clusterAcrossASegmentBoundaryStaysWhole();
@@ -588,6 +589,40 @@ void TextViewTest::scrollBarFollowsThePointer() {
     bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
     QCOMPARE(view->snapshot().line_of(view->visibleRange().first) + 1,
              view->snapshot().line_of(top));
+}
+
+// Wide characters wrap at fewer bytes a row than the font's average width suggests, so the
+// first estimate of the rows is far off. It is corrected from the rows laid out, but never
+// while the bar is dragged: the handle stays where the pointer puts it, and the view only
+// goes on down while it is dragged down.
+void TextViewTest::scrollBarEstimateIsRefinedNeverUnderThePointer() {
+    QString text;
+    for (int i = 0; i < 600; ++i) text += QString(300, u'中') + u"\n"_s;
+    auto view = shownView(text);
+    QVERIFY(view);
+    QScrollBar* bar = view->verticalScrollBar();
+    const int firstMaximum = bar->maximum();
+    const int trueMaximum = static_cast<int>(view->countRows()) - bar->pageStep();
+    bar->setSliderDown(true);
+    std::size_t top = view->visibleRange().first;
+    for (int value = 0; value <= firstMaximum; value += firstMaximum / 40) {
+        bar->setSliderPosition(value);
+        view->viewport()->repaint();
+        QCoreApplication::processEvents();  // the estimate's refinement after the paint
+        QCOMPARE(bar->maximum(), firstMaximum);
+        QCOMPARE(bar->value(), value);
+        const std::size_t now = view->visibleRange().first;
+        QVERIFY2(now >= top, qPrintable(u"%1 after %2"_s.arg(now).arg(top)));
+        top = now;
+    }
+    bar->setSliderDown(false);
+    QCoreApplication::processEvents();
+    // Let go, the estimate has come closer to the rows there are, and the view stayed put.
+    QVERIFY2(std::abs(bar->maximum() - trueMaximum) < std::abs(firstMaximum - trueMaximum) / 2,
+             qPrintable(u"%1 rows estimated first, %2 now, %3 true"_s.arg(firstMaximum)
+                            .arg(bar->maximum())
+                            .arg(trueMaximum)));
+    QCOMPARE(view->visibleRange().first, top);
 }
 
 void TextViewTest::wrapsAtTheWidth() {
