@@ -4,7 +4,8 @@
 // window's thread during each action a user takes, and the memory once the text is loaded.
 // The pattern box holds a pattern that finds nothing, so the figures are the text box's.
 //
-// Run it from a release build: build/bench/ui/text-box-bench [--no-100mb]
+// Run it from a release build: build/bench/ui/text-box-bench [--no-100mb | --only-100mb] [--trace]
+// --trace prints each event on the window's thread that takes 20 ms or more.
 //
 // Today's figures with the old QPlainTextEdit text box (measured by hand on this machine's
 // build, 2 busy cores; the window's answers to clipboard requests timed after each action):
@@ -108,6 +109,8 @@ struct Bench {
     QPlainTextEdit* patternBox = nullptr;
     QPushButton* open = nullptr;
     bool pasting = false;
+    /// When the text last changed and when the window's thread next answered after that.
+    Clock::time_point changed, answered;
 
     /// Waits until nothing is loading, pasting or searching, then a little more.
     void settle() {
@@ -163,6 +166,7 @@ void row(Bench& b, const char* name, const std::string& text, const QString& pat
     const auto pasteStart = Clock::now();
     cell(b.measure([&] { b.keys(Qt::Key_V, Qt::ControlModifier); }));
     const double pasteSeconds = std::chrono::duration<double>(Clock::now() - pasteStart).count();
+    const double shownSeconds = std::chrono::duration<double>(b.answered - pasteStart).count();
     QGuiApplication::clipboard()->clear();
     cell(b.measure([&] { b.keys(Qt::Key_A, Qt::ControlModifier); }));
     cell(b.measure([&] { b.keys(Qt::Key_Delete); }));
@@ -183,8 +187,8 @@ void row(Bench& b, const char* name, const std::string& text, const QString& pat
     }));
     b.box->setCaret(0);
     cell(b.measure([&] { b.keys(Qt::Key_PageDown, {}, 50); }));
-    std::printf(" %8.2f %8.2f %8.0f %6.2fx\n", loadSeconds, pasteSeconds, resident,
-                resident / (static_cast<double>(text.size()) / 1048576.0));
+    std::printf(" %8.2f %8.2f %8.2f %8.0f %6.2fx\n", loadSeconds, shownSeconds, pasteSeconds,
+                resident, resident / (static_cast<double>(text.size()) / 1048576.0));
 }
 
 }  // namespace
@@ -193,7 +197,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     kestrune::bench::WatchedApplication app(argc, argv);
     bool big = true;
-    for (int i = 1; i < argc; ++i) big = big && std::strcmp(argv[i], "--no-100mb") != 0;
+    bool onlyBig = false;
+    for (int i = 1; i < argc; ++i) {
+        big = big && std::strcmp(argv[i], "--no-100mb") != 0;
+        onlyBig = onlyBig || std::strcmp(argv[i], "--only-100mb") == 0;
+        if (std::strcmp(argv[i], "--trace") == 0) app.setTraceThresholdMs(20);
+    }
 
     Bench b;
     auto dialogs = std::make_unique<ScriptedDialogs>();
@@ -207,6 +216,14 @@ int main(int argc, char** argv) {
     b.open = kestrune::ui::findControl<QPushButton>(b.window, control::open_file_button);
     QObject::connect(b.box, &kestrune::ui::TextView::pasting,
                      [&b](bool busy) { b.pasting = busy; });
+    // The window answers once the event that changed the text is handled: a zero timer set
+    // then fires as soon as the window's thread is free.
+    QObject::connect(b.box, &kestrune::ui::TextView::textChanged, [&b] {
+        b.changed = Clock::now();
+        QTimer::singleShot(0, [&b, at = b.changed] {
+            if (at == b.changed) b.answered = Clock::now();
+        });
+    });
     b.patternBox->setPlainText(u"\\x{1}"_s);
     b.settle();
     const double empty = residentMb();
@@ -216,13 +233,13 @@ int main(int argc, char** argv) {
         std::string text;
     };
     std::vector<Text> texts;
-    texts.push_back({"10 MB ordinary", kestrune::bench::sampleText(10u << 20)});
-    {
+    if (!onlyBig) texts.push_back({"10 MB ordinary", kestrune::bench::sampleText(10u << 20)});
+    if (!onlyBig) {
         std::string lines;
         for (int i = 0; i < 1'000'000; ++i) lines += std::to_string(i % 100) + '\n';
         texts.push_back({"1 M short lines", std::move(lines)});
     }
-    {
+    if (!onlyBig) {
         std::string line = kestrune::bench::sampleText(30u << 20);
         for (char& c : line)
             if (c == '\n') c = ' ';
@@ -232,9 +249,10 @@ int main(int argc, char** argv) {
 
     std::printf(
         "Longest stall of the window's thread per action, ms; load time, resident memory.\n");
-    std::printf("%-16s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %7s\n", "text",
+    std::printf("%-16s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %7s\n", "text",
                 "load", "paste", "sel all", "delete", "undo", "type@0", "type@mid", "type@end",
-                "scr mid", "scr end", "PgDn x50", "load s", "paste s", "RSS MB", "/text");
+                "scr mid", "scr end", "PgDn x50", "load s", "pasted s", "searched", "RSS MB",
+                "/text");
     QTemporaryDir dir;
     for (Text& t : texts) {
         const QString path = dir.filePath(u"text.txt"_s);

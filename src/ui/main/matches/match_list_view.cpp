@@ -164,8 +164,17 @@ void MatchListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, i
     QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
 }
 
+// A change to many lines (all of them dimmed at once) repaints the lines in sight. The base
+// class asks the place of every changed line, one delegate size hint each: over a million
+// lines that held the window for a second.
 void MatchListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                 const QList<int>& roles) {
+    if (topLeft.isValid() && bottomRight.isValid() && topLeft.row() != bottomRight.row()) {
+        const QRegion changed =
+            visualRegionForSelection(QItemSelection(topLeft.siblingAtColumn(0), bottomRight));
+        viewport()->update(changed);
+        return;
+    }
     QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
 }
 

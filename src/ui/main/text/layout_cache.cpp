@@ -28,17 +28,18 @@ int SegmentLayout::rowOf(std::size_t position) const {
 void LayoutCache::setText(const document::text_snapshot& text) {
     m_text = text;
     m_segments.clear();
+    m_measured = {};
 }
 
 void LayoutCache::textChanged(const document::text_snapshot& text,
                               const document::text_change& change) {
     m_text = text;
-    // A boundary depends on the bytes just before its nominal place and on the line's length:
-    // a segment a whole segment's length before the change, or the last of an earlier line,
+    // A segment's bounds depend on the bytes before its end's nominal place and on the line's
+    // length: a segment judged on bytes before the change, or the last of an earlier line,
     // stays as it was.
     std::erase_if(m_segments, [&change](const auto& entry) {
         const segment_bounds& b = entry.second->bounds;
-        const bool kept = b.last ? b.end < change.offset : b.end + segment_bytes < change.offset;
+        const bool kept = b.last ? b.end < change.offset : b.reach < change.offset;
         return !kept || entry.second->preeditAt.has_value();
     });
 }
@@ -47,6 +48,7 @@ void LayoutCache::setFont(const QFont& font) {
     m_font = font;
     m_rowHeight = std::max(1, static_cast<int>(std::ceil(QFontMetricsF(font).lineSpacing())));
     m_segments.clear();
+    m_measured = {};
 }
 
 void LayoutCache::setWidth(qreal width) {
@@ -54,6 +56,12 @@ void LayoutCache::setWidth(qreal width) {
     if (width == m_width) return;
     m_width = width;
     m_segments.clear();
+    m_measured = {};
+}
+
+std::size_t LayoutCache::bytesPerRow() const {
+    const qreal character = std::max<qreal>(1, QFontMetricsF(m_font).averageCharWidth());
+    return std::max<std::size_t>(8, static_cast<std::size_t>(m_width / character));
 }
 
 void LayoutCache::setPreedit(std::size_t position, const QString& text) {
@@ -99,6 +107,13 @@ std::shared_ptr<const SegmentLayout> LayoutCache::build(const segment_bounds& bo
     }
     layout.endLayout();
     ++m_built;
+    if (!segment->preeditAt) {
+        const std::size_t bytes = bounds.end - bounds.start;
+        const auto rows = static_cast<std::size_t>(layout.lineCount());
+        m_measured.bytes += bytes;
+        m_measured.extraRows += bounds.first ? rows - std::min<std::size_t>(rows, 1) : rows;
+        m_measured.guessedExtraRows += bytes / bytesPerRow() + (bounds.first ? 0 : 1);
+    }
     return segment;
 }
 

@@ -74,6 +74,18 @@ public:
     /// Segments laid out since the cache was made (tests and benchmarks read it).
     [[nodiscard]] std::size_t layoutsBuilt() const { return m_built; }
 
+    /// What the segments laid out since the text, the width or the font last changed hold:
+    /// their bytes, their rows beyond the first of each line, and how many of those rows
+    /// a guess of `bytesPerRow()` bytes a row gives.
+    struct Measured {
+        std::size_t bytes = 0;
+        std::size_t extraRows = 0;
+        std::size_t guessedExtraRows = 0;
+    };
+    [[nodiscard]] const Measured& measured() const { return m_measured; }
+    /// Bytes a row holds at the width, guessed from the font's average character width.
+    [[nodiscard]] std::size_t bytesPerRow() const;
+
     /// Most segments kept at once; more start the cache afresh.
     static constexpr std::size_t most_kept = 1024;
 
@@ -88,6 +100,7 @@ private:
     QString m_preedit;
     std::unordered_map<std::size_t, std::shared_ptr<const SegmentLayout>> m_segments;
     std::size_t m_built = 0;
+    Measured m_measured;
 };
 
 }  // namespace kestrune::ui

@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "segment_text.h"
 
+#include <unicode/uchar.h>
+
 #include <QString>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kestrune::ui {
 
@@ -16,57 +19,144 @@ bool isAscii(char c) {
     return static_cast<unsigned char>(c) < 0x80;
 }
 
-/// The last grapheme cluster boundary at or before `position` and after `floor`, judged on the
-/// bytes around it (inside the line, which ends at `lineEnd`); none when the cluster there
-/// starts at or before `floor`, or further back than the bytes read. A cluster is a few
-/// characters; one longer than that is cut at a character.
-std::optional<std::size_t> clusterStart(const document::text_snapshot& text, std::size_t floor,
-                                        std::size_t position, std::size_t lineEnd) {
-    if (position <= floor) return std::nullopt;
-    // Between two ASCII characters there is always a boundary (a line holds no CR LF).
-    if (isAscii(text.at(position - 1)) && isAscii(text.at(position))) return position;
-    constexpr std::size_t before = 64;
-    constexpr std::size_t after = 16;  // whether a place is a boundary depends on what follows
-    std::size_t from = std::max(floor, position - std::min(position, before));
-    const std::size_t to = std::min(lineEnd, position + after);
-    std::string near = text.text(from, to - from);
-    // Whole characters only: a partial one at the start goes, and the last one unless the
-    // line ends with it.
-    std::size_t skip = 0;
-    while (skip < near.size() && !startsCharacter(near[skip])) ++skip;
-    if (from + skip >= position) return std::nullopt;
-    near.erase(0, skip);
-    from += skip;
-    if (to < lineEnd) {
-        std::size_t last = near.size() - 1;
-        while (last > 0 && !startsCharacter(near[last])) --last;
-        if (from + last > position) near.resize(last);
+/// Bytes read after a place to judge it: the character that starts there, and then some.
+constexpr std::size_t read_after = 16;
+
+/// The code points of `units` with the UTF-16 index each starts at.
+struct Decoded {
+    std::vector<char32_t> points;
+    std::vector<qsizetype> index;
+};
+
+Decoded decode(const QString& units) {
+    Decoded d;
+    for (qsizetype i = 0; i < units.size();) {
+        const char32_t c = units.at(i).isHighSurrogate() && i + 1 < units.size() &&
+                                   units.at(i + 1).isLowSurrogate()
+                               ? QChar::surrogateToUcs4(units.at(i), units.at(i + 1))
+                               : units.at(i).unicode();
+        d.points.push_back(c);
+        d.index.push_back(i);
+        i += c > 0xFFFF ? 2 : 1;
     }
-    const QString units = QString::fromUtf8(near.data(), std::ssize(near));
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, units);
-    finder.setPosition(static_cast<qsizetype>(unitsBeforeBytes(near, position - from)));
-    if (finder.isAtBoundary()) return position;
-    const qsizetype previous = finder.toPreviousBoundary();
-    if (previous <= 0) return std::nullopt;  // the start of what was read tells nothing
-    return from + bytesBeforeUnits(near, static_cast<std::size_t>(previous));
+    return d;
 }
 
-/// Boundary `k` (0 < k < count) of a line [lineStart, lineEnd).
+/// True when a grapheme cluster starts between `before` and `after` whatever precedes
+/// `before`: no rule that joins characters can reach across such a pair. Every other boundary
+/// is judged from a place like this one, or from the line's start.
+bool certainBreak(char32_t before, char32_t after) {
+    const auto kind = [](char32_t c) {
+        return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK);
+    };
+    const int b = kind(before);
+    const int a = kind(after);
+    // `before` ends what it is in: no joiner, mark, prefix, jamo or flag half, no pictograph
+    // that a joiner could follow.
+    const bool closes =
+        (b == U_GCB_OTHER || b == U_GCB_CONTROL || b == U_GCB_LF) &&
+        !u_hasBinaryProperty(static_cast<UChar32>(before), UCHAR_EXTENDED_PICTOGRAPHIC);
+    // `after` never continues a cluster.
+    const bool opens = a != U_GCB_EXTEND && a != U_GCB_ZWJ && a != U_GCB_SPACING_MARK;
+    return closes && opens;
+}
+
+/// Whole characters of the line [lineStart, lineEnd) in bytes [from, to), widened to whole
+/// characters: a partial one at the start goes, and the last one unless the line ends with it.
+struct Window {
+    std::size_t from = 0;
+    std::string bytes;
+};
+
+Window readWindow(const document::text_snapshot& text, std::size_t from, std::size_t to,
+                  std::size_t lineEnd) {
+    Window w{from, text.text(from, to - from)};
+    std::size_t skip = 0;
+    while (skip < w.bytes.size() && !startsCharacter(w.bytes[skip])) ++skip;
+    w.bytes.erase(0, skip);
+    w.from += skip;
+    if (to < lineEnd && !w.bytes.empty()) {
+        std::size_t last = w.bytes.size() - 1;
+        while (last > 0 && !startsCharacter(w.bytes[last])) --last;
+        w.bytes.resize(last);
+    }
+    return w;
+}
+
+/// The last grapheme cluster boundary at or before `position` (a character's start) in the
+/// line [lineStart, lineEnd). The bytes before it are read back, twice as far each time, until
+/// a place where a cluster surely starts, so a cluster of any length is found whole.
+std::size_t clusterStart(const document::text_snapshot& text, std::size_t lineStart,
+                         std::size_t position, std::size_t lineEnd) {
+    if (position <= lineStart || position >= lineEnd) return position;
+    // Between two ASCII characters there is always a boundary (a line holds no CR LF).
+    if (isAscii(text.at(position - 1)) && isAscii(text.at(position))) return position;
+    for (std::size_t before = 64;; before *= 2) {
+        const std::size_t from = std::max(lineStart, position - std::min(position, before));
+        const Window w = readWindow(text, from, std::min(lineEnd, position + read_after), lineEnd);
+        const QString units = QString::fromUtf8(w.bytes.data(), std::ssize(w.bytes));
+        const Decoded d = decode(units);
+        // The first place in what was read from which the boundaries are sure.
+        std::optional<qsizetype> anchor;
+        if (w.from == lineStart) anchor = 0;
+        const qsizetype at = static_cast<qsizetype>(unitsBeforeBytes(w.bytes, position - w.from));
+        for (std::size_t i = 1; !anchor && i < d.points.size() && d.index[i] <= at; ++i)
+            if (certainBreak(d.points[i - 1], d.points[i])) anchor = d.index[i];
+        if (!anchor) {
+            if (from == lineStart) return lineStart;  // not reached: the line's start is sure
+            continue;
+        }
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, units.mid(*anchor));
+        finder.setPosition(at - *anchor);
+        const qsizetype found = finder.isAtBoundary() ? at - *anchor : finder.toPreviousBoundary();
+        return w.from + bytesBeforeUnits(w.bytes, static_cast<std::size_t>(
+                                                      *anchor + std::max<qsizetype>(found, 0)));
+    }
+}
+
+/// The first grapheme cluster boundary after `position` (a character's start, before the
+/// line's end), read forward twice as far each time until the cluster there ends.
+std::size_t clusterEnd(const document::text_snapshot& text, std::size_t lineStart,
+                       std::size_t position, std::size_t lineEnd) {
+    if (position >= lineEnd) return lineEnd;
+    if (position + 1 < lineEnd && isAscii(text.at(position)) && isAscii(text.at(position + 1)))
+        return position + 1;
+    const std::size_t start = clusterStart(text, lineStart, position, lineEnd);
+    for (std::size_t after = 64;; after *= 2) {
+        const std::size_t to = std::min(lineEnd, position + after);
+        const Window w = readWindow(text, start, to, lineEnd);
+        const QString units = QString::fromUtf8(w.bytes.data(), std::ssize(w.bytes));
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, units);
+        finder.setPosition(static_cast<qsizetype>(unitsBeforeBytes(w.bytes, position - start)));
+        const qsizetype next = finder.toNextBoundary();
+        // A boundary at the end of what was read is sure only at the line's end.
+        if (next > 0 && (next < units.size() || to == lineEnd))
+            return start + bytesBeforeUnits(w.bytes, static_cast<std::size_t>(next));
+        if (to == lineEnd) return lineEnd;
+    }
+}
+
+std::size_t nominalPlace(std::size_t lineStart, std::size_t k) {
+    return lineStart + k * segment_bytes;
+}
+
+/// Boundary `k` (0 < k < count) of a line [lineStart, lineEnd): after a space close before its
+/// nominal place when there is one, else at the last cluster boundary at or before that place
+/// (far before it when a long cluster covers it).
 std::size_t boundary(const document::text_snapshot& text, std::size_t lineStart,
                      std::size_t lineEnd, std::size_t k) {
-    const std::size_t nominal = lineStart + k * segment_bytes;
+    const std::size_t nominal = nominalPlace(lineStart, k);
     const std::size_t from = nominal - segment_slack;
     const std::string near = text.text(from, segment_slack + 1);  // [from, nominal]
     for (std::size_t i = near.size() - 1; i > 0; --i) {
         if (near[i - 1] != ' ' && near[i - 1] != '\t') continue;
         // After a space, unless what follows belongs with it (a combining mark).
-        if (isAscii(near[i]) || clusterStart(text, from, from + i, lineEnd) == from + i)
+        if (isAscii(near[i]) || clusterStart(text, lineStart, from + i, lineEnd) == from + i)
             return from + i;
     }
-    if (const auto start = clusterStart(text, from, nominal, lineEnd)) return *start;
     std::size_t i = near.size() - 1;
     while (i > 0 && !startsCharacter(near[i])) --i;
-    return from + i;
+    return clusterStart(text, lineStart, from + i, lineEnd);
 }
 
 }  // namespace
@@ -85,8 +175,14 @@ segment_bounds segmentAt(const document::text_snapshot& text, std::size_t positi
         if (k >= count) return lineEnd;
         return boundary(text, lineStart, lineEnd, k);
     };
-    // Boundaries only move back from their nominal place, by less than a segment.
     std::size_t k = std::min((position - lineStart) / segment_bytes, count - 1);
+    if (k + 1 < count && position < lineEnd) {
+        // No boundary falls inside the cluster that holds `position`: the nominal places inside
+        // it have their boundaries at or before its start, the last of them the segment's.
+        const std::size_t end = clusterEnd(text, lineStart, position, lineEnd);
+        k = std::max(k, std::min((end - lineStart - 1) / segment_bytes, count - 1));
+    }
+    // Otherwise boundaries move back from their nominal places by less than a segment.
     std::size_t end = bound(k + 1);
     if (k + 1 < count && end <= position) {
         ++k;
@@ -94,8 +190,10 @@ segment_bounds segmentAt(const document::text_snapshot& text, std::size_t positi
     }
     s.start = bound(k);
     s.end = end;
-    s.first = k == 0;
-    s.last = k + 1 == count;
+    s.first = s.start == lineStart;
+    s.last = k + 1 >= count;
+    // The end was judged on the bytes up to a little past its nominal place.
+    s.reach = s.last ? lineEnd : nominalPlace(lineStart, k + 1) + read_after;
     return s;
 }
 

@@ -6,8 +6,8 @@
 // only the segments in sight. Each boundary is found near its nominal place (every
 // `segment_bytes` from the line's start), after a space when there is one close before it,
 // else between grapheme clusters (a letter with its combining marks, an emoji with its
-// modifiers stay in one segment); so the segment that holds a position is found without
-// reading the line from its start.
+// modifiers stay in one segment, however long the cluster: a segment then holds it whole); so
+// the segment that holds a position is found without reading the line from its start.
 
 #include <document/text_document.h>
 
@@ -26,6 +26,8 @@ struct segment_bounds {
     std::size_t end = 0;
     bool first = true;  ///< first segment of its line
     bool last = true;   ///< last segment of its line
+    /// The bounds were judged on bytes before this one: an edit at or after it keeps them.
+    std::size_t reach = 0;
 };
 
 /// The segment that holds caret position `position`: a position on a boundary inside a line

@@ -46,6 +46,10 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(1);
+    connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] {
+        refineEstimate();
+        updateScrollBar();
+    });
     m_cache.setFont(font());
     m_cache.setText(m_document->snapshot());
     relayout();
@@ -219,9 +223,7 @@ bool TextView::exactRows() const {
 // row's worth of bytes. How many more per byte is measured on lines sampled across the text.
 void TextView::estimateRows() {
     const document::text_snapshot& text = snapshot();
-    const qreal character = std::max<qreal>(1, QFontMetricsF(font()).averageCharWidth());
-    const auto perRow =
-        std::max<std::size_t>(8, static_cast<std::size_t>(m_cache.width() / character));
+    const std::size_t perRow = m_cache.bytesPerRow();
     constexpr std::size_t samples = 256;
     const std::size_t lines = text.line_count();
     const std::size_t step = std::max<std::size_t>(1, lines / samples);
@@ -232,7 +234,27 @@ void TextView::estimateRows() {
         bytes += length;
         extraRows += length / perRow;
     }
-    m_extraRowsPerByte = bytes ? static_cast<double>(extraRows) / static_cast<double>(bytes) : 0;
+    m_sampledRowsPerByte = bytes ? static_cast<double>(extraRows) / static_cast<double>(bytes) : 0;
+    m_extraRowsPerByte = m_sampledRowsPerByte;
+    refineEstimate();
+}
+
+// The guess of bytes per row is off by the text's own characters (wide ones, narrow ones,
+// words wrapped early): the segments laid out show by how much, and the sampled estimate is
+// scaled by that. The bar is set anew only for a change worth a move of its handle.
+void TextView::refineEstimate() {
+    if (verticalScrollBar()->isSliderDown()) return;
+    const LayoutCache::Measured& seen = m_cache.measured();
+    if (seen.bytes < segment_bytes) return;
+    const double measured = static_cast<double>(seen.extraRows) / static_cast<double>(seen.bytes);
+    const double refined = m_sampledRowsPerByte > 0 && seen.guessedExtraRows > 0
+                               ? m_sampledRowsPerByte * static_cast<double>(seen.extraRows) /
+                                     static_cast<double>(seen.guessedExtraRows)
+                               : measured;
+    if (std::abs(refined - m_extraRowsPerByte) <= 0.01 * std::max(refined, m_extraRowsPerByte))
+        return;
+    m_extraRowsPerByte = refined;
+    updateScrollBar();
 }
 
 std::size_t TextView::estimatedRowBefore(std::size_t position) const {
@@ -561,6 +583,11 @@ void TextView::paintEvent(QPaintEvent* event) {
     });
     flush();
     (void)event;
+    // Rows newly laid out correct the scroll bar's estimate, once this paint is done.
+    if (m_cache.layoutsBuilt() != m_refinedAt) {
+        m_refinedAt = m_cache.layoutsBuilt();
+        QMetaObject::invokeMethod(this, &TextView::refineEstimate, Qt::QueuedConnection);
+    }
 }
 
 // --- Focus and caret blinking ---

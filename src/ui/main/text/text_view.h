@@ -32,8 +32,9 @@ struct TextMark {
 
 /// The text box: a view of a TextDocument that lays out and draws only the rows in sight.
 /// Long lines wrap at the view's width; there is no horizontal scrolling. The vertical scroll
-/// bar counts rows: exactly for a small text, estimated from the bytes for a large one (the
-/// rows in sight are always exact). Positions are byte offsets of the document.
+/// bar counts rows: exactly for a small text, estimated from the bytes for a large one and
+/// corrected by the rows laid out as the view goes (the rows in sight are always exact).
+/// Positions are byte offsets of the document.
 class TextView : public QAbstractScrollArea {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TextView)
@@ -162,6 +163,9 @@ private:
     [[nodiscard]] std::size_t positionForEstimate(std::size_t row) const;
     [[nodiscard]] bool exactRows() const;
     void estimateRows();
+    /// Corrects the estimate by the rows of the segments laid out so far; never while the
+    /// scroll bar is dragged, so that it never moves under the pointer.
+    void refineEstimate();
     /// The rows in sight from the top, each with its y.
     template <typename Visit>
     void forEachVisibleRow(Visit visit);
@@ -196,7 +200,9 @@ private:
     bool m_tabChangesFocus = true;
     bool m_caretShown = true;
     bool m_settingScrollBar = false;
-    double m_extraRowsPerByte = 0;  ///< rows beyond the first per byte of a line, estimated
+    double m_extraRowsPerByte = 0;    ///< rows beyond the first per byte of a line, estimated
+    double m_sampledRowsPerByte = 0;  ///< the same from sampled lines' lengths alone
+    std::size_t m_refinedAt = 0;      ///< segments laid out when the estimate was last refined
     QBasicTimer m_blink;
     // Mouse state.
     enum class Select { characters, words, lines };

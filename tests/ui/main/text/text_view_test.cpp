@@ -80,6 +80,7 @@ private slots:
     void millionLinesLayOutOnlyWhatIsInSight();
     void longLineLaysOutOnlyWhatIsInSight();
     void scrollBarFollowsThePointer();
+    void scrollBarEstimateIsRefinedNeverUnderThePointer();
     void wrapsAtTheWidth();
     void editsKeepTheLayoutBeforeThem();
     void clusterAcrossASegmentBoundaryStaysWhole();
@@ -665,6 +666,40 @@ void TextViewTest::scrollBarFollowsThePointer() {
              view->snapshot().line_of(top));
 }
 
+// Wide characters wrap at fewer bytes a row than the font's average width suggests, so the
+// first estimate of the rows is far off. It is corrected from the rows laid out, but never
+// while the bar is dragged: the handle stays where the pointer puts it, and the view only
+// goes on down while it is dragged down.
+void TextViewTest::scrollBarEstimateIsRefinedNeverUnderThePointer() {
+    QString text;
+    for (int i = 0; i < 600; ++i) text += QString(300, u'中') + u"\n"_s;
+    auto view = shownView(text);
+    QVERIFY(view);
+    QScrollBar* bar = view->verticalScrollBar();
+    const int firstMaximum = bar->maximum();
+    const int trueMaximum = static_cast<int>(view->countRows()) - bar->pageStep();
+    bar->setSliderDown(true);
+    std::size_t top = view->visibleRange().first;
+    for (int value = 0; value <= firstMaximum; value += firstMaximum / 40) {
+        bar->setSliderPosition(value);
+        view->viewport()->repaint();
+        QCoreApplication::processEvents();  // the estimate's refinement after the paint
+        QCOMPARE(bar->maximum(), firstMaximum);
+        QCOMPARE(bar->value(), value);
+        const std::size_t now = view->visibleRange().first;
+        QVERIFY2(now >= top, qPrintable(u"%1 after %2"_s.arg(now).arg(top)));
+        top = now;
+    }
+    bar->setSliderDown(false);
+    QCoreApplication::processEvents();
+    // Let go, the estimate has come closer to the rows there are, and the view stayed put.
+    QVERIFY2(std::abs(bar->maximum() - trueMaximum) < std::abs(firstMaximum - trueMaximum) / 2,
+             qPrintable(u"%1 rows estimated first, %2 now, %3 true"_s.arg(firstMaximum)
+                            .arg(bar->maximum())
+                            .arg(trueMaximum)));
+    QCOMPARE(view->visibleRange().first, top);
+}
+
 void TextViewTest::wrapsAtTheWidth() {
     auto view = shownView(QString(200, u'a') + u" "_s + QString(10, u'b'));
     QVERIFY(view);
@@ -724,26 +759,39 @@ void TextViewTest::editsKeepTheLayoutBeforeThem() {
 }
 
 // A long line is laid out in segments of about 4 KB. A grapheme cluster across the nominal
-// cut stays whole: one Right or Left steps over it, and Backspace takes it all.
+// cut stays whole, however long: one Right or Left steps over it, and Backspace takes it all.
 void TextViewTest::clusterAcrossASegmentBoundaryStaysWhole() {
+    QString family = u"\U0001F469"_s;  // twelve people joined by ZWJ: 81 bytes
+    for (int i = 0; i < 11; ++i) family += u"\u200D\U0001F468"_s;
     const QString clusters[] = {
         u"\U0001F44D\U0001F3FD"_s,                        // emoji with a skin tone
         u"e\u0301\u0323\u0302"_s,                         // a letter with combining marks
         u"\U0001F469\u200D\U0001F469\u200D\U0001F467"_s,  // a family joined by ZWJ
         u"\U0001F1E8\U0001F1F3"_s,                        // a flag: two regional indicators
         u"\u1100\u1161\u11A8"_s,                          // a Hangul syllable as jamo
+        family,
+        u"e"_s + QString(300, u'\u0301'),   // 601 bytes of marks
+        u"e"_s + QString(3000, u'\u0301'),  // 6001 bytes: longer than a segment
     };
     auto view = shownView();
     QVERIFY(view);
     for (const QString& cluster : clusters) {
         const QByteArray bytes = cluster.toUtf8();
-        for (qsizetype before = 1; before < bytes.size(); ++before) {
+        // Every cut for a short cluster; for a long one near its ends and in its middle.
+        QList<qsizetype> cuts;
+        for (qsizetype before = 1; before < bytes.size(); ++before)
+            if ((bytes.size() < 32 || before < 8 || before > bytes.size() - 8 ||
+                 before == bytes.size() / 2 || before == bytes.size() / 2 + 1) &&
+                before < 4096)
+                cuts << before;
+        for (const qsizetype before : cuts) {
             if ((static_cast<unsigned char>(bytes[before]) & 0xC0) == 0x80) continue;
             // `before` bytes of the cluster lie before the cut at 4096, the rest after it.
             const qsizetype start = 4096 - before;
             view->setPlainText(QString(start, u'a') + cluster + u"b"_s);
             const auto end = static_cast<std::size_t>(start + bytes.size());
-            const QString where = cluster + u" cut after %1 bytes"_s.arg(before);
+            const QString where =
+                u"a cluster of %1 bytes cut after %2"_s.arg(bytes.size()).arg(before);
             view->setCaret(static_cast<std::size_t>(start));
             QTest::keyClick(view.get(), Qt::Key_Right);
             QVERIFY2(view->caret() == end, qPrintable(where));
