@@ -5,7 +5,9 @@
 // The pattern box holds a pattern that finds nothing, so the figures are the text box's.
 //
 // Run it from a release build: build/bench/ui/text-box-bench [--no-100mb | --only-100mb] [--trace]
-// --trace prints each event on the window's thread that takes 20 ms or more.
+//                                         [--pattern P]
+// --trace prints each event on the window's thread that takes 20 ms or more; --pattern P puts
+// P in the pattern box instead of one that finds nothing, to see the searches' results shown.
 //
 // Today's figures with the old QPlainTextEdit text box (measured by hand on this machine's
 // build, 2 busy cores; the window's answers to clipboard requests timed after each action):
@@ -198,10 +200,13 @@ int main(int argc, char** argv) {
     kestrune::bench::WatchedApplication app(argc, argv);
     bool big = true;
     bool onlyBig = false;
+    QString pattern = u"\\x{1}"_s;
     for (int i = 1; i < argc; ++i) {
         big = big && std::strcmp(argv[i], "--no-100mb") != 0;
         onlyBig = onlyBig || std::strcmp(argv[i], "--only-100mb") == 0;
         if (std::strcmp(argv[i], "--trace") == 0) app.setTraceThresholdMs(20);
+        if (std::strcmp(argv[i], "--pattern") == 0 && i + 1 < argc)
+            pattern = QString::fromLocal8Bit(argv[++i]);
     }
 
     Bench b;
@@ -224,7 +229,7 @@ int main(int argc, char** argv) {
             if (at == b.changed) b.answered = Clock::now();
         });
     });
-    b.patternBox->setPlainText(u"\\x{1}"_s);
+    b.patternBox->setPlainText(pattern);
     b.settle();
     const double empty = residentMb();
 
