@@ -48,6 +48,20 @@
 //   paste until shown and searchable, before -> after: 10 MB 0.97 -> 0.41 s, 1 M lines 0.29 ->
 //   0.20 s, 30 MB 2.57 -> 0.81 s, 100 MB 11.71 -> 4.83 s (load of 100 MB in the same run 3.67 s).
 //   The conversion of 100 MB alone, CPU time of the process: 0.75 s -> 0.16-0.25 s.
+//
+// "pasted s" is the time until the text is in and the window answers, "searched" until the
+// first search over it is shown too. Before the match list stopped asking a size hint per line
+// when it dims (load average 8-13): 100 MB pasted 1.12-1.46 s, searched 2.48-3.25 s. After,
+// offscreen, load average 8.2-8.5 (2 cores):
+//   text              load  paste selall delete undo type@0  @mid  @end scr-mid scr-end PgDn50
+//   10 MB ordinary      19     29      9      8   21     17    41    29       8       5     14
+//   1 M short lines     20     24      5     10    9     11    20    10       8       9     12
+//   30 MB one line      41     24      9      6   25     28    32    48       5       9      8
+//   100 MB ordinary     29     32      5      9   21     36    32    40       9       8      6
+// pasted / searched: 10 MB 0.15 / 0.27 s, 30 MB 0.29 / 0.46 s, 100 MB 0.73 / 1.66 s; load of
+// 100 MB 1.79 s. With --pattern '\w+' (17 M matches over 100 MB), load average 7.9: pasted
+// 0.72 s, searched 1.86 s, longest stall 64 ms (the window's events then took 1-9 ms of CPU;
+// the rest was the busy machine).
 #include <malloc.h>
 #include <presenter/search_state.h>
 #include <unistd.h>
