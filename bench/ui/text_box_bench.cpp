@@ -5,7 +5,9 @@
 // The pattern box holds a pattern that finds nothing, so the figures are the text box's.
 //
 // Run it from a release build: build/bench/ui/text-box-bench [--no-100mb | --only-100mb] [--trace]
-// --trace prints each event on the window's thread that takes 20 ms or more.
+//                                         [--pattern P]
+// --trace prints each event on the window's thread that takes 20 ms or more; --pattern P puts
+// P in the pattern box instead of one that finds nothing, to see the searches' results shown.
 //
 // Today's figures with the old QPlainTextEdit text box (measured by hand on this machine's
 // build, 2 busy cores; the window's answers to clipboard requests timed after each action):
@@ -46,6 +48,20 @@
 //   paste until shown and searchable, before -> after: 10 MB 0.97 -> 0.41 s, 1 M lines 0.29 ->
 //   0.20 s, 30 MB 2.57 -> 0.81 s, 100 MB 11.71 -> 4.83 s (load of 100 MB in the same run 3.67 s).
 //   The conversion of 100 MB alone, CPU time of the process: 0.75 s -> 0.16-0.25 s.
+//
+// "pasted s" is the time until the text is in and the window answers, "searched" until the
+// first search over it is shown too. Before the match list stopped asking a size hint per line
+// when it dims (load average 8-13): 100 MB pasted 1.12-1.46 s, searched 2.48-3.25 s. After,
+// offscreen, load average 8.2-8.5 (2 cores):
+//   text              load  paste selall delete undo type@0  @mid  @end scr-mid scr-end PgDn50
+//   10 MB ordinary      19     29      9      8   21     17    41    29       8       5     14
+//   1 M short lines     20     24      5     10    9     11    20    10       8       9     12
+//   30 MB one line      41     24      9      6   25     28    32    48       5       9      8
+//   100 MB ordinary     29     32      5      9   21     36    32    40       9       8      6
+// pasted / searched: 10 MB 0.15 / 0.27 s, 30 MB 0.29 / 0.46 s, 100 MB 0.73 / 1.66 s; load of
+// 100 MB 1.79 s. With --pattern '\w+' (17 M matches over 100 MB), load average 7.9: pasted
+// 0.72 s, searched 1.86 s, longest stall 64 ms (the window's events then took 1-9 ms of CPU;
+// the rest was the busy machine).
 #include <malloc.h>
 #include <presenter/search_state.h>
 #include <unistd.h>
@@ -198,10 +214,13 @@ int main(int argc, char** argv) {
     kestrune::bench::WatchedApplication app(argc, argv);
     bool big = true;
     bool onlyBig = false;
+    QString pattern = u"\\x{1}"_s;
     for (int i = 1; i < argc; ++i) {
         big = big && std::strcmp(argv[i], "--no-100mb") != 0;
         onlyBig = onlyBig || std::strcmp(argv[i], "--only-100mb") == 0;
         if (std::strcmp(argv[i], "--trace") == 0) app.setTraceThresholdMs(20);
+        if (std::strcmp(argv[i], "--pattern") == 0 && i + 1 < argc)
+            pattern = QString::fromLocal8Bit(argv[++i]);
     }
 
     Bench b;
@@ -224,7 +243,7 @@ int main(int argc, char** argv) {
             if (at == b.changed) b.answered = Clock::now();
         });
     });
-    b.patternBox->setPlainText(u"\\x{1}"_s);
+    b.patternBox->setPlainText(pattern);
     b.settle();
     const double empty = residentMb();
 

@@ -6,6 +6,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kestrune::ui {
 
@@ -72,6 +73,12 @@ void LayoutCache::setPreedit(std::size_t position, const QString& text) {
 }
 
 std::shared_ptr<const SegmentLayout> LayoutCache::segmentAt(std::size_t position) {
+    // A segment laid out holds every position from its start to its end (its line's end too,
+    // for the last): found among them, its bounds need not be judged again.
+    if (auto after = m_segments.upper_bound(position); after != m_segments.begin()) {
+        const segment_bounds& b = std::prev(after)->second->bounds;
+        if (position < b.end || (position == b.end && b.last)) return std::prev(after)->second;
+    }
     const segment_bounds bounds = ui::segmentAt(m_text, position);
     if (auto found = m_segments.find(bounds.start); found != m_segments.end()) return found->second;
     if (m_segments.size() >= most_kept) m_segments.clear();

@@ -8,10 +8,10 @@
 #include <QString>
 #include <QTextLayout>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "segment_text.h"
 
@@ -98,7 +98,7 @@ private:
     int m_rowHeight = 16;
     std::size_t m_preeditPosition = 0;
     QString m_preedit;
-    std::unordered_map<std::size_t, std::shared_ptr<const SegmentLayout>> m_segments;
+    std::map<std::size_t, std::shared_ptr<const SegmentLayout>> m_segments;  ///< by start
     std::size_t m_built = 0;
     Measured m_measured;
 };

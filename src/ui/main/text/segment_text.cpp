@@ -51,14 +51,20 @@ bool certainBreak(char32_t before, char32_t after) {
     };
     const int b = kind(before);
     const int a = kind(after);
-    // `before` ends what it is in: no joiner, mark, prefix, jamo or flag half, no pictograph
-    // that a joiner could follow.
-    const bool closes =
-        (b == U_GCB_OTHER || b == U_GCB_CONTROL || b == U_GCB_LF) &&
-        !u_hasBinaryProperty(static_cast<UChar32>(before), UCHAR_EXTENDED_PICTOGRAPHIC);
-    // `after` never continues a cluster.
-    const bool opens = a != U_GCB_EXTEND && a != U_GCB_ZWJ && a != U_GCB_SPACING_MARK;
-    return closes && opens;
+    // `after` continues whatever is before it; `before` joins what follows (a prefix, a joiner
+    // before a pictograph).
+    if (a == U_GCB_EXTEND || a == U_GCB_ZWJ || a == U_GCB_SPACING_MARK) return false;
+    if (b == U_GCB_PREPEND || b == U_GCB_CR) return false;
+    if (b == U_GCB_ZWJ &&
+        u_hasBinaryProperty(static_cast<UChar32>(after), UCHAR_EXTENDED_PICTOGRAPHIC))
+        return false;
+    // Hangul jamo join into syllables; regional indicators pair up, counted from their run's
+    // start.
+    if (b == U_GCB_L && (a == U_GCB_L || a == U_GCB_V || a == U_GCB_LV || a == U_GCB_LVT))
+        return false;
+    if ((b == U_GCB_LV || b == U_GCB_V) && (a == U_GCB_V || a == U_GCB_T)) return false;
+    if ((b == U_GCB_LVT || b == U_GCB_T) && a == U_GCB_T) return false;
+    return !(b == U_GCB_REGIONAL_INDICATOR && a == U_GCB_REGIONAL_INDICATOR);
 }
 
 /// Whole characters of the line [lineStart, lineEnd) in bytes [from, to), widened to whole
@@ -83,6 +89,33 @@ Window readWindow(const document::text_snapshot& text, std::size_t from, std::si
     return w;
 }
 
+bool isRegionalIndicator(std::string_view bytes) {
+    // U+1F1E6..U+1F1FF: F0 9F 87 A6..BF
+    return bytes.size() >= 4 && bytes.substr(0, 3) == "\xF0\x9F\x87" &&
+           static_cast<unsigned char>(bytes[3]) >= 0xA6 &&
+           static_cast<unsigned char>(bytes[3]) <= 0xBF;
+}
+
+/// Regional indicators that run back from `position` in the line: they pair up from the run's
+/// start, so a run of any length is counted, four bytes each, a block at a time.
+std::size_t indicatorsBefore(const document::text_snapshot& text, std::size_t lineStart,
+                             std::size_t position) {
+    constexpr std::size_t block = 4 * 1024;
+    std::size_t count = 0;
+    while (position - lineStart >= 4) {
+        const std::size_t from = position - std::min(block, (position - lineStart) / 4 * 4);
+        const std::string bytes = text.text(from, position - from);
+        std::size_t at = bytes.size();
+        while (at >= 4 && isRegionalIndicator(std::string_view(bytes).substr(at - 4))) {
+            at -= 4;
+            ++count;
+        }
+        if (at > 0) break;
+        position = from;
+    }
+    return count;
+}
+
 /// The last grapheme cluster boundary at or before `position` (a character's start) in the
 /// line [lineStart, lineEnd). The bytes before it are read back, twice as far each time, until
 /// a place where a cluster surely starts, so a cluster of any length is found whole.
@@ -91,6 +124,9 @@ std::size_t clusterStart(const document::text_snapshot& text, std::size_t lineSt
     if (position <= lineStart || position >= lineEnd) return position;
     // Between two ASCII characters there is always a boundary (a line holds no CR LF).
     if (isAscii(text.at(position - 1)) && isAscii(text.at(position))) return position;
+    if (position >= lineStart + 4 && isRegionalIndicator(text.text(position - 4, 8)) &&
+        isRegionalIndicator(text.text(position, 4)))
+        return indicatorsBefore(text, lineStart, position) % 2 == 0 ? position : position - 4;
     for (std::size_t before = 64;; before *= 2) {
         const std::size_t from = std::max(lineStart, position - std::min(position, before));
         const Window w = readWindow(text, from, std::min(lineEnd, position + read_after), lineEnd);
@@ -121,7 +157,7 @@ std::size_t clusterEnd(const document::text_snapshot& text, std::size_t lineStar
     if (position >= lineEnd) return lineEnd;
     if (position + 1 < lineEnd && isAscii(text.at(position)) && isAscii(text.at(position + 1)))
         return position + 1;
-    const std::size_t start = clusterStart(text, lineStart, position, lineEnd);
+    const std::size_t start = std::min(position, clusterStart(text, lineStart, position, lineEnd));
     for (std::size_t after = 64;; after *= 2) {
         const std::size_t to = std::min(lineEnd, position + after);
         const Window w = readWindow(text, start, to, lineEnd);
@@ -175,6 +211,10 @@ segment_bounds segmentAt(const document::text_snapshot& text, std::size_t positi
         if (k >= count) return lineEnd;
         return boundary(text, lineStart, lineEnd, k);
     };
+    // A position inside a character (a place found by arithmetic) belongs where the character
+    // does.
+    while (position > lineStart && position < lineEnd && !startsCharacter(text.at(position)))
+        --position;
     std::size_t k = std::min((position - lineStart) / segment_bytes, count - 1);
     if (k + 1 < count && position < lineEnd) {
         // No boundary falls inside the cluster that holds `position`: the nominal places inside
