@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "ascii_bytes.h"
-#include "dfa_program.h"
-#include "literal_finder.h"
-#include "prefilter.h"
-#include "shape_matcher.h"
+#include "layers/ascii_bytes/ascii_bytes.h"
+#include "layers/dfa/dfa_program.h"
+#include "layers/prefilter/literal_finder.h"
+#include "layers/prefilter/prefilter.h"
+#include "layers/shape/shape_matcher.h"
 
 namespace kestrune::search::detail {
 

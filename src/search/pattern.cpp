@@ -20,7 +20,7 @@
 #include "compiled_pattern.h"
 #include "layers/layer.h"
 #include "layers/layer_table.h"
-#include "literal_plan.h"
+#include "layers/prefilter/literal_plan.h"
 
 namespace kestrune::search {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <new>
 
-#include "ascii_bytes.h"
 #include "fresh_pages.h"
+#include "layers/ascii_bytes/ascii_bytes.h"
 #include "pattern.h"
 #include "text_positions.h"
 #include "utf8_steps.h"
