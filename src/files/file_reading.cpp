@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_reading.h"
 
-#include <search/fresh_pages.h>
+#include <text/fresh_pages.h>
 
 #include <atomic>
 #include <cerrno>
@@ -47,7 +47,7 @@ void fault_in(char* buffer, std::size_t size) {
     if (end <= first) return;
     void* const range = reinterpret_cast<void*>(first);
     madvise(range, end - first, MADV_HUGEPAGE);
-    search::detail::fault_in(range, end - first);
+    text::fault_in(range, end - first);
 #else
     (void)buffer;
     (void)size;

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text_decoding.h"
 
-#include <search/text_positions.h>
+#include <text/text_positions.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>
 

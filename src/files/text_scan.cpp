@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text_scan.h"
 
-#include <search/text_positions.h>
+#include <text/text_positions.h>
 
 #include <algorithm>
 #include <bit>
@@ -77,7 +77,7 @@ stop_and_validity scan_text(std::string_view bytes) {
             result.stop = start + stop;
             part = part.substr(0, stop);
         }
-        if (result.valid_utf8 && !search::is_valid_utf8(part)) result.valid_utf8 = false;
+        if (result.valid_utf8 && !text::is_valid_utf8(part)) result.valid_utf8 = false;
         if (result.stop != std::string_view::npos) break;
         start = end;
     }

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <search/match_lines.h>
+#include <search/run/search_request.h>
 #include <search/search_options.h>
-#include <search/search_request.h>
 
 #include <chrono>
 #include <cstdint>

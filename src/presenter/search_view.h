@@ -3,7 +3,7 @@
 #pragma once
 
 #include <search/match_lines.h>
-#include <search/search_request.h>
+#include <search/run/search_request.h>
 
 #include <string_view>
 

@@ -271,26 +271,10 @@ private:
 
 }  // namespace kestrune::search::detail
 
-// Over a random-access iterator Boost sizes its guard by the text (fewer states allowed on a short
-// text, more on a long one) where over a bidirectional one, such as UTF-8, it allows every search
-// 100 million states. The checked pointers keep the UTF-8 guard, so that a search gives up
-// exactly where the plain path would.
-namespace boost::BOOST_REGEX_DETAIL_NS {
-template <>
-inline void
-perl_matcher<kestrune::search::detail::checked_pointer<char>,
-             std::allocator<sub_match<kestrune::search::detail::checked_pointer<char>>>,
-             cpp_regex_traits<char>>::estimate_max_state_count(std::random_access_iterator_tag*) {
-    max_state_count = BOOST_REGEX_MAX_STATE_COUNT;
-}
-template <>
-inline void
-perl_matcher<kestrune::search::detail::checked_pointer<UChar32>,
-             std::allocator<sub_match<kestrune::search::detail::checked_pointer<UChar32>>>,
-             icu_regex_traits>::estimate_max_state_count(std::random_access_iterator_tag*) {
-    max_state_count = BOOST_REGEX_MAX_STATE_COUNT;
-}
+// Boost's guard over the checked pointers, as over UTF-8.
+#include "boost_state_count.h"
 
+namespace boost::BOOST_REGEX_DETAIL_NS {
 // Every search through the checked iterators keeps within the state budget of its thread, if any
 // (see state_budget.h).
 #define KESTRUNE_FIND_WITHIN_BUDGET(Iterator, Traits)                                              \

@@ -16,72 +16,19 @@
 #include <stdexcept>
 #include <vector>
 
-#include "ascii_bytes.h"
 #include "checked_text_iterator.h"
-#include "dfa_program.h"
-#include "dfa_search.h"
-#include "literal_finder.h"
-#include "literal_plan.h"
-#include "prefilter_iterator.h"
-#include "shape_matcher.h"
+#include "compiled_pattern.h"
+#include "layers/layer.h"
+#include "layers/layer_table.h"
+#include "layers/prefilter/literal_plan.h"
 
 namespace kestrune::search {
 
 thread_local detail::step_guard* detail::step_guard::t_current = nullptr;
 thread_local std::atomic<bool>* detail::step_guard::t_attention = nullptr;
 
-struct pattern::compiled {
-    boost::u32regex regex;
-    std::shared_ptr<const std::vector<std::string>> group_names;
-    /// Set when the pattern has a shape the shape layer finds without Boost.
-    std::optional<detail::shape_matcher> shape;
-    /// Set when the pattern means the same over bytes as over code points on an ASCII text.
-    std::optional<detail::ascii_regex> ascii;
-    /// Set when Boost skips a run with one jump over code points it can index (`.*`): over
-    /// UTF-8 it steps through the run, and for other patterns the copy gains nothing.
-    bool gains_from_utf32 = false;
-    /// Set when every match holds a literal the prefilter layer finds before Boost runs.
-    std::optional<detail::prefilter_plan> prefilter;
-    /// Set when the prefilter looks for a set of texts from the syntax tree, not one character.
-    std::optional<detail::literal_finder> prefilter_texts;
-    /// The literals every match holds (from the syntax tree): where one never occurs there is
-    /// no match, and the prefilter layer makes no attempt where they do not follow.
-    std::vector<detail::literal_finder> required;
-    /// Set when the pattern is one the automata of the dfa layer read exactly.
-    std::optional<detail::dfa_program> dfa;
-};
-
-namespace {
-constexpr std::array all_layers = {matcher_layer::plain,       matcher_layer::shape,
-                                   matcher_layer::ascii_bytes, matcher_layer::utf32,
-                                   matcher_layer::prefilter,   matcher_layer::dfa};
-}  // namespace
-
-std::string_view layer_name(matcher_layer layer) {
-    switch (layer) {
-        case matcher_layer::plain:
-            return "plain";
-        case matcher_layer::shape:
-            return "shape";
-        case matcher_layer::ascii_bytes:
-            return "bytes";
-        case matcher_layer::utf32:
-            return "utf32";
-        case matcher_layer::prefilter:
-            return "prefilter";
-        case matcher_layer::dfa:
-            return "dfa";
-    }
-    return "?";
-}
-
-std::optional<matcher_layer> layer_named(std::string_view name) {
-    for (const matcher_layer layer : all_layers)
-        if (layer_name(layer) == name) return layer;
-    return std::nullopt;
-}
-
-pattern::pattern(std::unique_ptr<compiled> compiled) : m_compiled(std::move(compiled)) {}
+pattern::pattern(std::unique_ptr<detail::compiled_pattern> compiled)
+    : m_compiled(std::move(compiled)) {}
 pattern::~pattern() = default;
 
 std::string_view until_nul(std::string_view text) {
@@ -172,7 +119,7 @@ void place_error(compile_result& result, std::string_view source, bool case_sens
 // Lets the prefilter look for the texts the tree says start an item of every match, where that
 // is a clear win over the one character the pattern's own reading may have found: texts of more
 // than one byte, so that few places are candidates, each checked before an attempt.
-void pattern::use_literal_set(compiled& made, const syntax::tree& t) {
+void pattern::use_literal_set(detail::compiled_pattern& made, const syntax::tree& t) {
     std::optional<detail::literal_set_plan> plan = detail::plan_literal_set(t);
     if (!plan) return;
     std::size_t shortest = SIZE_MAX;
@@ -190,16 +137,16 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
     try {
         const std::vector<UChar32> points = code_points_with_guard(source);
         const UChar32* begin = points.data();
-        auto made = std::make_unique<compiled>(
-            compiled{boost::make_u32regex(begin, begin + points.size() - 1, flags),
-                     nullptr,
-                     {},
-                     {},
-                     false,
-                     {},
-                     {},
-                     {},
-                     {}});
+        auto made = std::make_unique<detail::compiled_pattern>(
+            detail::compiled_pattern{boost::make_u32regex(begin, begin + points.size() - 1, flags),
+                                     nullptr,
+                                     {},
+                                     {},
+                                     false,
+                                     {},
+                                     {},
+                                     {},
+                                     {}});
         // The tree of a pattern Boost compiled; the parser reads it too, or the names and the
         // hints stay off.
         const syntax::parse_result tree = syntax::parse(source, {.case_sensitive = case_sensitive});
@@ -293,203 +240,7 @@ result_set pattern::search_layers(const prepared_text& text, bool multi_line,
         results.m_stop_code = boost::regex_constants::error_size;
         return results;
     }
-
-    // The step limit of one attempt also counts the scan between two matches, which a shape
-    // search does not do step by step, and Boost over bytes steps differently from Boost over
-    // UTF-8: with a limit set, only the plain path's own count gives its outcome.
-    const bool no_limit = control.limits.max_steps_per_attempt == 0;
-    if (layers.shape && m_compiled->shape && no_limit) {
-        result_set results;
-        results.m_layer = matcher_layer::shape;
-        // A search for the first few matches grows an ordinary array instead.
-        if (!control.max_matches) results.m_records.reserve_up_to(subject.size() + 1);
-        switch (m_compiled->shape->find_all(text, results.m_records, control.stop, control.progress,
-                                            control.max_matches)) {
-            case detail::shape_outcome::done:
-                results.m_records.trim();
-                return results;
-            case detail::shape_outcome::stopped:
-                results.m_cancelled = true;
-                results.m_records.trim();
-                return results;
-            case detail::shape_outcome::not_utf8:
-                break;  // Boost says where the text goes wrong, with the matches before it
-        }
-    }
-    // A pattern that repeats '.' gains more from the UTF-32 copy, where Boost jumps over a run.
-    // Where a literal every match holds never occurs, no layer need look (with the prefilter
-    // let in: the plain path alone is Boost's own answer, which may be to give up).
-    const auto search_with = [&](matcher_layer layer) {
-        return search_boost(text, multi_line, control, layer, layers.prefilter && no_limit);
-    };
-    const bool utf32_first = layers.utf32 && m_compiled->gains_from_utf32;
-    if (layers.dfa && m_compiled->dfa && no_limit && text.is_utf8() && !utf32_first)
-        return search_with(matcher_layer::dfa);
-    if (layers.prefilter && m_compiled->prefilter && no_limit && text.is_utf8() && !utf32_first)
-        return search_with(matcher_layer::prefilter);
-    if (layers.ascii_bytes && m_compiled->ascii && no_limit && text.is_ascii())
-        return search_with(matcher_layer::ascii_bytes);
-    if (layers.utf32 && (m_compiled->gains_from_utf32 || layers.wherever_it_applies) && no_limit &&
-        text.utf32())
-        return search_with(matcher_layer::utf32);
-    return search_with(matcher_layer::plain);
-}
-
-result_set pattern::search_boost(const prepared_text& text, bool multi_line,
-                                 const search_control& control, matcher_layer layer,
-                                 bool literals_first) const {
-    const std::string_view subject = text.subject();
-    result_set results;
-    results.m_layer = layer;
-
-    const char* const first = subject.data();
-    const char* const last = first + subject.size();
-    const auto flags = multi_line ? boost::match_default : boost::match_single_line;
-    const std::size_t stride = group_count() + 1;
-    results.m_stride = stride;
-    // Matches never overlap and two empty matches never share a place, so a text of n bytes
-    // has at most 2n + 1 of them. A search for the first few grows an ordinary array instead.
-    if (subject.size() < SIZE_MAX / 2 / stride && !control.max_matches)
-        results.m_records.reserve_up_to((2 * subject.size() + 1) * stride);
-
-    // The guard watches the steps through what the matcher reads: the UTF-32 copy, or the text.
-    const utf32_copy* const copy = layer == matcher_layer::utf32 ? text.utf32() : nullptr;
-    const char* const read_first = copy ? reinterpret_cast<const char*>(copy->begin()) : first;
-    const char* const read_last = copy ? reinterpret_cast<const char*>(copy->end()) : last;
-    const double bytes_per_unit =
-        read_last > read_first
-            ? static_cast<double>(subject.size()) / static_cast<double>(read_last - read_first)
-            : 1.0;
-    detail::step_guard guard(read_first, read_last, control.stop, control.progress,
-                             control.limits.max_steps_per_attempt, bytes_per_unit);
-    // The prefilter's attempts for one match share what the plain path's one search may use.
-    const std::size_t max_states = control.limits.max_states_per_match;
-    detail::state_budget budget(
-        max_states ? static_cast<std::ptrdiff_t>(std::min<std::size_t>(max_states, PTRDIFF_MAX))
-                   : BOOST_REGEX_MAX_STATE_COUNT,
-        layer == matcher_layer::prefilter);
-    using text_iterator = detail::checked_text_iterator;
-    try {
-        // No match starts after the last place where every required literal still follows.
-        const bool gated =
-            (literals_first || layer == matcher_layer::prefilter || layer == matcher_layer::dfa) &&
-            !m_compiled->required.empty() && text.is_utf8();
-        const char* const latest_start =
-            gated ? detail::latest_match_start(m_compiled->required, first, last) : last;
-        if (!latest_start) {
-            results.m_records.trim();
-            return results;
-        }
-        // The iterator gives Perl's //g: later searches see the text before them, and an
-        // empty match is never followed by another empty match at the same place.
-        // `offset_of` gives the byte offset in the text of a place the matcher reports.
-        const auto collect = [&](auto it, auto offset_of) {
-            const decltype(it) end;
-            for (; it != end; ++it) {
-                const auto& m = *it;
-                for (std::size_t g = 0; g < stride; ++g) {
-                    const auto& sub = m[static_cast<int>(g)];
-                    if (sub.matched) {
-                        const std::int32_t start = offset_of(sub.first);
-                        results.m_records.push_back({start, offset_of(sub.second) - start});
-                    } else {
-                        results.m_records.push_back({});
-                    }
-                }
-                const std::size_t found = results.m_records.size() / stride;
-                guard.attempt_done(found);
-                if (found == control.max_matches) break;
-                budget.refill();
-            }
-        };
-        const auto byte_offset = [first](const auto& at) {
-            return static_cast<std::int32_t>(at.base() - first);
-        };
-        if (layer == matcher_layer::dfa) {
-            const bool has_groups = stride > 1;
-            detail::dfa_find_all(
-                *m_compiled->dfa, m_compiled->regex, multi_line, has_groups, first, last,
-                latest_start,
-                [&](const char* start, const char* end,
-                    const boost::match_results<detail::checked_utf8_iterator>* groups) {
-                    if (groups) {
-                        for (std::size_t g = 0; g < stride; ++g) {
-                            const auto& sub = (*groups)[static_cast<int>(g)];
-                            if (sub.matched) {
-                                const std::int32_t at = byte_offset(sub.first);
-                                results.m_records.push_back({at, byte_offset(sub.second) - at});
-                            } else {
-                                results.m_records.push_back({});
-                            }
-                        }
-                    } else {
-                        const auto at = static_cast<std::int32_t>(start - first);
-                        results.m_records.push_back({at, static_cast<std::int32_t>(end - start)});
-                    }
-                    const std::size_t found = results.m_records.size() / stride;
-                    guard.attempt_done(found);
-                    budget.refill();
-                    return found != control.max_matches;
-                });
-        } else if (layer == matcher_layer::prefilter) {
-            const detail::literal_finder* const texts =
-                m_compiled->prefilter_texts ? &*m_compiled->prefilter_texts : nullptr;
-            // Over an ASCII text through Boost over bytes where that applies.
-            if (m_compiled->ascii && text.is_ascii()) {
-                collect(detail::prefilter_iterator<text_iterator, detail::ascii_regex>(
-                            first, last, *m_compiled->ascii, flags, *m_compiled->prefilter,
-                            latest_start, texts),
-                        byte_offset);
-            } else {
-                collect(detail::prefilter_iterator<detail::checked_utf8_iterator, boost::u32regex>(
-                            first, last, m_compiled->regex, flags, *m_compiled->prefilter,
-                            latest_start, texts),
-                        byte_offset);
-            }
-        } else if (layer == matcher_layer::ascii_bytes) {
-            collect(boost::regex_iterator<text_iterator, char, boost::cpp_regex_traits<char>>(
-                        text_iterator(first), text_iterator(last), *m_compiled->ascii, flags),
-                    byte_offset);
-        } else if (copy) {
-            using points = detail::checked_pointer<UChar32>;
-            utf32_copy::offsets offsets(*copy);
-            collect(boost::regex_iterator<points, UChar32, boost::icu_regex_traits>(
-                        points(copy->begin()), points(copy->end()), m_compiled->regex, flags),
-                    [&](const points& at) {
-                        return offsets.of(static_cast<std::size_t>(at.base() - copy->begin()));
-                    });
-        } else if (text.is_utf8()) {
-            using decoder = detail::checked_utf8_iterator;
-            collect(boost::regex_iterator<decoder, UChar32, boost::icu_regex_traits>(
-                        decoder(first), decoder(last), m_compiled->regex, flags),
-                    byte_offset);
-        } else {
-            using decoder = detail::checked_boost_utf8_iterator;
-            collect(boost::regex_iterator<decoder, UChar32, boost::icu_regex_traits>(
-                        decoder(first, first, last), decoder(last, first, last), m_compiled->regex,
-                        flags),
-                    byte_offset);
-        }
-    } catch (const detail::search_stopped&) {
-        results.m_cancelled = true;
-    } catch (const detail::attempt_too_long&) {
-        results.m_stop_reason = "one match attempt took too many steps";
-        results.m_stop_code = boost::regex_constants::error_complexity;
-    } catch (const std::bad_alloc&) {
-        results.m_stop_reason = "out of memory";
-        results.m_stop_code = boost::regex_constants::error_space;
-    } catch (const boost::regex_error& e) {
-        // The matcher's own guards: its state count (complexity) and its stack.
-        results.m_stop_reason = e.what();
-        results.m_stop_code = e.code();
-    } catch (const std::exception& e) {
-        results.m_stop_reason = e.what();
-        results.m_stop_code = boost::regex_constants::error_unknown;
-    }
-    if (results.m_stop_code != boost::regex_constants::error_ok && results.m_stop_reason.empty())
-        results.m_stop_reason = "the matcher gave up";
-    results.m_records.trim();
-    return results;
+    return detail::search_through_layers({*m_compiled, text, multi_line, control, layers});
 }
 
 std::string_view matched_text(const result_set& results, std::size_t i, std::string_view text,

@@ -21,6 +21,11 @@ namespace kestrune::syntax {
 struct tree;
 }
 
+namespace kestrune::search::detail {
+struct compiled_pattern;
+struct result_writer;
+}  // namespace kestrune::search::detail
+
 namespace kestrune::search {
 
 /// Why a pattern did not compile or a search stopped early: the matcher's own error code.
@@ -100,6 +105,7 @@ public:
 
 private:
     friend class pattern;
+    friend struct detail::result_writer;
     record_store m_records;
     std::shared_ptr<const std::vector<std::string>> m_group_names;  ///< index 0: the whole match
     std::size_t m_stride = 1;
@@ -174,16 +180,9 @@ private:
     [[nodiscard]] result_set search_layers(const prepared_text& text, bool multi_line,
                                            const search_control& control,
                                            layer_choice layers) const;
-    /// Search all through Boost in `layer`; with `literals_first`, none where a literal every
-    /// match holds never occurs.
-    [[nodiscard]] result_set search_boost(const prepared_text& text, bool multi_line,
-                                          const search_control& control, matcher_layer layer,
-                                          bool literals_first) const;
-
-    struct compiled;
-    static void use_literal_set(compiled& made, const syntax::tree& t);
-    explicit pattern(std::unique_ptr<compiled> compiled);
-    std::unique_ptr<compiled> m_compiled;
+    static void use_literal_set(detail::compiled_pattern& made, const syntax::tree& t);
+    explicit pattern(std::unique_ptr<detail::compiled_pattern> compiled);
+    std::unique_ptr<detail::compiled_pattern> m_compiled;
 };
 
 /// The bytes of match i's whole match in `text`, the text that was searched. Stores the match

@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "prepared_text.h"
 
+#include <text/fresh_pages.h>
+
 #include <algorithm>
 #include <new>
 
-#include "ascii_bytes.h"
-#include "fresh_pages.h"
+#include "layers/ascii_bytes/ascii_bytes.h"
 #include "pattern.h"
 #include "text_positions.h"
 #include "utf8_steps.h"
@@ -22,7 +23,7 @@ std::unique_ptr<UChar32[], detail::utf32_release> allocate(std::size_t count) {
 #if defined(__linux__)
     void* range = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (range == MAP_FAILED) throw std::bad_alloc();
-    detail::fault_in(range, bytes);
+    text::fault_in(range, bytes);
     return {static_cast<UChar32*>(range), {bytes}};
 #else
     return {new UChar32[bytes / sizeof(UChar32)], {bytes}};

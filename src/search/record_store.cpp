@@ -14,7 +14,7 @@
 #define KESTRUNE_RESERVED_RANGES 1
 #endif
 
-#include "fresh_pages.h"
+#include <text/fresh_pages.h>
 
 namespace kestrune::search {
 
@@ -93,7 +93,7 @@ void record_store::grow() {
         const std::size_t step = std::min(std::clamp(m_capacity, first_step_records, step_records),
                                           m_limit - m_capacity);
         // Fault the whole step in at once; where the kernel cannot, pages fault in as written.
-        detail::fault_in(m_data + m_capacity, step * record_size);
+        text::fault_in(m_data + m_capacity, step * record_size);
         m_capacity += step;
         return;
     }

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session_file.h"
 
-#include <search/text_positions.h>
+#include <text/text_positions.h>
 
 #include <algorithm>
 #include <charconv>
@@ -167,7 +167,7 @@ bool is_file_path(std::string_view path) {
 }
 
 std::optional<std::string> utf8_text(std::optional<std::string_view> value, std::size_t limit) {
-    if (!value || value->size() > limit || !search::is_valid_utf8(*value)) return std::nullopt;
+    if (!value || value->size() > limit || !text::is_valid_utf8(*value)) return std::nullopt;
     return std::string(*value);
 }
 

@@ -6,7 +6,7 @@
 #include <files/text_file.h>
 #include <files/text_scan.h>
 #include <gtest/gtest.h>
-#include <search/text_positions.h>
+#include <text/text_positions.h>
 
 #include <random>
 #include <string>
@@ -34,7 +34,7 @@ TEST(ScanText, FindsTheStopAndChecksOnlyTheBytesBeforeIt) {
             for (const bool bad_after : {false, true}) {
                 if (bad_after) text[text.size() - 2] = '\xC0';
                 const std::size_t stop = text.find_first_of("\0\x1A"s);
-                const bool valid = kestrune::search::is_valid_utf8(
+                const bool valid = kestrune::text::is_valid_utf8(
                     std::string_view(text).substr(0, std::min(stop, text.size())));
                 const auto scanned = scan_text(text);
                 EXPECT_EQ(scanned.stop, stop) << "at " << at;

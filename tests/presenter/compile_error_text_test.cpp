@@ -5,7 +5,7 @@
 // with the matcher's own error code kept beside them.
 #include <gtest/gtest.h>
 #include <presenter/status_text.h>
-#include <search/search_request.h>
+#include <search/run/search_request.h>
 
 namespace kestrune::presenter {
 namespace {

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <search/run/search_request.h>
 #include <search/search_options.h>
-#include <search/search_request.h>
 
 #include <QObject>
 #include <cstddef>

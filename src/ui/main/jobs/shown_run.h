@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <search/search_request.h>
+#include <search/run/search_request.h>
 
 #include <QObject>
 #include <string>

@@ -3,8 +3,8 @@
 // Which patterns the prefilter layer takes, with the literal it looks for and how it restarts:
 // only patterns whose every part the analyser understands, and a literal every match holds.
 #include <gtest/gtest.h>
+#include <search/layers/prefilter/prefilter.h>
 #include <search/pattern.h>
-#include <search/prefilter.h>
 
 #include <optional>
 #include <string>

@@ -14,7 +14,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace kestrune::search {
+namespace kestrune::text {
 
 namespace {
 
@@ -157,15 +157,13 @@ bool is_valid_utf8(std::string_view bytes) {
 
 #endif
 
-}  // namespace kestrune::search
+}  // namespace kestrune::text
 
-namespace kestrune::search {
+namespace kestrune::text {
 
 namespace {
 
 constexpr std::size_t checkpoint_step = 4096;
-
-using detail::is_utf8_continuation;
 
 // UTF-16 units of the lead byte `byte`; continuation bytes count none. A four-byte character
 // (lead 0xF0..0xF4) is a surrogate pair. Malformed bytes count as the decoder in count_units
@@ -299,4 +297,4 @@ void text_index::utf16_positions(std::span<const std::size_t> offsets,
     }
 }
 
-}  // namespace kestrune::search
+}  // namespace kestrune::text

@@ -1,8 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "text_positions.h"
-
 #include <gtest/gtest.h>
+#include <text/text_positions.h>
 #include <unicode/utf8.h>
 
 #include <cstring>
@@ -15,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace kestrune::search {
+namespace kestrune::text {
 namespace {
 
 struct position_case {
@@ -189,4 +188,4 @@ TEST_F(TextIndex, PlacesOutsideTheText) {
 }
 
 }  // namespace
-}  // namespace kestrune::search
+}  // namespace kestrune::text

@@ -3,7 +3,7 @@
 // Runs as requests: stopping a search from outside, and the cache shared by runs on workers that
 // overlap.
 #include <gtest/gtest.h>
-#include <search/search_request.h>
+#include <search/run/search_request.h>
 
 #include <algorithm>
 #include <chrono>

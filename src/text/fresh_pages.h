@@ -11,7 +11,7 @@
 #endif
 #endif
 
-namespace kestrune::search::detail {
+namespace kestrune::text {
 
 /// Faults the fresh pages of [range, range + bytes) in at once, where the system can: faulting
 /// tens of megabytes in one page at a time costs more than the work written into them. Elsewhere
@@ -25,4 +25,4 @@ inline void fault_in(void* range, std::size_t bytes) {
 #endif
 }
 
-}  // namespace kestrune::search::detail
+}  // namespace kestrune::text

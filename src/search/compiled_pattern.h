@@ -1,0 +1,41 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <boost/regex/icu.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "layers/ascii_bytes/ascii_bytes.h"
+#include "layers/dfa/dfa_program.h"
+#include "layers/prefilter/literal_finder.h"
+#include "layers/prefilter/prefilter.h"
+#include "layers/shape/shape_matcher.h"
+
+namespace kestrune::search::detail {
+
+/// What compiling a pattern made: Boost's regex, and what each faster layer reads of the pattern.
+struct compiled_pattern {
+    boost::u32regex regex;
+    std::shared_ptr<const std::vector<std::string>> group_names;
+    /// Set when the pattern has a shape the shape layer finds without Boost.
+    std::optional<shape_matcher> shape;
+    /// Set when the pattern means the same over bytes as over code points on an ASCII text.
+    std::optional<ascii_regex> ascii;
+    /// Set when Boost skips a run with one jump over code points it can index (`.*`): over
+    /// UTF-8 it steps through the run, and for other patterns the copy gains nothing.
+    bool gains_from_utf32 = false;
+    /// Set when every match holds a literal the prefilter layer finds before Boost runs.
+    std::optional<prefilter_plan> prefilter;
+    /// Set when the prefilter looks for a set of texts from the syntax tree, not one character.
+    std::optional<literal_finder> prefilter_texts;
+    /// The literals every match holds (from the syntax tree): where one never occurs there is
+    /// no match, and the prefilter layer makes no attempt where they do not follow.
+    std::vector<literal_finder> required;
+    /// Set when the pattern is one the automata of the dfa layer read exactly.
+    std::optional<dfa_program> dfa;
+};
+
+}  // namespace kestrune::search::detail

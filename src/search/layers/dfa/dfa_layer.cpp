@@ -1,0 +1,42 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dfa_layer.h"
+
+#include "dfa_search.h"
+#include "layers/boost_frame.h"
+
+namespace kestrune::search::detail::dfa_layer {
+
+bool takes(const layer_request& request) {
+    // A pattern that repeats '.' gains more from the UTF-32 copy, where Boost jumps over a run.
+    const bool utf32_first = request.layers.utf32 && request.pattern.gains_from_utf32;
+    return request.layers.dfa && request.pattern.dfa && request.no_step_limit() &&
+           request.text.is_utf8() && !utf32_first;
+}
+
+std::optional<result_set> search(const layer_request& request) {
+    return search_through_boost(
+        request, {.layer = matcher_layer::dfa, .always_gated = true}, [&](boost_run& run) {
+            const compiled_pattern& compiled = request.pattern;
+            const bool has_groups = run.stride > 1;
+            const auto byte_offset = run.byte_offset();
+            dfa_find_all(
+                *compiled.dfa, compiled.regex, request.multi_line, has_groups, run.first, run.last,
+                run.latest_start,
+                [&](const char* start, const char* end,
+                    const boost::match_results<checked_utf8_iterator>* groups) {
+                    if (groups) {
+                        run.push_groups(*groups, byte_offset);
+                    } else {
+                        const auto at = static_cast<std::int32_t>(start - run.first);
+                        run.records().push_back({at, static_cast<std::int32_t>(end - start)});
+                    }
+                    const std::size_t found = run.records().size() / run.stride;
+                    run.guard().attempt_done(found);
+                    run.budget().refill();
+                    return found != request.control.max_matches;
+                });
+        });
+}
+
+}  // namespace kestrune::search::detail::dfa_layer
