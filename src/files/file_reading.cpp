@@ -4,12 +4,12 @@
 
 #include <text/fresh_pages.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <new>
-#include <vector>
 
 namespace kestrune::files {
 namespace {
@@ -84,25 +84,33 @@ file_bytes read_file_bytes(const std::filesystem::path& path, std::stop_token st
     }
     if (progress) progress->file_size.store(size_error ? 0 : size, std::memory_order_relaxed);
     try {
+        // Read straight into the text, a step at a time for the stop and the progress; one
+        // byte more than the size shows the end (or that the file grew meanwhile).
+        constexpr std::size_t step = std::size_t{1} << 20;
+        const std::size_t expected = size_error ? 0 : static_cast<std::size_t>(size) + 1;
         if (!size_error) {
-            result.bytes.reserve(size);
-            fault_in(result.bytes.data(), size);
+            result.bytes.reserve(expected);
+            fault_in(result.bytes.data(), expected);
         }
-        // Read until the end rather than trusting the size: the file may change meanwhile.
-        std::vector<char> chunk(std::size_t{1} << 20);
-        std::size_t got = 0;
-        while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
-            if (stop.stop_requested() || result.bytes.size() + got > largest_file) {
+        std::size_t have = 0;
+        for (;;) {
+            if (have == result.bytes.size())
+                result.bytes.resize(have < expected ? std::min(expected, have + step)
+                                                    : have + step);
+            const std::size_t room = std::min(result.bytes.size() - have, step);
+            const std::size_t got = std::fread(result.bytes.data() + have, 1, room, file.get());
+            if (got == 0) break;
+            have += got;
+            if (stop.stop_requested() || have > largest_file) {
                 result.error =
                     std::make_error_code(stop.stop_requested() ? std::errc::operation_canceled
                                                                : std::errc::file_too_large);
                 result.bytes = {};
                 return result;
             }
-            result.bytes.append(chunk.data(), got);
-            if (progress)
-                progress->bytes_read.store(result.bytes.size(), std::memory_order_relaxed);
+            if (progress) progress->bytes_read.store(have, std::memory_order_relaxed);
         }
+        result.bytes.resize(have);
         if (std::ferror(file.get())) {
             result.error = last_error();
             result.bytes = {};

@@ -153,8 +153,9 @@ decoded_text decode(std::string_view bytes, std::string* owned) {
         skip = 2;
     }
     result.by_bom = skip > 0;
-    if (!result.by_bom) {
-        // UTF-16 without a mark is full of NUL bytes: ask the detector before cutting at one.
+    // UTF-16 without a mark is full of NUL bytes: ask the detector before cutting at one. It
+    // is sure of UTF-16 only from units with a NUL byte (the ASCII ones) in its first block.
+    if (!result.by_bom && bytes.substr(0, first_block).find('\0') != std::string_view::npos) {
         if (std::string name = detect(bytes, true); name.starts_with("UTF-16")) {
             result.encoding = std::move(name);
             result.detected = true;

@@ -210,11 +210,26 @@ protected:
 };
 
 TEST_F(ReadFileBytes, ReadsEveryByte) {
-    std::string bytes(200'000, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
-    const auto file = read_file_bytes(write(bytes));
-    ASSERT_TRUE(file);
-    EXPECT_EQ(file.bytes, bytes);
+    // Empty, one byte, and sizes around the 1 MiB steps the file is read in.
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{200'000},
+                                   std::size_t{1} << 20, (std::size_t{3} << 20) + 5}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+        const auto file = read_file_bytes(write(bytes));
+        ASSERT_TRUE(file) << size;
+        EXPECT_EQ(file.bytes, bytes) << size;
+    }
+}
+
+TEST_F(ReadFileBytes, ReadsAFileWhoseSizeIsNotKnown) {
+    // The system says such files are empty; they are read to their end.
+    const std::filesystem::path status = "/proc/self/maps";
+    if (!std::filesystem::exists(status)) GTEST_SKIP() << "no /proc";
+    const auto file = read_file_bytes(status);
+    ASSERT_TRUE(file) << file.error.message();
+    EXPECT_GT(file.bytes.size(), 100u);
+    EXPECT_TRUE(file.bytes.ends_with('\n'));
+    EXPECT_EQ(file.bytes.find('\0'), std::string::npos);
 }
 
 TEST_F(ReadFileBytes, OpensForReadingOnly) {

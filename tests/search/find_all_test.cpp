@@ -249,7 +249,27 @@ INSTANTIATE_TEST_SUITE_P(
                       "127:3;131:3"},
         find_all_case{"CommonLiteralLinesThenBoostAlone", "[a-z]+@x", repeat("@\n", 64) + "ab@x",
                       "128:4"},
-        find_all_case{"PropertyRun", "\\p{Lu}\\w+", "Abc dEf Δx", "0:3;5:2;8:3"}),
+        find_all_case{"PropertyRun", "\\p{Lu}\\w+", "Abc dEf Δx", "0:3;5:2;8:3"},
+        // Ignoring case, the automata read a character as every one that folds as it does,
+        // and a class as every character whose folding it holds (a class of all upper or all
+        // lower case letters as every letter).
+        find_all_case{"FoldsBeyondAsciiInTheAutomata", "(?i)(ok|as)\\s\\w",
+                      "OK a \u212a\u212a o\u212a b a\u017f c AS d",
+                      "0:4,0:2;12:6,12:4;19:5,19:3;25:4,25:2"},
+        find_all_case{"UpperCaseClassIgnoringCaseIsEveryLetter", "(?i)\\p{Lu}\\s",
+                      "a b 1 \u01c5 \u212a x", "0:2;2:2;6:3;9:4"},
+        find_all_case{"NegatedClassesIgnoringCase", "(?i)k\\P{Ll}|\\W\\w",
+                      "kK \u212a1 kk !\u017f", "1:2;3:4;7:2;9:2;11:3"},
+        find_all_case{"SharpSAndSigmaIgnoringCase", "(?i)\\x{df}\\s|σ\\d",
+                      "\u00df \u1e9e ss Σ1σ2ς3", "0:3;3:4;10:3;13:3;16:3"},
+        find_all_case{"IotaAndItsFoldsIgnoringCase", "(?i)\\x{3b9}\\s",
+                      "\u03b9 \u1fbe \u0345 \u0399 \u1fb3x", "0:3;3:4;7:3;10:3"},
+        // The automata skip ahead to the bytes that may start a match: a lead byte shared with
+        // characters that cannot, and across the 64 KiB steps of their scan.
+        find_all_case{"SkipStopsAtSharedLeadBytes", "(?i)k\\d|(?-i:[中文])\\d",
+                      "丁中1 x\u212a2 文3 k", "3:4;9:4;14:4"},
+        find_all_case{"SkipAcrossScanSteps", "\\d-\\d", repeat("ab", 40000) + "1-2" +
+                      repeat("x", 70000) + "3-4", "80000:3;150003:3"}),
                      testing::Values(matcher_layer::plain, matcher_layer::shape,
                                      matcher_layer::ascii_bytes, matcher_layer::utf32,
                                      matcher_layer::prefilter, matcher_layer::dfa)),

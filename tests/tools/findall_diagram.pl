@@ -3,9 +3,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # regex-findall --diagram: the railroad diagram written as SVG and PNG without a display, and
-# the exit codes for a pattern that does not compile and a file that cannot be written.
+# the exit codes for a pattern that does not compile and a file that cannot be written; the
+# drawer is a program of its own beside regex-findall, so a plain find-all never loads Qt Gui.
 
 use v5.36;
+use File::Copy qw(copy);
+use File::Spec;
 use File::Temp qw(tempdir);
 use Test::More;
 
@@ -44,5 +47,25 @@ ok(!-e "$dir/bad.svg", 'bad pattern: no file');
 ($status, $stderr) = run('--diagram', "$dir/no/such/folder/d.svg", 'a');
 is($status, 3, 'unwritable file: exit status');
 like($stderr, qr/cannot write the diagram to/, 'unwritable file: says so');
+
+# The drawer is found beside regex-findall itself, whatever the PATH holds.
+($status, $stderr) = run('--ignore-case', '--single-line', '--diagram', "$dir/opts.svg", '(?-i)A.$');
+is($status, 0, 'with the options: exit status') or diag($stderr);
+like(slurp("$dir/opts.svg"), qr/<svg/, 'with the options: an SVG document');
+my $alone = "$dir/alone/regex-findall";
+mkdir "$dir/alone";
+copy($findall, $alone) && chmod(0755, $alone) or die "cannot copy $findall: $!";
+{
+    local $ENV{PATH} = (File::Spec->splitpath($findall))[1] . ":$ENV{PATH}";
+    my $stderr = `'$alone' --diagram '$dir/alone.svg' a 2>&1 >/dev/null`;
+    is($? >> 8, 3, 'no drawer beside it: exit status');
+    like($stderr, qr/cannot write the diagram to .*regex-findall-diagram/, 'no drawer beside it: says so');
+    ok(!-e "$dir/alone.svg", 'no drawer beside it: not drawn by one on the PATH');
+}
+
+# A plain find-all does not need Qt Gui or Svg.
+if ($^O eq 'linux' && `ldd '$findall' 2>/dev/null` ne '') {
+    unlike(`ldd '$findall'`, qr/libQt6(Gui|Svg)/, 'find-all links neither Qt Gui nor Svg');
+}
 
 done_testing();

@@ -28,7 +28,7 @@
 #include <string_view>
 #include <utility>
 
-#include "diagram_option.h"
+#include "diagram_drawer.h"
 #include "run_cases.h"
 
 namespace {
@@ -285,13 +285,6 @@ int print_code(const options& opts) {
 
 }  // namespace
 
-#ifndef KESTRUNE_FINDALL_DIAGRAM
-// Built without Qt: there is nothing to draw the diagram with.
-std::string write_diagram(const kestrune::syntax::tree&, const char*) {
-    return "this regex-findall was built without the diagram (it needs Qt)";
-}
-#endif
-
 int main(int argc, char** argv) {
     const auto opts = parse_arguments(argc, argv);
     if (!opts) {
@@ -315,15 +308,9 @@ int main(int argc, char** argv) {
         return exit_bad_pattern;
     }
     if (opts->explain) return explain(*opts);
-    if (opts->diagram) {
-        const auto parsed = read_tree(*opts);
-        if (!parsed) return exit_bad_pattern;
-        const std::string error = write_diagram(*parsed.tree, opts->diagram);
-        if (error.empty()) return 0;
-        std::fprintf(stderr, "regex-findall: cannot write the diagram to %s: %s\n", opts->diagram,
-                     error.c_str());
-        return exit_bad_file;
-    }
+    if (opts->diagram)
+        return kestrune::tools::run_diagram_drawer(opts->diagram, opts->pattern, opts->ignore_case,
+                                                   opts->single_line);
     std::optional<kestrune::replace::parsed_format> format;
     if (opts->replacement) {
         format = read_format(*opts->replacement, *compiled.compiled);

@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "code_point_set.h"
 
+#include <unicode/uchar.h>
+#include <unicode/uset.h>
+
 #include <algorithm>
 #include <boost/regex/icu.hpp>
 #include <map>
@@ -75,6 +78,93 @@ const code_point_set* matcher_class(std::string_view name) {
         }
         made = std::make_unique<const code_point_set>(std::move(ranges));
     }
+    return known.emplace(std::string(name), std::move(made)).first->second.get();
+}
+
+const std::unordered_map<char32_t, std::vector<char32_t>>& case_folded_from() {
+    static const auto table = [] {
+        std::unordered_map<char32_t, std::vector<char32_t>> made;
+        const auto fold = [&](UChar32 c) {
+            const UChar32 f = u_foldCase(c, U_FOLD_CASE_DEFAULT);
+            if (f != c) made[static_cast<char32_t>(f)].push_back(static_cast<char32_t>(c));
+        };
+        // Folding changes only characters that are the source (or target) of a case mapping,
+        // and ICU lists those ("Changes_When_Casefolded" leaves out U+1FBE, which folds to
+        // U+03B9); without the list, every code point is asked.
+        UErrorCode status = U_ZERO_ERROR;
+        const USet* changed = u_getBinaryPropertySet(UCHAR_CASE_SENSITIVE, &status);
+        if (U_SUCCESS(status)) {
+            for (int32_t r = 0; r < uset_getItemCount(changed); ++r) {
+                UChar32 low = 0;
+                UChar32 high = 0;
+                if (uset_getItem(changed, r, &low, &high, nullptr, 0, &status) != 0) continue;
+                for (UChar32 c = low; c <= high; ++c) fold(c);
+            }
+        } else {
+            for (UChar32 c = 0; c <= static_cast<UChar32>(last_code_point); ++c) fold(c);
+        }
+        return made;
+    }();
+    return table;
+}
+
+std::vector<char32_t> case_closure(char32_t folded) {
+    std::vector<char32_t> out{folded};
+    const auto& table = case_folded_from();
+    if (const auto found = table.find(folded); found != table.end())
+        out.insert(out.end(), found->second.begin(), found->second.end());
+    return out;
+}
+
+const code_point_set* matcher_class_ignoring_case(std::string_view name) {
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<const code_point_set>, std::less<>> known;
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto it = known.find(name); it != known.end()) return it->second.get();
+    }
+    const boost::icu_regex_traits traits;
+    const auto lookup = [&](std::string_view n) {
+        std::vector<UChar32> points(n.begin(), n.end());  // class names are ASCII
+        return traits.lookup_classname(points.data(), points.data() + points.size());
+    };
+    const auto mask = lookup(name);
+    std::unique_ptr<const code_point_set> made;
+    if (mask != 0) {
+        // The matcher compiles a class that holds every lower or every upper case letter as
+        // one that holds every letter, and tests the folded character against it.
+        auto widened = mask;
+        const auto lower = lookup("lower");
+        const auto upper = lookup("upper");
+        if ((mask & lower) == lower || (mask & upper) == upper) widened |= lookup("alpha");
+        code_point_set in_class;
+        if (widened == mask) {
+            in_class = *matcher_class(name);
+        } else {
+            std::vector<code_point_set::range> ranges;
+            for (char32_t c = 0; c <= last_code_point; ++c) {
+                if (!traits.isctype(static_cast<UChar32>(c), widened)) continue;
+                if (!ranges.empty() && ranges.back().second + 1 == c)
+                    ranges.back().second = c;
+                else
+                    ranges.emplace_back(c, c);
+            }
+            in_class = code_point_set(std::move(ranges));
+        }
+        // Only the code points that folding changes are read as another: they are in when
+        // what they fold to is.
+        std::vector<code_point_set::range> in;
+        std::vector<code_point_set::range> out;
+        for (const auto& [folded, from] : case_folded_from()) {
+            const bool takes = traits.isctype(static_cast<UChar32>(folded), widened);
+            for (const char32_t c : from) (takes ? in : out).emplace_back(c, c);
+        }
+        in_class.add(code_point_set(std::move(in)));
+        code_point_set outside = in_class.complement();
+        outside.add(code_point_set(std::move(out)));
+        made = std::make_unique<const code_point_set>(outside.complement());
+    }
+    const std::lock_guard lock(mutex);
     return known.emplace(std::string(name), std::move(made)).first->second.get();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,17 @@ private:
 /// The code points in the matcher's character class `name` ("w", "d", "alpha", "Lu", …) as
 /// its ICU traits read them, computed once per name; nullptr when the traits know no such class.
 [[nodiscard]] const code_point_set* matcher_class(std::string_view name);
+
+/// The code points in the matcher's class `name` under the case option: those whose simple case
+/// folding is in the class, the class widened to every letter when it holds all lower or all
+/// upper case letters, as the matcher compiles and reads it; nullptr for no such class.
+[[nodiscard]] const code_point_set* matcher_class_ignoring_case(std::string_view name);
+
+/// Every code point that simple case folding changes, under what it folds to.
+[[nodiscard]] const std::unordered_map<char32_t, std::vector<char32_t>>& case_folded_from();
+
+/// The code points whose simple case folding is `folded`, `folded` itself among them.
+[[nodiscard]] std::vector<char32_t> case_closure(char32_t folded);
 
 /// The code points the matcher takes for line separators: where "^" and "$" see a line's end
 /// and what "." skips under `(?-s)`. It compares the last 16 bits of a code point beyond the

@@ -3,6 +3,7 @@
 #include "dfa_program.h"
 
 #include <syntax/tree.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <map>
@@ -96,15 +97,28 @@ private:
     // The code points a node of one character takes, when the automata read it exactly.
     std::optional<code_point_set> characters(const syntax::node& n, bool in_set) {
         using syntax::node_kind;
-        if (!in_set && (n.flags & syntax::ignore_case)) return std::nullopt;
+        // Under the case option the matcher compares what characters fold to (simple case
+        // folding): a character stands for every one that folds as it does, and a class for
+        // every character whose folding it holds. Sets are left to the matcher.
+        const bool ignore_case = !in_set && (n.flags & syntax::ignore_case);
+        if (ignore_case && n.kind != node_kind::literal && n.kind != node_kind::any_char &&
+            n.kind != node_kind::char_class && n.kind != node_kind::property)
+            return std::nullopt;
         const auto named = [&](const std::string& name) -> std::optional<code_point_set> {
-            const code_point_set* set = matcher_class(name);
+            const code_point_set* set =
+                ignore_case ? matcher_class_ignoring_case(name) : matcher_class(name);
             if (!set) return std::nullopt;
             return n.negated ? set->complement() : *set;
         };
         switch (n.kind) {
-            case node_kind::literal:
-                return code_point_set::single(n.value);
+            case node_kind::literal: {
+                if (!ignore_case) return code_point_set::single(n.value);
+                std::vector<code_point_set::range> all;
+                const auto folded = static_cast<char32_t>(
+                    u_foldCase(static_cast<UChar32>(n.value), U_FOLD_CASE_DEFAULT));
+                for (const char32_t c : case_closure(folded)) all.emplace_back(c, c);
+                return code_point_set(std::move(all));
+            }
             case node_kind::any_char:
                 if (n.flags & syntax::dot_skips_newline)
                     return matcher_line_separators().complement();
@@ -353,6 +367,7 @@ private:
             }
         }
         for (char32_t c = 0; c < 0x80; ++c) made.m_ascii[c] = made.m_bmp[c];
+        lead_classes(made);
         const std::size_t count = sample.size();
         made.m_info.assign(count + 1, 0);
         for (std::size_t c = 0; c < count; ++c) {
@@ -370,6 +385,31 @@ private:
             for (std::size_t c = 0; c < count; ++c)
                 made.m_takes[s * count + c] = m_sets[s].contains(sample[c]) ? 1 : 0;
         return true;
+    }
+
+    // The classes of the characters each byte starts in UTF-8 (surrogates and overlong forms
+    // included: a few too many does no harm).
+    static void lead_classes(dfa_program& made) {
+        const auto add = [&](std::uint8_t lead, std::uint16_t c) {
+            auto& classes = made.m_lead_classes[lead];
+            if (std::find(classes.begin(), classes.end(), c) == classes.end()) classes.push_back(c);
+        };
+        for (unsigned lead = 0; lead < 0x80; ++lead)
+            add(static_cast<std::uint8_t>(lead), made.m_ascii[lead]);
+        for (unsigned lead = 0xC2; lead <= 0xDF; ++lead)
+            for (char32_t c = (lead & 0x1F) << 6; c < ((lead & 0x1F) + 1) << 6; ++c)
+                add(static_cast<std::uint8_t>(lead), made.m_bmp[c]);
+        for (unsigned lead = 0xE0; lead <= 0xEF; ++lead)
+            for (char32_t c = (lead & 0x0F) << 12; c < ((lead & 0x0F) + 1) << 12; ++c)
+                add(static_cast<std::uint8_t>(lead), made.m_bmp[c]);
+        for (unsigned lead = 0xF0; lead <= 0xF4; ++lead) {
+            const char32_t low = std::max<char32_t>((lead & 0x07) << 18, 0x10000);
+            const char32_t high =
+                std::min<char32_t>((((lead & 0x07) + 1) << 18) - 1, last_code_point);
+            add(static_cast<std::uint8_t>(lead), made.class_of(low));
+            for (const auto& [first, c] : made.m_beyond_bmp)
+                if (first > low && first <= high) add(static_cast<std::uint8_t>(lead), c);
+        }
     }
 
     const syntax::tree& m_tree;

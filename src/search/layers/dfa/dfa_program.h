@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -57,7 +58,7 @@ struct dfa_instruction {
 class dfa_program {
 public:
     /// The program for the pattern `t`, when every part of it is one the automata read exactly:
-    /// characters, sets and classes matched with case (the matcher's own classes), ".",
+    /// characters, sets matched with case, classes (the matcher's own; ignoring case, folded), ".",
     /// groups, alternation, greedy and lazy counts (no endless count of something that may match
     /// nothing, none inside another endless one), `\b`, `\B`, `\A`, `\z`, and "^" and "$" of
     /// the line mode. Patterns that may match nothing, and anything else, give none.
@@ -90,6 +91,11 @@ public:
     [[nodiscard]] std::uint8_t info(std::uint16_t c) const { return m_info[c]; }
     /// The char_info bits the assertions look at (a state keeps only these of its character).
     [[nodiscard]] std::uint8_t info_used() const { return m_info_used; }
+    /// The classes of the characters whose UTF-8 starts with byte `lead` (none for a byte no
+    /// character starts with).
+    [[nodiscard]] const std::vector<std::uint16_t>& lead_classes(std::uint8_t lead) const {
+        return m_lead_classes[lead];
+    }
     /// Whether consume instruction set `set` takes class `c`.
     [[nodiscard]] bool takes(std::uint32_t set, std::uint16_t c) const {
         return m_takes[set * class_count() + c] != 0;
@@ -105,6 +111,7 @@ private:
     std::vector<std::uint16_t> m_bmp;  ///< classes of U+0080–U+FFFF, from U+0000
     std::vector<std::pair<char32_t, std::uint16_t>>
         m_beyond_bmp;  ///< runs: first code point, class
+    std::array<std::vector<std::uint16_t>, 256> m_lead_classes;
 
     friend class dfa_builder;
 };

@@ -3,9 +3,14 @@
 #include "lazy_dfa.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "checked_text_iterator.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kestrune::search::detail {
 namespace {
@@ -44,7 +49,79 @@ void lazy_dfa::clear() {
     // State 0: no thread left.
     m_keys.emplace_back();
     m_table.assign(m_stride, 0);
+    for (skip_bytes& bytes : m_skips) bytes.ready = false;
+    m_skip_state = no_state;
     ++m_clears;
+}
+
+bool lazy_dfa::prepare_skip(std::uint32_t s, std::uint8_t info) {
+    skip_bytes& bytes = m_skips[info & m_program.info_used()];
+    m_skip_state = no_state;
+    if (!bytes.ready) {
+        bytes.ready = true;
+        bytes.ranges = -1;
+        // Bytes that start a character the state does not simply loop on.
+        const std::size_t clears = m_clears;
+        bool stops[256] = {};
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            for (const std::uint16_t c : m_program.lead_classes(static_cast<std::uint8_t>(byte))) {
+                std::uint32_t from = s;
+                const std::int32_t t = step(from, c);
+                if (m_clears != clears) return false;  // the cache was emptied: `s` is gone
+                if (t != static_cast<std::int32_t>(s << 1)) {
+                    stops[byte] = true;
+                    break;
+                }
+            }
+        }
+        int ranges = 0;
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            if (!stops[byte] || (byte > 0 && stops[byte - 1])) continue;
+            if (ranges == max_skip_ranges) return true;  // too many to pay
+            unsigned high = byte;
+            while (high + 1 < 256 && stops[high + 1]) ++high;
+            bytes.low[ranges] = static_cast<std::uint8_t>(byte);
+            bytes.high[ranges] = static_cast<std::uint8_t>(high);
+            ++ranges;
+        }
+        bytes.ranges = ranges;
+    }
+    if (bytes.ranges < 0) return true;
+    m_skip = &bytes;
+    m_skip_state = s;
+    return true;
+}
+
+const char* lazy_dfa::skip(const char* p, const char* end) const {
+    if (m_skip->ranges == 1 && m_skip->low[0] == m_skip->high[0]) {
+        const void* found = std::memchr(p, m_skip->low[0], static_cast<std::size_t>(end - p));
+        return found ? static_cast<const char*>(found) : end;
+    }
+#if defined(__SSE2__)
+    __m128i low[max_skip_ranges];
+    __m128i width[max_skip_ranges];
+    for (int r = 0; r < m_skip->ranges; ++r) {
+        low[r] = _mm_set1_epi8(static_cast<char>(m_skip->low[r]));
+        width[r] = _mm_set1_epi8(static_cast<char>(m_skip->high[r] - m_skip->low[r]));
+    }
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hits = _mm_setzero_si128();
+        for (int r = 0; r < m_skip->ranges; ++r) {
+            // In the range when the byte less its low end is at most the range's width.
+            const __m128i d = _mm_sub_epi8(v, low[r]);
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(_mm_min_epu8(d, width[r]), d));
+        }
+        if (const int mask = _mm_movemask_epi8(hits))
+            return p + std::countr_zero(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; p < end; ++p) {
+        const auto byte = static_cast<std::uint8_t>(*p);
+        for (int r = 0; r < m_skip->ranges; ++r)
+            if (byte >= m_skip->low[r] && byte <= m_skip->high[r]) return p;
+    }
+    return end;
 }
 
 std::uint32_t lazy_dfa::intern(const std::vector<std::uint32_t>& threads, std::uint8_t info) {
@@ -158,13 +235,17 @@ std::uint8_t lazy_dfa::info_before(const char* first, const char* at) const {
 
 const char* lazy_dfa::end_of_leftmost(const char* first, const char* at, const char* last) {
     try {
-        std::uint32_t s = start_state(info_before(first, at));
+        const std::uint8_t info = info_before(first, at);
+        std::uint32_t s = start_state(info);
+        if (!prepare_skip(s, info)) s = start_state(info);
         const char* end = nullptr;
         const char* p = at;
         while (p < last) {
             const char* const chunk_end = last - p > chunk_bytes ? p + chunk_bytes : last;
             const char* const chunk_start = p;
             while (p < chunk_end) {
+                // In the start state, on to the next character that may leave it.
+                if (s == m_skip_state && (p = skip(p, chunk_end)) == chunk_end) break;
                 std::size_t length = 0;
                 const std::uint16_t c = m_program.class_at(p, length);
                 const std::int32_t t = step(s, c);

@@ -40,6 +40,13 @@ private:
     static constexpr std::uint32_t dead = 0;  ///< the row of the state without threads
 
     std::uint32_t start_state(std::uint8_t info);
+    /// Readies the skip over the text for start state `s` (for `info`): the bytes that start a
+    /// character on which `s` goes anywhere but back to itself. Left off where they are many.
+    /// False when readying it emptied the cache, so that `s` is gone and the skip off.
+    bool prepare_skip(std::uint32_t s, std::uint8_t info);
+    /// The first place in [p, end) where the state readied for the skip may change: a byte
+    /// that starts such a character, or `end`.
+    [[nodiscard]] const char* skip(const char* p, const char* end) const;
     /// The transition from the state whose row starts at `from` on class `c`: the next state's
     /// row shifted left by one, and in bit 0 whether a match ends at the place before the
     /// character. States are known by the start of their row in the table (the state's number
@@ -74,6 +81,20 @@ private:
     std::vector<std::uint32_t> m_stack;
     std::vector<std::uint32_t> m_consumers;
     std::vector<std::uint32_t> m_next;
+    // The skip: for each start state (by the info it starts from) whether it was readied,
+    // and the byte ranges it stops at (none usable when `ranges` is negative); the state of
+    // the skip in use (none when it is off).
+    static constexpr std::uint32_t no_state = UINT32_MAX;
+    static constexpr int max_skip_ranges = 4;
+    struct skip_bytes {
+        bool ready = false;
+        int ranges = -1;
+        std::uint8_t low[max_skip_ranges] = {};
+        std::uint8_t high[max_skip_ranges] = {};
+    };
+    skip_bytes m_skips[32];
+    const skip_bytes* m_skip = nullptr;
+    std::uint32_t m_skip_state = no_state;
     // The thrash guard.
     std::size_t m_clears = 0;
     std::size_t m_built_since_clear = 0;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "checked_text_iterator.h"
+#include "code_point_set.h"
 #include "utf8_steps.h"
 
 namespace kestrune::search::detail {
@@ -17,19 +18,6 @@ namespace {
 
 // Bytes looked through between two calls on the step guard.
 constexpr std::size_t chunk_bytes = 64 * 1024;
-
-// Every code point that case folding changes, under what it folds to.
-const std::unordered_map<char32_t, std::vector<char32_t>>& folded_from() {
-    static const auto table = [] {
-        std::unordered_map<char32_t, std::vector<char32_t>> made;
-        for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
-            const UChar32 f = u_foldCase(c, U_FOLD_CASE_DEFAULT);
-            if (f != c) made[static_cast<char32_t>(f)].push_back(static_cast<char32_t>(c));
-        }
-        return made;
-    }();
-    return table;
-}
 
 std::u32string code_points(const std::string& text) {
     std::u32string out;
@@ -45,14 +33,6 @@ char first_byte_of(char32_t c) {
 }
 
 }  // namespace
-
-std::vector<char32_t> case_closure(char32_t folded) {
-    std::vector<char32_t> out{folded};
-    const auto& table = folded_from();
-    if (const auto found = table.find(folded); found != table.end())
-        out.insert(out.end(), found->second.begin(), found->second.end());
-    return out;
-}
 
 literal_finder::literal_finder(const syntax::literal_choice& choice)
     : m_texts(choice.texts), m_case_folded(choice.case_folded) {

@@ -36,9 +36,6 @@ private:
     char m_only_first_byte = 0;  ///< the first byte, when there is only one
 };
 
-/// The code points whose simple case folding is `folded`, `folded` itself among them.
-[[nodiscard]] std::vector<char32_t> case_closure(char32_t folded);
-
 /// Where the required literals of a pattern still allow a match: the latest place a match may
 /// start in [first, last) (each literal choice occurs at or after it), `last` when `finders` is
 /// empty, and nullptr when some choice never occurs, so that no match exists.

@@ -32,11 +32,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(takes_case{"(\\d{4})-(\\d{2})-(\\d{2})", true},
                     takes_case{"[\\w.+-]+@[\\w-]+\\.[\\w.]+", true},
                     takes_case{"\\b\\w+\\b\\s+\\b\\w+\\b", true}, takes_case{"^\\w+$", true},
-                    takes_case{"(?s)a.+?b|[[:alpha:]]\\p{Lo}", true},
-                    // Case folding, back-references, lookaround, atomic and possessive parts,
-                    // anchors of the single-line option, patterns that may match nothing,
-                    // endless counts of what may match nothing.
-                    takes_case{"(?i)ab", false}, takes_case{"ab", false, false},
+                    takes_case{"(?s)a.+?b|[[:alpha:]]\\p{Lo}", true}, takes_case{"(?i)ab\\w", true},
+                    takes_case{"ab\\p{Lu}", true, false},
+                    // Sets ignoring case, back-references, lookaround, atomic and possessive
+                    // parts, anchors of the single-line option, patterns that may match
+                    // nothing, endless counts of what may match nothing.
+                    takes_case{"(?i)[ab]", false}, takes_case{"[a-z]", false, false},
                     takes_case{"(a)\\1", false}, takes_case{"(?=a)\\w", false},
                     takes_case{"(?<=a)b", false}, takes_case{"(?>a+)b", false},
                     takes_case{"a++b", false}, takes_case{"(?-m)^a", false},
