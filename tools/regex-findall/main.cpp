@@ -13,7 +13,7 @@
 #include <presenter/status_text.h>
 #include <replace/replace.h>
 #include <search/pattern.h>
-#include <search/search_request.h>
+#include <search/run/search_request.h>
 #include <search/text_positions.h>
 #include <syntax/describe.h>
 #include <syntax/parse.h>
