@@ -571,6 +571,8 @@ void TextViewTest::markCoversItsRangeOnly() {
     for (std::size_t position = 0; position < 300; position += 1) {
         const QRect at = view->cursorRect(position);
         if (at.isNull() || at.bottom() >= image.height()) continue;
+        // The space a row wraps after stands past the row's width; Qt fills no background there.
+        if (view->cursorRect(position + 1).top() != at.top()) continue;
         QVERIFY2(marked(position) == (position >= 30 && position < 250),
                  qPrintable(QString::number(position)));
     }
