@@ -4,18 +4,17 @@
 // pattern runs) repaints the lines in sight without asking the place of every line.
 #include "match_list_view.h"
 
-#include <search/pattern.h>
-#include <search/text_positions.h>
-
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <memory>
 #include <string>
 
+#include "found_lines.h"
 #include "match_list_model.h"
 #include "match_table_model.h"
 
 namespace search = kestrune::search;
+using kestrune::ui::test::findAll;
 
 namespace {
 
@@ -30,15 +29,6 @@ public:
         return QStyledItemDelegate::sizeHint(option, index);
     }
 };
-
-search::match_lines findAll(const std::string& pattern, std::string text) {
-    auto shared = std::make_shared<const std::string>(std::move(text));
-    const search::compile_result compiled = search::pattern::compile(pattern);
-    if (!compiled) qFatal("the pattern does not compile");
-    auto results =
-        std::make_shared<const search::result_set>(compiled.compiled->search_all(*shared));
-    return {shared, results, std::make_shared<const search::text_index>(*shared)};
-}
 
 }  // namespace
 

@@ -5,9 +5,6 @@
 // a sorted table, and a new run while a sort is still running.
 #include "match_table.h"
 
-#include <search/pattern.h>
-#include <search/text_positions.h>
-
 #include <QApplication>
 #include <QBrush>
 #include <QClipboard>
@@ -22,6 +19,7 @@
 #include <QToolTip>
 #include <memory>
 
+#include "found_lines.h"
 #include "match_list_model.h"
 #include "match_table_model.h"
 #include "match_table_view.h"
@@ -35,17 +33,9 @@ using kestrune::ui::MatchTable;
 using kestrune::ui::MatchTableModel;
 using kestrune::ui::MatchTableView;
 using kestrune::ui::ShownRun;
+using kestrune::ui::test::findAll;
 
 namespace {
-
-search::match_lines findAll(const std::string& pattern, std::string text) {
-    auto shared = std::make_shared<const std::string>(std::move(text));
-    const search::compile_result compiled = search::pattern::compile(pattern);
-    if (!compiled) qFatal("the pattern does not compile");
-    auto results =
-        std::make_shared<const search::result_set>(compiled.compiled->search_all(*shared));
-    return {shared, results, std::make_shared<const search::text_index>(*shared)};
-}
 
 /// A table over a run shown by hand, beside a match list it follows.
 struct Table {
