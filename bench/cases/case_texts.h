@@ -4,18 +4,33 @@
 
 #include <cases/test_case.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace kestrune::bench {
 
 /// A case text of `bytes` bytes of mixed text: words, numbers, dates, CJK and line breaks,
-/// cut at a character's end.
+/// cut at a character's end. The words follow one another in an order drawn from `seed`
+/// (splitmix64), so that texts of different seeds differ as the cases of a real list do. A word
+/// never follows itself: a pattern such as `(\w+)\s+\1` then finds no match and reads every
+/// text to its end, the costliest check.
 inline std::string case_text(std::size_t bytes, std::size_t seed) {
     static const char* const words[] = {"alpha ", "2026-12-16 ",       "中文文本 ", "x=42; ",
                                         "Beta\n", "user@example.org ", "9.75 ",     "(note) "};
+    std::uint64_t state = seed;
+    const auto draw = [&state] {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    };
     std::string text;
-    for (std::size_t i = seed; text.size() < bytes; i = i * 7 + 3) text += words[i % 8];
+    for (std::uint64_t word = 8, next = 0; text.size() < bytes; word = next) {
+        while ((next = draw() % 8) == word) {
+        }
+        text += words[next];
+    }
     text.resize(bytes);
     while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
         text.pop_back();

@@ -5,7 +5,7 @@
 // last key) for typical patterns, and how soon a stop request ends a check that runs (what a
 // key typed during a check waits for on the worker). Prints milliseconds.
 //
-// usage: cases_bench [CASES] [BYTES] [PATTERN]   (default 5000 1024, five typical patterns)
+// usage: cases_bench [CASES] [BYTES] [PATTERN]   (default 5000 1024, six typical patterns)
 
 #include <cases/evaluate.h>
 #include <sys/resource.h>
@@ -13,7 +13,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -43,9 +45,14 @@ int main(int argc, char** argv) {
     const std::size_t count = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 5000;
     const std::size_t bytes = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1024;
     const std::vector<cases::test_case> list = kestrune::bench::case_list(count, bytes);
-    std::printf("%zu cases of %zu bytes\n", count, bytes);
+    std::set<std::string_view> texts;
+    for (const cases::test_case& one : list) texts.insert(one.text);
+    std::printf("%zu cases of %zu bytes, %zu different texts\n", count, bytes, texts.size());
     std::vector<const char*> patterns = {R"((\d{4})-\d\d-\d\d)", R"(\b\w+@\w+\.\w+\b)",
-                                         R"(^(\S+)$)", R"([\p{Han}]+)", R"((\w+)\s+\1)"};
+                                         R"(^(\S+)$)", R"([\p{Han}]+)", R"((\w+)\s+\1)",
+                                         // Beside it one that matches almost nowhere: every text
+                                         // read to its end.
+                                         R"((\w+)\s+\1\b)"};
     if (argc > 3) patterns.assign(argv + 3, argv + argc);
     for (const char* text : patterns) {
         const auto compiled = kestrune::search::pattern::compile(text);
