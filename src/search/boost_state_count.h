@@ -6,6 +6,7 @@
 #include <boost/version.hpp>
 
 #include "checked_text_iterator.h"
+#include "class_table_traits.h"
 
 // This specialises a private member of Boost.Regex's matcher, as Boost 1.81 declares it and
 // sizes its guard with it. Another Boost may size the guard elsewhere, or not at all: read its
@@ -33,6 +34,14 @@ inline void
 perl_matcher<kestrune::search::detail::checked_pointer<UChar32>,
              std::allocator<sub_match<kestrune::search::detail::checked_pointer<UChar32>>>,
              icu_regex_traits>::estimate_max_state_count(std::random_access_iterator_tag*) {
+    max_state_count = BOOST_REGEX_MAX_STATE_COUNT;
+}
+template <>
+inline void
+perl_matcher<kestrune::search::detail::checked_pointer<UChar32>,
+             std::allocator<sub_match<kestrune::search::detail::checked_pointer<UChar32>>>,
+             kestrune::search::detail::class_table_traits>::
+    estimate_max_state_count(std::random_access_iterator_tag*) {
     max_state_count = BOOST_REGEX_MAX_STATE_COUNT;
 }
 }  // namespace boost::BOOST_REGEX_DETAIL_NS

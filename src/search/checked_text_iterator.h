@@ -273,6 +273,7 @@ private:
 
 // Boost's guard over the checked pointers, as over UTF-8.
 #include "boost_state_count.h"
+#include "class_table_traits.h"
 
 namespace boost::BOOST_REGEX_DETAIL_NS {
 // Every search through the checked iterators keeps within the state budget of its thread, if any
@@ -287,5 +288,11 @@ KESTRUNE_FIND_WITHIN_BUDGET(kestrune::search::detail::checked_pointer<char>, cpp
 KESTRUNE_FIND_WITHIN_BUDGET(kestrune::search::detail::checked_pointer<UChar32>, icu_regex_traits)
 KESTRUNE_FIND_WITHIN_BUDGET(kestrune::search::detail::checked_utf8_iterator, icu_regex_traits)
 KESTRUNE_FIND_WITHIN_BUDGET(kestrune::search::detail::checked_boost_utf8_iterator, icu_regex_traits)
+KESTRUNE_FIND_WITHIN_BUDGET(kestrune::search::detail::checked_pointer<UChar32>,
+                            kestrune::search::detail::class_table_traits)
+KESTRUNE_FIND_WITHIN_BUDGET(kestrune::search::detail::checked_utf8_iterator,
+                            kestrune::search::detail::class_table_traits)
+KESTRUNE_FIND_WITHIN_BUDGET(kestrune::search::detail::checked_boost_utf8_iterator,
+                            kestrune::search::detail::class_table_traits)
 #undef KESTRUNE_FIND_WITHIN_BUDGET
 }  // namespace boost::BOOST_REGEX_DETAIL_NS

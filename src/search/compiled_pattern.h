@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "class_table_traits.h"
 #include "layers/ascii_bytes/ascii_bytes.h"
 #include "layers/dfa/dfa_program.h"
 #include "layers/prefilter/literal_finder.h"
@@ -36,6 +37,9 @@ struct compiled_pattern {
     std::vector<literal_finder> required;
     /// Set when the pattern is one the automata of the dfa layer read exactly.
     std::optional<dfa_program> dfa;
+    /// The same pattern with the class checks read from a table: what the plain and UTF-32
+    /// layers run (the other layers take Boost's own traits, as `regex`).
+    engine_regex matcher;
 };
 
 }  // namespace kestrune::search::detail

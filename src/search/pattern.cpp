@@ -137,16 +137,17 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
     try {
         const std::vector<UChar32> points = code_points_with_guard(source);
         const UChar32* begin = points.data();
-        auto made = std::make_unique<detail::compiled_pattern>(
-            detail::compiled_pattern{boost::make_u32regex(begin, begin + points.size() - 1, flags),
-                                     nullptr,
-                                     {},
-                                     {},
-                                     false,
-                                     {},
-                                     {},
-                                     {},
-                                     {}});
+        auto made = std::make_unique<detail::compiled_pattern>(detail::compiled_pattern{
+            boost::make_u32regex(begin, begin + points.size() - 1, flags),
+            nullptr,
+            {},
+            {},
+            false,
+            {},
+            {},
+            {},
+            {},
+            detail::engine_regex(begin, begin + points.size() - 1, flags)});
         // The tree of a pattern Boost compiled; the parser reads it too, or the names and the
         // hints stay off.
         const syntax::parse_result tree = syntax::parse(source, {.case_sensitive = case_sensitive});

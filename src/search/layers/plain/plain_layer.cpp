@@ -15,16 +15,16 @@ std::optional<result_set> search(const layer_request& request) {
         if (request.text.is_utf8()) {
             using decoder = checked_utf8_iterator;
             run.collect(
-                boost::regex_iterator<decoder, UChar32, boost::icu_regex_traits>(
-                    decoder(run.first), decoder(run.last), request.pattern.regex, run.flags),
+                boost::regex_iterator<decoder, UChar32, class_table_traits>(
+                    decoder(run.first), decoder(run.last), request.pattern.matcher, run.flags),
                 run.byte_offset());
         } else {
             // Boost's own decoder says where a text that is not well-formed UTF-8 goes wrong.
             using decoder = checked_boost_utf8_iterator;
             run.collect(
-                boost::regex_iterator<decoder, UChar32, boost::icu_regex_traits>(
+                boost::regex_iterator<decoder, UChar32, class_table_traits>(
                     decoder(run.first, run.first, run.last), decoder(run.last, run.first, run.last),
-                    request.pattern.regex, run.flags),
+                    request.pattern.matcher, run.flags),
                 run.byte_offset());
         }
     });

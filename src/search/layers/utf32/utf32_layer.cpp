@@ -19,8 +19,8 @@ std::optional<result_set> search(const layer_request& request) {
             using points = checked_pointer<UChar32>;
             utf32_copy::offsets offsets(*copy);
             run.collect(
-                boost::regex_iterator<points, UChar32, boost::icu_regex_traits>(
-                    points(copy->begin()), points(copy->end()), request.pattern.regex, run.flags),
+                boost::regex_iterator<points, UChar32, class_table_traits>(
+                    points(copy->begin()), points(copy->end()), request.pattern.matcher, run.flags),
                 [&](const points& at) {
                     return offsets.of(static_cast<std::size_t>(at.base() - copy->begin()));
                 });

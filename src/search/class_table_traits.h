@@ -1,0 +1,44 @@
+// SPDX-FileCopyrightText: 2026 Kestrune
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <boost/regex/icu.hpp>
+#include <cstdint>
+#include <vector>
+
+namespace kestrune::search::detail {
+
+/// Boost's ICU traits, with the class check of a code point below 0x10000 read from a table.
+/// Boost's own check asks ICU for the character's category and then several properties, once
+/// per character a set or a repeat of a class looks at; that was most of a search's time for
+/// patterns such as `(\w+)\s+\1`. Each of Boost's class masks is a union of single bits, and its
+/// check is true when any one bit's check is: the table holds, per code point, the bits whose
+/// check is true. Made once per process, on first use, and read-only after.
+class class_table_traits : public boost::icu_regex_traits {
+public:
+    /// The code points the table answers for.
+    static constexpr UChar32 table_end = 0x10000;
+
+    /// Per code point below table_end, the bits whose single-bit check is true, as an index
+    /// into the few different sets of bits that occur (some dozens): 128 KB, not 512 KB.
+    struct table {
+        std::vector<char_class_type> sets;
+        std::array<std::uint16_t, table_end> index{};
+    };
+    /// The table, made on first use (thread-safe).
+    [[nodiscard]] static const table& the_table();
+
+    [[nodiscard]] bool isctype(char_type c, char_class_type mask) const {
+        if (c >= 0 && c < table_end) {
+            static const table& bits = the_table();
+            return (bits.sets[bits.index[static_cast<std::size_t>(c)]] & mask) != 0;
+        }
+        return icu_regex_traits::isctype(c, mask);
+    }
+};
+
+/// Boost's regex over code points with the table's class checks: the engine's own matcher.
+using engine_regex = boost::basic_regex<UChar32, class_table_traits>;
+
+}  // namespace kestrune::search::detail
