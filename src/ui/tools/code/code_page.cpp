@@ -66,6 +66,12 @@ CodePage::CodePage(const ShownRun& run, QWidget* parent) : QWidget(parent), m_ru
     refresh();
 }
 
+void CodePage::setReplacement(std::optional<std::string> replacement) {
+    if (replacement == m_replacement) return;
+    m_replacement = std::move(replacement);
+    refresh();
+}
+
 // Reading a pattern into its tree takes well under a millisecond, so the code is made here on
 // the window's thread, as the explanation is.
 void CodePage::refresh() {
@@ -82,7 +88,7 @@ void CodePage::refresh() {
         codegen::generate(engine, {.pattern = m_run.pattern(),
                                    .case_sensitive = m_run.options().case_sensitive,
                                    .multi_line = m_run.options().multi_line,
-                                   .replacement = std::nullopt});
+                                   .replacement = m_replacement});
     m_code->setPlainText(QString::fromStdString(made.code));
     if (!made.error.empty())
         m_code->setPlaceholderText(u"表达式有错误，无法生成代码："_s +

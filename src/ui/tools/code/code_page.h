@@ -5,6 +5,8 @@
 #include <codegen/codegen.h>
 
 #include <QWidget>
+#include <optional>
+#include <string>
 
 class QComboBox;
 class QLabel;
@@ -30,6 +32,10 @@ public:
     [[nodiscard]] QListWidget* differenceList() const { return m_differences; }
     [[nodiscard]] QPushButton* copyButton() const { return m_copy; }
 
+    /// The replacement (Boost's format) the code also carries from now on; none: only the
+    /// matching code.
+    void setReplacement(std::optional<std::string> replacement);
+
 private:
     /// Generates the code again for the shown run and the chosen engine.
     void refresh();
@@ -39,6 +45,7 @@ private:
     QPlainTextEdit* m_code = nullptr;
     QListWidget* m_differences = nullptr;
     QPushButton* m_copy = nullptr;
+    std::optional<std::string> m_replacement;
 };
 
 }  // namespace kestrune::ui

@@ -3,6 +3,7 @@
 #include "replace_page.h"
 
 #include <background_job.h>
+#include <code_page.h>
 #include <main_window.h>
 #include <shown_run.h>
 #include <text_view.h>
@@ -325,6 +326,15 @@ ReplacePage* installReplacePage(MainWindow& window) {
     if (!textBox) return nullptr;
     auto* page = new ReplacePage(window.shownRun(), *textBox);
     window.workbench().setToolPage(u"替换", page);
+    // The 代码 tab's code replaces too while a format is written here.
+    if (auto* code = window.findChild<CodePage*>()) {
+        const auto passFormat = [code](const QString& format) {
+            code->setReplacement(format.isEmpty() ? std::nullopt
+                                                  : std::optional(format.toStdString()));
+        };
+        QObject::connect(page->formatBox(), &QLineEdit::textChanged, code, passFormat);
+        passFormat(page->formatBox()->text());
+    }
     window.addSessionPart(
         [page](session::session_data& data) {
             data.replace_format = page->formatBox()->text().toStdString();

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "background_job.h"
+#include "code_page.h"
 #include "window_fixture.h"
 #include "workbench.h"
 
@@ -31,6 +33,7 @@ private slots:
     void resultScrollsWithTheTextBox();
     void marksEveryReplacementInSight();
     void refusesATooLargeResult();
+    void codeTabCarriesTheReplacement();
 };
 
 namespace {
@@ -282,6 +285,25 @@ void ReplacePageTest::refusesATooLargeResult() {
     finish(page);
     QVERIFY(!page->errorLine()->isVisibleTo(page));
     QCOMPARE(page->resultView()->toPlainText(), QString(20000, QLatin1Char('c')));
+}
+
+// The 代码 tab's code replaces with the format written in the 替换 tab, follows it as it changes,
+// and only matches again once the format is cleared.
+void ReplacePageTest::codeTabCarriesTheReplacement() {
+    Window w;
+    auto* code = w.window->findChild<kestrune::ui::CodePage*>();
+    QVERIFY(code);
+    ReplacePage* page =
+        replaceIn(w, QStringLiteral("2026-12-16"), QStringLiteral("(\\d+)-(\\d+)-(\\d+)"),
+                  QStringLiteral("$3/$2/$1"));
+    const auto codeText = [code] { return code->codeView()->toPlainText(); };
+    QVERIFY(codeText().contains(QStringLiteral("boost::u32regex_replace")));
+    QVERIFY(codeText().contains(QStringLiteral("R\"re($3/$2/$1)re\"")));
+    page->formatBox()->setText(QStringLiteral("<$0>"));
+    QVERIFY(codeText().contains(QStringLiteral("R\"re(<$0>)re\"")));
+    page->formatBox()->clear();
+    QVERIFY(!codeText().contains(QStringLiteral("replace_all")));
+    QVERIFY(codeText().contains(QStringLiteral("boost::make_u32regex")));
 }
 
 QTEST_MAIN(ReplacePageTest)
