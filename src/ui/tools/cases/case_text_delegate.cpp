@@ -3,6 +3,7 @@
 #include "case_text_delegate.h"
 
 #include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QTextDocument>
 #include <algorithm>
@@ -42,6 +43,31 @@ void CaseTextEditor::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+QString CutTextDelegate::cutToWidth(const QString& text, const QFontMetrics& metrics, int width) {
+    // Summed advances leave out kerning and shaping, so the room is twice the width: the style
+    // still finds more than fits and elides the rest itself, as it did with the whole text.
+    const qsizetype room = 2 * qsizetype{width} + 8 * qsizetype{metrics.averageCharWidth()};
+    qsizetype used = 0;
+    qsizetype at = 0;
+    while (at < text.size() && used <= room) {
+        const qsizetype length =
+            text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2
+                                                                                                : 1;
+        used += length == 1 ? metrics.horizontalAdvance(text[at])
+                            : metrics.horizontalAdvance(text.mid(at, length));
+        at += length;
+    }
+    if (at >= text.size()) return text;
+    return text.first(at) + u'…';
+}
+
+void CutTextDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                      const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->features.testFlag(QStyleOptionViewItem::HasDisplay) && option->rect.width() > 0)
+        option->text = cutToWidth(option->text, option->fontMetrics, option->rect.width());
 }
 
 QWidget* CaseTextDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,

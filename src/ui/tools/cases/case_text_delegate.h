@@ -27,15 +27,35 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
+/// Paints a cell's text cut to a little more than the cell holds, and "…" after it. The style
+/// lays out a cell's whole text twice on every paint (to size it and to elide it); a case's
+/// text of hundreds of characters, mostly beyond the cell, made repainting the table the most
+/// the window's thread did per key.
+class CutTextDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CutTextDelegate)
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    /// `text` cut after the characters whose advances add up to more than twice `width` (plus a
+    /// few), followed by "…"; `text` itself when it is shorter.
+    [[nodiscard]] static QString cutToWidth(const QString& text, const QFontMetrics& metrics,
+                                            int width);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
 /// Edits a case's text in a CaseTextEditor a few lines high. A text the user did not change
 /// is not written back, so that nothing the editor reads its own way (a carriage return, a
 /// paragraph separator) is lost by opening the cell.
-class CaseTextDelegate final : public QStyledItemDelegate {
+class CaseTextDelegate final : public CutTextDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CaseTextDelegate)
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using CutTextDelegate::CutTextDelegate;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;

@@ -111,6 +111,7 @@ CasesPage::CasesPage(ShownRun& run, QWidget* parent)
     m_sorted->setDynamicSortFilter(false);
     m_sorted->sort(0);
     m_table->setModel(m_sorted);
+    m_table->setItemDelegate(new CutTextDelegate(m_table));
     auto* expectationDelegate = new ExpectationDelegate(m_table);
     m_table->setItemDelegateForColumn(CasesModel::Expectation, expectationDelegate);
     auto* textDelegate = new CaseTextDelegate(m_table);

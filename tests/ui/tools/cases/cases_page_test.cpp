@@ -5,6 +5,7 @@
 #include <cases/cases_file.h>
 
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
@@ -210,6 +211,22 @@ private slots:
         QVERIFY2(found.size() < 400 && found.contains(u"…”（第 1 字节起"_s), qPrintable(found));
         QVERIFY(cell.data(Qt::ToolTipRole).toString().startsWith(QString::fromStdString(text)));
         QCOMPARE(cell.data(Qt::EditRole).toString(), QString::fromStdString(text));
+
+        // Painted in a cell 200 pixels wide, the text and the part found are laid out only as
+        // far as a little beyond the cell; a short text is laid out whole.
+        QTableView* table = page->table();
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.rect = QRect(0, 0, 200, 20);
+        const int whole = option.fontMetrics.horizontalAdvance(shown);
+        QVERIFY(whole > 2000);
+        const QAbstractItemDelegate* textDelegate = table->itemDelegateForColumn(CasesModel::Text);
+        QVERIFY(textDelegate->sizeHint(option, cell).width() < 700);
+        const QModelIndex foundCell = page->model().index(0, CasesModel::Found);
+        QVERIFY(table->itemDelegate()->sizeHint(option, foundCell).width() < 700);
+        page->model().setCases({{"起字", cases::expectation::no_match, {}, {}}});
+        QCOMPARE(textDelegate->sizeHint(option, cell).width(),
+                 QStyledItemDelegate().sizeHint(option, cell).width());
     }
 
     // Saved and opened again as they were; a damaged file says why and leaves the table as it
