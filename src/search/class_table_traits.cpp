@@ -18,10 +18,11 @@ class_table_traits::table make_table() {
     for (UChar32 c = 0; c < class_table_traits::table_end; ++c) {
         // The bits below U_CHAR_CATEGORY_COUNT are the general categories, one per code point;
         // Boost's own check says which of the other bits hold.
+        const int category = u_charType(c);
         mask_type bits = 0;
         for (int bit = 0; bit < mask_bits; ++bit) {
             const mask_type one = mask_type{1} << bit;
-            if (bit < U_CHAR_CATEGORY_COUNT && bit != u_charType(c)) continue;
+            if (bit < U_CHAR_CATEGORY_COUNT && bit != category) continue;
             if (base.isctype(c, one)) bits |= one;
         }
         auto at = std::find(table.sets.begin(), table.sets.end(), bits);
