@@ -11,18 +11,21 @@ namespace {
 using mask_type = class_table_traits::char_class_type;
 constexpr int mask_bits = 64;
 static_assert(sizeof(mask_type) * 8 == mask_bits);
+// Boost's ICU traits add nine bits of their own (blank, space, xdigit, underscore, unicode,
+// any, ascii, horizontal, vertical) above the general categories.
+constexpr int extra_bits = 9;
+static_assert(U_CHAR_CATEGORY_COUNT + extra_bits <= mask_bits);
 
 class_table_traits::table make_table() {
     class_table_traits::table table;
     const boost::icu_regex_traits base;
     for (UChar32 c = 0; c < class_table_traits::table_end; ++c) {
         // The bits below U_CHAR_CATEGORY_COUNT are the general categories, one per code point;
-        // Boost's own check says which of the other bits hold.
-        const int category = u_charType(c);
-        mask_type bits = 0;
-        for (int bit = 0; bit < mask_bits; ++bit) {
+        // Boost's own check says which of its extra bits above them hold. No bit beyond those
+        // is ever asked (the test checks all 64).
+        mask_type bits = mask_type{1} << u_charType(c);
+        for (int bit = U_CHAR_CATEGORY_COUNT; bit < U_CHAR_CATEGORY_COUNT + extra_bits; ++bit) {
             const mask_type one = mask_type{1} << bit;
-            if (bit < U_CHAR_CATEGORY_COUNT && bit != category) continue;
             if (base.isctype(c, one)) bits |= one;
         }
         auto at = std::find(table.sets.begin(), table.sets.end(), bits);
