@@ -7,7 +7,7 @@
 // usage: match-table-bench [--no-100mb] [--workbench-only]
 #include <presenter/search_state.h>
 #include <search/pattern.h>
-#include <search/text_positions.h>
+#include <text/text_positions.h>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -44,6 +44,7 @@
 using namespace Qt::StringLiterals;
 using clock_type = std::chrono::steady_clock;
 namespace search = kestrune::search;
+namespace text = kestrune::text;
 using kestrune::ui::MatchTable;
 
 namespace {
@@ -84,7 +85,7 @@ search::match_lines matchesOf(std::size_t count) {
     const auto compiled = search::pattern::compile(R"((?<word>[a-z]+)-(\d+)(x)?)");
     auto results = std::make_shared<const search::result_set>(compiled.compiled->search_all(*text));
     std::shared_ptr<const std::string> shared = std::move(text);
-    return {shared, results, std::make_shared<const search::text_index>(*shared)};
+    return {shared, results, std::make_shared<const text::text_index>(*shared)};
 }
 
 struct Bench {

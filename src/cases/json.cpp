@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "json.h"
 
-#include <search/text_positions.h>
 #include <syntax/utf8.h>
+#include <text/text_positions.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -218,7 +218,7 @@ long value::small_integer() const {
 
 read_result read(std::string_view bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    if (!search::is_valid_utf8(bytes)) return {{}, "文件不是有效的 UTF-8 文本", 0};
+    if (!text::is_valid_utf8(bytes)) return {{}, "文件不是有效的 UTF-8 文本", 0};
     try {
         reader in(bytes);
         return {in.whole(), {}, 0};

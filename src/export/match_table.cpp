@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "match_table.h"
 
-#include <search/text_positions.h>
+#include <text/text_positions.h>
 
 #include <algorithm>
 #include <vector>
@@ -109,8 +109,7 @@ public:
         if (!at) return false;
 
         const search::match_record& whole = records[0];
-        const search::line_column place =
-            m_walker.advance_to(static_cast<std::size_t>(whole.offset));
+        const text::line_column place = m_walker.advance_to(static_cast<std::size_t>(whole.offset));
         m_numbers[0].advance_to(i + 1);
         m_numbers[1].advance_to(place.line);
         m_numbers[2].advance_to(place.column);
@@ -156,7 +155,7 @@ private:
     std::string_view m_text;
     const char* m_end;  ///< fields are read up to here
     const search::result_set& m_results;
-    search::line_walker m_walker;
+    text::line_walker m_walker;
     decimal_field m_numbers[4];  ///< number, line, column, byte offset
 };
 

@@ -64,7 +64,7 @@ std::string one_line(std::string_view text, std::size_t limit) {
 }
 
 std::string match_details(const search::match_lines& lines, std::size_t i,
-                          search::line_column place) {
+                          text::line_column place) {
     const search::result_set& results = lines.results();
     const auto records = results.match(i);
     std::string details = "第 " + std::to_string(i + 1) + " 处匹配：第 " +
@@ -93,7 +93,7 @@ std::string match_details(const search::match_lines& lines, std::size_t i,
     return details;
 }
 
-std::string pick_text(std::size_t i, std::size_t count, search::line_column place) {
+std::string pick_text(std::size_t i, std::size_t count, text::line_column place) {
     return "第 " + std::to_string(i + 1) + " / " + std::to_string(count) + " 处匹配：第 " +
            std::to_string(place.line) + " 行，第 " + std::to_string(place.column) + " 列";
 }

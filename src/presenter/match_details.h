@@ -3,7 +3,7 @@
 #pragma once
 
 #include <search/match_lines.h>
-#include <search/text_positions.h>
+#include <text/text_positions.h>
 
 #include <cstddef>
 #include <string>
@@ -24,10 +24,10 @@ namespace kestrune::presenter {
 /// item a line: its number and place, its byte offset and length, then each group with its number,
 /// its name where the pattern names it, and its text (or "未参与" when it took no part).
 [[nodiscard]] std::string match_details(const search::match_lines& lines, std::size_t i,
-                                        search::line_column place);
+                                        text::line_column place);
 
 /// The status line after a pick, e.g. "第 3 / 10 处匹配：第 2 行，第 5 列".
-[[nodiscard]] std::string pick_text(std::size_t i, std::size_t count, search::line_column place);
+[[nodiscard]] std::string pick_text(std::size_t i, std::size_t count, text::line_column place);
 
 /// The status line while an export (or, with `copying`, a copy of every match) runs, e.g.
 /// "正在导出…已完成 42%".

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <options/tester_options.h>
 #include <search/match_lines.h>
 #include <search/run/search_request.h>
 #include <search/search_options.h>
@@ -13,7 +14,6 @@
 #include <string>
 
 #include "search_view.h"
-#include "starting_options.h"
 
 namespace kestrune::presenter {
 
@@ -61,8 +61,9 @@ public:
 
 private:
     search_view* m_view = nullptr;
-    bool m_instant_run = starting_options.instant_run;
-    search::search_options m_options = starting_options.search;
+    bool m_instant_run = options::starting_options.instant_run;
+    search::search_options m_options{.multi_line = options::starting_options.multi_line,
+                                     .case_sensitive = options::starting_options.case_sensitive};
     search::search_limits m_limits;
     std::uint64_t m_generation = 0;
     bool m_running = false;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <text/utf8_steps.h>
 #include <unicode/umachine.h>
 
 #include <atomic>
@@ -14,7 +15,6 @@
 
 #include "search_options.h"
 #include "state_budget.h"
-#include "utf8_steps.h"
 
 namespace kestrune::search::detail {
 
@@ -188,9 +188,9 @@ public:
     checked_utf8_iterator() = default;
     explicit checked_utf8_iterator(const char* at) : m_at(at) {}
 
-    [[gnu::always_inline]] UChar32 operator*() const { return decode_utf8(m_at); }
+    [[gnu::always_inline]] UChar32 operator*() const { return text::decode_utf8(m_at); }
     [[gnu::always_inline]] checked_utf8_iterator& operator++() {
-        m_at += utf8_length(*m_at);
+        m_at += text::utf8_length(*m_at);
         step_guard::step(m_at);
         return *this;
     }
@@ -202,7 +202,7 @@ public:
     [[gnu::always_inline]] checked_utf8_iterator& operator--() {
         do {
             --m_at;
-        } while (is_utf8_continuation(*m_at));
+        } while (text::is_utf8_continuation(*m_at));
         step_guard::step(m_at);
         return *this;
     }

@@ -2,13 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <text/text_positions.h>
+
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "pattern.h"
-#include "text_positions.h"
 
 namespace kestrune::search {
 
@@ -18,7 +19,7 @@ class match_lines {
 public:
     match_lines() = default;
     match_lines(std::shared_ptr<const std::string> text, std::shared_ptr<const result_set> results,
-                std::shared_ptr<const text_index> index = nullptr)
+                std::shared_ptr<const text::text_index> index = nullptr)
         : m_text(std::move(text)), m_results(std::move(results)), m_index(std::move(index)) {}
 
     [[nodiscard]] std::size_t size() const { return m_results ? m_results->size() : 0; }
@@ -31,12 +32,12 @@ public:
     [[nodiscard]] const result_set& results() const { return *m_results; }
     /// Positions over the text, when the search built them (it does whenever it found
     /// something, so the window never scans the text itself).
-    [[nodiscard]] const std::shared_ptr<const text_index>& index() const { return m_index; }
+    [[nodiscard]] const std::shared_ptr<const text::text_index>& index() const { return m_index; }
 
 private:
     std::shared_ptr<const std::string> m_text;
     std::shared_ptr<const result_set> m_results;
-    std::shared_ptr<const text_index> m_index;
+    std::shared_ptr<const text::text_index> m_index;
 };
 
 }  // namespace kestrune::search

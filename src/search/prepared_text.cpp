@@ -3,14 +3,14 @@
 #include "prepared_text.h"
 
 #include <text/fresh_pages.h>
+#include <text/text_positions.h>
+#include <text/utf8_steps.h>
 
 #include <algorithm>
 #include <new>
 
 #include "layers/ascii_bytes/ascii_bytes.h"
 #include "pattern.h"
-#include "text_positions.h"
-#include "utf8_steps.h"
 
 namespace kestrune::search {
 
@@ -43,7 +43,7 @@ void detail::utf32_release::operator()(UChar32* points) const {
 utf32_copy::utf32_copy(std::string_view text) : m_text(text) {
     const std::size_t size = text.size();
     std::size_t points = 0;
-    for (std::size_t i = 0; i < size; ++i) points += !detail::is_utf8_continuation(text[i]);
+    for (std::size_t i = 0; i < size; ++i) points += !text::is_utf8_continuation(text[i]);
     m_points = allocate(points);
     m_size = points;
     m_byte_at.reserve(points / stride + 2);
@@ -52,8 +52,8 @@ utf32_copy::utf32_copy(std::string_view text) : m_text(text) {
     std::size_t count = 0;
     while (at < size) {
         if (count % stride == 0) m_byte_at.push_back(static_cast<std::int32_t>(at));
-        out[count++] = detail::decode_utf8(text.data() + at);
-        at += detail::utf8_length(text[at]);
+        out[count++] = text::decode_utf8(text.data() + at);
+        at += text::utf8_length(text[at]);
     }
     if (count % stride == 0) m_byte_at.push_back(static_cast<std::int32_t>(size));
 }
@@ -68,7 +68,7 @@ std::int32_t utf32_copy::offsets::of(std::size_t index) {
         m_byte = m_copy->m_byte_at[index / stride];
     }
     for (; m_index < index; ++m_index)
-        m_byte += static_cast<std::int32_t>(detail::utf8_length(m_copy->m_text[m_byte]));
+        m_byte += static_cast<std::int32_t>(text::utf8_length(m_copy->m_text[m_byte]));
     return m_byte;
 }
 
@@ -84,7 +84,7 @@ prepared_text::prepared_text(std::string_view text, bool well_formed) : prepared
 }
 
 bool prepared_text::is_utf8() const {
-    if (!m_utf8) m_utf8 = is_valid_utf8(m_subject);
+    if (!m_utf8) m_utf8 = text::is_valid_utf8(m_subject);
     return *m_utf8;
 }
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <presenter/starting_options.h>
+#include <options/tester_options.h>
 
 #include <cstddef>
 #include <optional>
@@ -44,9 +44,9 @@ struct window_layout {
 /// What the window had when it closed. Texts are UTF-8.
 struct session_data {
     std::string pattern;
-    bool instant_run = presenter::starting_options.instant_run;
-    bool multi_line = presenter::starting_options.search.multi_line;
-    bool case_sensitive = presenter::starting_options.search.case_sensitive;
+    bool instant_run = options::starting_options.instant_run;
+    bool multi_line = options::starting_options.multi_line;
+    bool case_sensitive = options::starting_options.case_sensitive;
     std::string text;
     /// The file the text came from unchanged, kept in place of a text above max_text_bytes.
     /// Bytes of the path as the file system takes them.

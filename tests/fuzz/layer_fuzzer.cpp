@@ -15,7 +15,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <search/pattern.h>
-#include <search/text_positions.h>
+#include <text/text_positions.h>
 
 #include <array>
 #include <boost/regex/icu.hpp>
@@ -35,6 +35,7 @@
 namespace {
 
 namespace search = kestrune::search;
+namespace text = kestrune::text;
 
 // Tables of pattern pieces, laid out by hand to be read as tables.
 // clang-format off
@@ -278,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Boost's own loop takes as long as the plain path; a search that ran into the
         // matcher's guard for seconds is not run a second time.
         const bool quick = std::chrono::steady_clock::now() - plain_start < std::chrono::seconds(1);
-        if (quick && search::is_valid_utf8(subject) && !subject.empty()) {
+        if (quick && text::is_valid_utf8(subject) && !subject.empty()) {
             const std::string boost_own =
                 boost_loop(pattern_text, case_sensitive, subject, multi_line);
             if (boost_own != want) {

@@ -12,7 +12,7 @@
 
 #include <replace/replace.h>
 #include <replace/result_map.h>
-#include <search/text_positions.h>
+#include <text/text_positions.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +26,7 @@
 namespace {
 
 namespace search = kestrune::search;
+namespace text = kestrune::text;
 namespace replace = kestrune::replace;
 
 void require(bool condition, const char* what) {
@@ -51,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // holds none.
     const std::string text(rest.substr(second_nul + 1));
     if (text.find('\0') != std::string::npos) return -1;
-    if (!search::is_valid_utf8(pattern_text) || !search::is_valid_utf8(format_text) ||
-        !search::is_valid_utf8(text)) {
+    if (!text::is_valid_utf8(pattern_text) || !text::is_valid_utf8(format_text) ||
+        !text::is_valid_utf8(text)) {
         return -1;
     }
     const bool case_sensitive = (flags & 1) == 0;

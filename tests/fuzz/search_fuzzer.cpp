@@ -9,7 +9,7 @@
 // be UTF-8, as they are in the program; with it, the core must turn them away cleanly.
 
 #include <search/pattern.h>
-#include <search/text_positions.h>
+#include <text/text_positions.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +22,7 @@
 namespace {
 
 namespace search = kestrune::search;
+namespace text = kestrune::text;
 
 void require(bool condition, const char* what) {
     if (condition) return;
@@ -46,7 +47,7 @@ void check_results(const search::result_set& results, std::string_view text, boo
             }
             require(r.length >= 0 && r.offset + std::int64_t{r.length} <= size,
                     "a record outside the text");
-            require(!utf8 || search::is_valid_utf8(text.substr(r.offset, r.length)),
+            require(!utf8 || text::is_valid_utf8(text.substr(r.offset, r.length)),
                     "a record that splits a character");
         }
         const std::int64_t start = records[0].offset;
@@ -76,8 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t separator = rest.find('\0');
     if (separator == std::string_view::npos) return -1;
     const std::string_view text = rest.substr(separator + 1);
-    const bool utf8 =
-        search::is_valid_utf8(rest.substr(0, separator)) && search::is_valid_utf8(text);
+    const bool utf8 = text::is_valid_utf8(rest.substr(0, separator)) && text::is_valid_utf8(text);
     if (!utf8 && (flags & 4) == 0) return -1;
 
     // The pattern in a buffer of its own exact size, so that reading past its end is caught.

@@ -9,14 +9,14 @@
 #include <export/match_table.h>
 #include <files/file_reading.h>
 #include <files/text_decoding.h>
-#include <presenter/starting_options.h>
+#include <options/tester_options.h>
 #include <presenter/status_text.h>
 #include <replace/replace.h>
 #include <search/pattern.h>
 #include <search/run/search_request.h>
-#include <search/text_positions.h>
 #include <syntax/describe.h>
 #include <syntax/parse.h>
+#include <text/text_positions.h>
 
 #include <cerrno>
 #include <charconv>
@@ -34,6 +34,7 @@
 namespace {
 
 namespace search = kestrune::search;
+namespace text = kestrune::text;
 
 constexpr int exit_usage = 1;
 constexpr int exit_bad_pattern = 2;
@@ -81,8 +82,8 @@ constexpr std::string_view usage_text =
 
 struct options {
     // Without --ignore-case or --single-line, as the window starts.
-    bool ignore_case = !kestrune::presenter::starting_options.search.case_sensitive;
-    bool single_line = !kestrune::presenter::starting_options.search.multi_line;
+    bool ignore_case = !kestrune::options::starting_options.case_sensitive;
+    bool single_line = !kestrune::options::starting_options.multi_line;
     bool explain = false;
     const char* diagram = nullptr;  ///< where to write the diagram
     bool where_it_stops = false;
@@ -292,7 +293,7 @@ int main(int argc, char** argv) {
         return exit_usage;
     }
 
-    if (!search::is_valid_utf8(opts->pattern)) {
+    if (!text::is_valid_utf8(opts->pattern)) {
         std::fputs("regex-findall: the pattern is not valid UTF-8\n", stderr);
         return exit_bad_pattern;
     }

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search_request.h"
 
+#include <text/text_positions.h>
+
 #include <utility>
 
 namespace kestrune::search {
@@ -75,7 +77,7 @@ search_outcome compute(const search_request& request, const search_control& cont
         outcome.status.code = results->stop_code();
     }
     // Line and UTF-16 positions over the text, for the window to place marks and picks.
-    auto index = results->size() > 0 ? std::make_shared<const text_index>(*text) : nullptr;
+    auto index = results->size() > 0 ? std::make_shared<const text::text_index>(*text) : nullptr;
     outcome.lines = match_lines(std::move(text), std::move(results), std::move(index));
     return outcome;
 }

@@ -5,7 +5,7 @@
 
 #include <search/match_lines.h>
 #include <search/pattern.h>
-#include <search/text_positions.h>
+#include <text/text_positions.h>
 
 #include <QtGlobal>
 #include <memory>
@@ -19,7 +19,7 @@ inline search::match_lines findAll(const std::string& pattern, std::string text)
     if (!compiled) qFatal("the pattern does not compile");
     auto results =
         std::make_shared<const search::result_set>(compiled.compiled->search_all(*shared));
-    return {shared, results, std::make_shared<const search::text_index>(*shared)};
+    return {shared, results, std::make_shared<const text::text_index>(*shared)};
 }
 
 }  // namespace kestrune::ui::test

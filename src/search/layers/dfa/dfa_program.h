@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <text/utf8_steps.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "code_point_set.h"
-#include "utf8_steps.h"
 
 namespace kestrune::syntax {
 struct tree;
@@ -83,8 +84,8 @@ public:
             length = 1;
             return m_ascii[lead];
         }
-        length = utf8_length(*at);
-        return class_of(static_cast<char32_t>(decode_utf8(at)));
+        length = text::utf8_length(*at);
+        return class_of(static_cast<char32_t>(text::decode_utf8(at)));
     }
     [[nodiscard]] std::uint16_t class_of(char32_t c) const;
     /// The char_info bits of class `c`.

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lazy_dfa.h"
 
+#include <text/utf8_steps.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -13,6 +15,9 @@
 #endif
 
 namespace kestrune::search::detail {
+
+using text::is_utf8_continuation;
+
 namespace {
 
 // The transition tables of one automaton stay within this many bytes.

@@ -3,6 +3,7 @@
 #include "literal_finder.h"
 
 #include <syntax/utf8.h>
+#include <text/utf8_steps.h>
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -11,9 +12,12 @@
 
 #include "checked_text_iterator.h"
 #include "code_point_set.h"
-#include "utf8_steps.h"
 
 namespace kestrune::search::detail {
+
+using text::decode_utf8;
+using text::utf8_length;
+
 namespace {
 
 // Bytes looked through between two calls on the step guard.

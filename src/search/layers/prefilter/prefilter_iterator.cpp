@@ -2,14 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "prefilter_iterator.h"
 
+#include <text/utf8_steps.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "checked_text_iterator.h"
-#include "utf8_steps.h"
 
 namespace kestrune::search::detail {
+
+using text::is_utf8_continuation;
+
 namespace {
 
 // Bytes looked through between two calls on the step guard.

@@ -8,8 +8,6 @@
 #include <array>
 #include <cstring>
 
-#include "text_positions.h"
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif

@@ -21,8 +21,8 @@ void MatchHighlighter::setLines(const search::match_lines& lines, bool current) 
     if (lines.index())
         m_index = lines.index();
     else
-        m_index = std::make_shared<const search::text_index>(
-            lines.size() > 0 ? search::text_index(lines.text()) : search::text_index());
+        m_index = std::make_shared<const text::text_index>(
+            lines.size() > 0 ? text::text_index(lines.text()) : text::text_index());
     m_current = current && lines.size() > 0;
     m_picked = -1;
     refresh();

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <search/match_lines.h>
-#include <search/text_positions.h>
+#include <text/text_positions.h>
 
 #include <QColor>
 #include <QObject>
@@ -42,7 +42,7 @@ public:
     [[nodiscard]] int matchAt(std::size_t position) const;
     /// The lines of the last run and positions in their text (even once the text was edited).
     [[nodiscard]] const search::match_lines& lines() const { return m_lines; }
-    [[nodiscard]] const search::text_index& textIndex() const { return *m_index; }
+    [[nodiscard]] const text::text_index& textIndex() const { return *m_index; }
 
     /// Background of the matches that are not picked.
     static constexpr QColor matchColour{255, 234, 150};
@@ -68,7 +68,7 @@ private:
 
     TextView* m_textBox;
     search::match_lines m_lines;
-    std::shared_ptr<const search::text_index> m_index = std::make_shared<search::text_index>();
+    std::shared_ptr<const text::text_index> m_index = std::make_shared<text::text_index>();
     bool m_current = false;
     bool m_dimmed = false;
     int m_picked = -1;

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "match_order.h"
 
-#include <search/text_positions.h>
+#include <text/text_positions.h>
 
 #include <algorithm>
 #include <bit>
@@ -131,11 +131,11 @@ std::optional<std::shared_ptr<const row_order>> order_rows(const search::match_l
             // The lines and columns of the rows kept, in one pass over the text (matches stand
             // in ascending order), held only while sorting.
             std::vector<std::size_t> keys(rows->size());
-            search::line_walker walker(lines.text());
+            text::line_walker walker(lines.text());
             for (std::size_t k = 0; k < rows->size(); ++k) {
                 counter.step();
                 const auto offset = static_cast<std::size_t>(lines.whole((*rows)[k]).offset);
-                const search::line_column place = walker.advance_to(offset);
+                const text::line_column place = walker.advance_to(offset);
                 keys[k] = order.column == line_column ? place.line : place.column;
             }
             row_order positions(rows->size());

@@ -3,7 +3,7 @@
 #include "match_table_model.h"
 
 #include <presenter/match_details.h>
-#include <search/text_positions.h>
+#include <text/text_positions.h>
 
 #include <QBrush>
 #include <algorithm>
@@ -106,7 +106,7 @@ QVariant MatchTableModel::display(std::size_t match, int column) const {
         case line_column:
         case column_column: {
             if (!m_lines.index()) return {};
-            const search::line_column place =
+            const text::line_column place =
                 m_lines.index()->line_column_of(static_cast<std::size_t>(whole.offset));
             return qulonglong(column == line_column ? place.line : place.column);
         }

@@ -33,7 +33,7 @@ QString MatchToolTips::toolTip(int row) const {
     const search::match_lines& lines = m_highlighter.lines();
     if (row < 0 || static_cast<std::size_t>(row) >= lines.size()) return {};
     const auto i = static_cast<std::size_t>(row);
-    const search::line_column place =
+    const text::line_column place =
         m_highlighter.textIndex().line_column_of(static_cast<std::size_t>(lines.whole(i).offset));
     // Rich text, so that a matched "<b>" shows as typed and the lines keep their spaces.
     return u"<p style=\"white-space:pre\">"_s +

@@ -3,7 +3,7 @@
 // What the window shows beside a run's outcome: the mark under the place a compile error points
 // at, and what becomes of a picked match once the text has changed under it.
 #include <presenter/status_text.h>
-#include <search/text_positions.h>
+#include <text/text_positions.h>
 
 #include <QItemSelectionModel>
 #include <QListView>
@@ -45,8 +45,8 @@ void MainWindow::afterOutcome(const search::search_outcome& outcome) {
     }
     if (status.error_position < 0) return;
     const auto from = static_cast<std::size_t>(status.error_position);
-    const std::size_t place = search::utf16_position(m_requestedPattern, from);
-    const std::size_t end = search::utf16_position(
+    const std::size_t place = text::utf16_position(m_requestedPattern, from);
+    const std::size_t end = text::utf16_position(
         m_requestedPattern,
         from + static_cast<std::size_t>(std::max<std::ptrdiff_t>(status.error_length, 0)));
     markErrorPlace(m_controls.patternBox, static_cast<int>(place), static_cast<int>(end));
