@@ -54,6 +54,25 @@ void fault_in(char* buffer, std::size_t size) {
 #endif
 }
 
+/// Reads up to `room` bytes from `file` onto the end of `bytes`, which holds `have` bytes, and
+/// gives how many it read. Where the library can, the bytes are read into the string's own room
+/// without filling it with zeros first: zero-filling tens of megabytes costs as much as reading
+/// them.
+std::size_t read_into(std::string& bytes, std::size_t have, std::size_t room, std::FILE* file) {
+    std::size_t got = 0;
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    bytes.resize_and_overwrite(have + room, [&](char* data, std::size_t) {
+        got = std::fread(data + have, 1, room, file);
+        return have + got;
+    });
+#else
+    bytes.resize(have + room);
+    got = std::fread(bytes.data() + have, 1, room, file);
+    bytes.resize(have + got);
+#endif
+    return got;
+}
+
 std::error_code last_error() {
     return {errno ? errno : EIO, std::generic_category()};
 }
@@ -94,11 +113,8 @@ file_bytes read_file_bytes(const std::filesystem::path& path, std::stop_token st
         }
         std::size_t have = 0;
         for (;;) {
-            if (have == result.bytes.size())
-                result.bytes.resize(have < expected ? std::min(expected, have + step)
-                                                    : have + step);
-            const std::size_t room = std::min(result.bytes.size() - have, step);
-            const std::size_t got = std::fread(result.bytes.data() + have, 1, room, file.get());
+            const std::size_t room = have < expected ? std::min(expected - have, step) : step;
+            const std::size_t got = read_into(result.bytes, have, room, file.get());
             if (got == 0) break;
             have += got;
             if (stop.stop_requested() || have > largest_file) {
@@ -110,7 +126,6 @@ file_bytes read_file_bytes(const std::filesystem::path& path, std::stop_token st
             }
             if (progress) progress->bytes_read.store(have, std::memory_order_relaxed);
         }
-        result.bytes.resize(have);
         if (std::ferror(file.get())) {
             result.error = last_error();
             result.bytes = {};
