@@ -112,6 +112,7 @@ file_bytes read_file_bytes(const std::filesystem::path& path, std::stop_token st
             fault_in(result.bytes.data(), expected);
         }
         std::size_t have = 0;
+        detail::text_scanner scanner;
         for (;;) {
             const std::size_t room = have < expected ? std::min(expected - have, step) : step;
             const std::size_t got = read_into(result.bytes, have, room, file.get());
@@ -124,8 +125,11 @@ file_bytes read_file_bytes(const std::filesystem::path& path, std::stop_token st
                 result.bytes = {};
                 return result;
             }
+            scanner.add(result.bytes, false);
             if (progress) progress->bytes_read.store(have, std::memory_order_relaxed);
         }
+        scanner.add(result.bytes, true);
+        result.scanned = scanner.result();
         if (std::ferror(file.get())) {
             result.error = last_error();
             result.bytes = {};
