@@ -11,12 +11,17 @@
 #include <string>
 #include <system_error>
 
+#include "text_scan.h"
+
 namespace kestrune::files {
 
 /// The bytes of a file, or why they could not be read.
 struct file_bytes {
     std::string bytes;
     std::error_code error;  ///< set when the file could not be opened or read
+    /// The first NUL or SUB byte and whether the bytes before it are UTF-8, found as the file
+    /// was read, each step while it was still in the cache.
+    detail::stop_and_validity scanned;
 
     explicit operator bool() const { return !error; }
 };

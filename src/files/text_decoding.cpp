@@ -138,8 +138,10 @@ text_cut cut_at(std::string_view bytes, std::size_t offset, std::string_view kep
     return cut;
 }
 
-/// `decode_text`; `owned`, when given, holds `bytes` and may be taken as the text.
-decoded_text decode(std::string_view bytes, std::string* owned) {
+/// `decode_text`; `owned`, when given, holds `bytes` and may be taken as the text; `scanned`,
+/// when given, is `detail::scan_text(bytes)`.
+decoded_text decode(std::string_view bytes, std::string* owned,
+                    const detail::stop_and_validity* scanned = nullptr) {
     decoded_text result;
     std::size_t skip = 0;
     if (bytes.starts_with(utf8_bom)) {
@@ -169,9 +171,11 @@ decoded_text decode(std::string_view bytes, std::string* owned) {
     std::optional<bool> valid_utf8;
     std::size_t stop = std::string_view::npos;
     if (result.encoding.empty() && layout.size == 1) {
-        const detail::stop_and_validity scanned = detail::scan_text(body);
-        stop = scanned.stop;
-        valid_utf8 = scanned.valid_utf8;
+        // Without a byte order mark the body is all the bytes.
+        const detail::stop_and_validity scan =
+            scanned && skip == 0 ? *scanned : detail::scan_text(body);
+        stop = scan.stop;
+        valid_utf8 = scan.valid_utf8;
     } else {
         stop = find_stop_unit(body, layout);
     }
@@ -214,6 +218,10 @@ decoded_text decode_text(std::string_view bytes) {
 
 decoded_text decode_owned_bytes(std::string&& bytes) {
     return decode(bytes, &bytes);
+}
+
+decoded_text decode_owned_bytes(file_bytes&& file) {
+    return decode(file.bytes, &file.bytes, &file.scanned);
 }
 
 std::string decode_text_bytes(std::string_view bytes) {

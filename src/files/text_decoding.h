@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "file_reading.h"
+
 namespace kestrune::files {
 
 /// Where a text was cut: at the first NUL or SUB (0x1A) character, as the text box shows no
@@ -42,6 +44,8 @@ struct decoded_text {
 [[nodiscard]] decoded_text decode_text(std::string_view bytes);
 /// `decode_text`, taking the bytes: UTF-8 that is kept whole becomes the text without a copy.
 [[nodiscard]] decoded_text decode_owned_bytes(std::string&& bytes);
+/// `decode_owned_bytes` for a file just read, using the scan made while it was read.
+[[nodiscard]] decoded_text decode_owned_bytes(file_bytes&& file);
 
 /// The text of `decode_text`, for callers that need nothing else.
 [[nodiscard]] std::string decode_text_bytes(std::string_view bytes);

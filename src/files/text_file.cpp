@@ -50,7 +50,7 @@ loaded_text load_text_file(const std::filesystem::path& path, std::stop_token st
         loaded.error = file.error;
         return loaded;
     }
-    loaded.decoded = decode_owned_bytes(std::move(file.bytes));
+    loaded.decoded = decode_owned_bytes(std::move(file));
     file.bytes = {};  // what is left of the bytes goes before the text is worked on further
     if (stop.stop_requested()) {
         loaded.error = std::make_error_code(std::errc::operation_canceled);

@@ -59,29 +59,42 @@ std::size_t find_stop_byte(std::string_view bytes) {
     return std::string_view::npos;
 }
 
-stop_and_validity scan_text(std::string_view bytes) {
-    stop_and_validity result;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = std::min(start + stretch, bytes.size());
-        // Cut before a character that runs past the stretch: well-formed UTF-8 is well-formed
-        // in parts cut at character starts.
+void text_scanner::add(std::string_view bytes, bool at_end) {
+    if (m_result.stop != std::string_view::npos) return;
+    // Up to the last character start among the last four bytes: well-formed UTF-8 is
+    // well-formed in parts cut at character starts, and no cut makes ill-formed bytes well-formed.
+    std::size_t limit = bytes.size();
+    if (!at_end) {
+        while (limit > m_scanned && bytes.size() - limit < 4 && is_continuation(bytes[limit - 1]))
+            --limit;
+        if (limit > m_scanned) --limit;  // the lead byte before the continuations, or the last
+    }
+    std::size_t start = m_scanned;
+    while (start < limit) {
+        std::size_t end = std::min(start + stretch, limit);
+        // Cut before a character that runs past the stretch.
         std::size_t boundary = end;
-        while (boundary < bytes.size() && boundary > start && end - boundary < 3 &&
+        while (boundary < limit && boundary > start && end - boundary < 3 &&
                is_continuation(bytes[boundary]))
             --boundary;
         if (boundary > start) end = boundary;
         std::string_view part = bytes.substr(start, end - start);
         const std::size_t stop = find_stop_byte(part);
         if (stop != std::string_view::npos) {
-            result.stop = start + stop;
+            m_result.stop = start + stop;
             part = part.substr(0, stop);
         }
-        if (result.valid_utf8 && !text::is_valid_utf8(part)) result.valid_utf8 = false;
-        if (result.stop != std::string_view::npos) break;
+        if (m_result.valid_utf8 && !text::is_valid_utf8(part)) m_result.valid_utf8 = false;
+        if (m_result.stop != std::string_view::npos) break;
         start = end;
     }
-    return result;
+    m_scanned = limit;
+}
+
+stop_and_validity scan_text(std::string_view bytes) {
+    text_scanner scanner;
+    scanner.add(bytes, true);
+    return scanner.result();
 }
 
 std::size_t count_line_breaks(std::string_view text) {

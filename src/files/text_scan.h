@@ -22,6 +22,21 @@ struct stop_and_validity {
 };
 [[nodiscard]] stop_and_validity scan_text(std::string_view bytes);
 
+/// `scan_text` over bytes that arrive a step at a time, each step scanned as it comes in,
+/// while it is still in the cache. Each call is given all the bytes so far (they may have
+/// moved); a character cut at the end of a step waits for the next.
+class text_scanner {
+public:
+    /// Scans the bytes not scanned yet; `at_end` when no more will come.
+    void add(std::string_view bytes_so_far, bool at_end);
+    /// The scan of every byte added so far; of all the bytes once one was added `at_end`.
+    [[nodiscard]] const stop_and_validity& result() const { return m_result; }
+
+private:
+    std::size_t m_scanned = 0;
+    stop_and_validity m_result;
+};
+
 /// Line breaks as a text box counts them: CR LF, lone CR and LF each count once.
 [[nodiscard]] std::size_t count_line_breaks(std::string_view text);
 

@@ -57,6 +57,103 @@ bool code_point_set::contains(char32_t c) const {
     return it != m_ranges.begin() && std::prev(it)->second >= c;
 }
 
+namespace {
+
+using class_mask = boost::icu_regex_traits::char_class_type;
+
+class_mask lookup_class(const boost::icu_regex_traits& traits, std::string_view name) {
+    std::vector<UChar32> points(name.begin(), name.end());  // class names are ASCII
+    return traits.lookup_classname(points.data(), points.data() + points.size());
+}
+
+// The bits of a class mask that name general categories; the traits keep their own bits above.
+constexpr class_mask category_bits = (class_mask{1} << U_CHAR_CATEGORY_COUNT) - 1;
+
+struct category_range {
+    char32_t low;
+    char32_t high;
+    UCharCategory category;
+};
+
+// Every code point in ranges of one general category, in order.
+const std::vector<category_range>& category_ranges() {
+    static const std::vector<category_range> ranges = [] {
+        std::vector<category_range> made;
+        u_enumCharTypes(
+            [](const void* context, UChar32 start, UChar32 limit, UCharCategory type) -> UBool {
+                auto& out = *static_cast<std::vector<category_range>*>(const_cast<void*>(context));
+                out.push_back(
+                    {static_cast<char32_t>(start), static_cast<char32_t>(limit - 1), type});
+                return true;
+            },
+            &made);
+        return made;
+    }();
+    return ranges;
+}
+
+// The code points `traits.isctype` takes for `mask`, built from ICU's ranges of one general
+// category rather than by asking about every code point. The traits' own bits beyond the
+// categories take whole ranges ("any", "ascii", "unicode") or a few members of a few categories
+// (white space in Z and Cc, hex digits in Nd, Lu and Ll, "_" in Pc, and the line separators,
+// which the traits find in every plane): only code points of those
+// categories are asked one by one. A bit not known here asks every code point.
+code_point_set class_members(const boost::icu_regex_traits& traits, class_mask mask) {
+    const auto special = [&](std::string_view name) {
+        return lookup_class(traits, name) & ~category_bits;
+    };
+    const class_mask any = special("any");
+    const class_mask ascii = special("ascii");
+    const class_mask beyond_latin1 = special("unicode");
+    const class_mask vertical = special("v");
+    const class_mask white = special("blank") | special("space") | special("h") | vertical;
+    const class_mask hex = special("xdigit");
+    const class_mask underscore = special("w");
+    const class_mask known = any | ascii | beyond_latin1 | white | hex | underscore;
+
+    std::vector<code_point_set::range> ranges;
+    const auto add = [&](char32_t low, char32_t high) {
+        if (!ranges.empty() && ranges.back().second + 1 >= low)
+            ranges.back().second = std::max(ranges.back().second, high);
+        else
+            ranges.emplace_back(low, high);
+    };
+    const auto ask_each = [&](char32_t low, char32_t high) {
+        for (char32_t c = low; c <= high; ++c)
+            if (traits.isctype(static_cast<UChar32>(c), mask)) add(c, c);
+    };
+    if ((mask & ~category_bits & ~known) != 0) {
+        ask_each(0, last_code_point);
+        return code_point_set(std::move(ranges));
+    }
+    if ((mask & any) != 0) return code_point_set({{0, last_code_point}});
+
+    std::uint32_t asked = 0;  // categories whose members are asked one by one
+    if ((mask & white) != 0) asked |= U_GC_Z_MASK | U_GC_CC_MASK;
+    if ((mask & hex) != 0) asked |= U_GC_ND_MASK | U_GC_LU_MASK | U_GC_LL_MASK;
+    if ((mask & underscore) != 0) asked |= U_GC_PC_MASK;
+    for (const category_range& r : category_ranges()) {
+        if ((mask & (class_mask{1} << r.category)) != 0)
+            add(r.low, r.high);
+        else if ((asked & U_MASK(r.category)) != 0)
+            ask_each(r.low, r.high);
+    }
+    code_point_set made(std::move(ranges));
+    if ((mask & ascii) != 0) made.add(0, 0x7F);
+    if ((mask & beyond_latin1) != 0) made.add(0x100, last_code_point);
+    if ((mask & vertical) != 0) {
+        // The traits take a line separator by the last 16 bits of a code point: in every plane.
+        std::vector<code_point_set::range> separators;
+        for (const code_point_set::range& r : matcher_line_separators().ranges())
+            for (char32_t c = r.first; c <= r.second; ++c)
+                if (traits.isctype(static_cast<UChar32>(c), mask)) separators.emplace_back(c, c);
+        made.add(code_point_set(std::move(separators)));
+    }
+    return made;
+}
+
+}  // namespace
+
 const code_point_set* matcher_class(std::string_view name) {
     static std::mutex mutex;
     static std::map<std::string, std::unique_ptr<const code_point_set>, std::less<>> known;
@@ -64,20 +161,9 @@ const code_point_set* matcher_class(std::string_view name) {
     if (const auto it = known.find(name); it != known.end()) return it->second.get();
 
     const boost::icu_regex_traits traits;
-    std::vector<UChar32> points(name.begin(), name.end());  // class names are ASCII
-    const auto mask = traits.lookup_classname(points.data(), points.data() + points.size());
+    const auto mask = lookup_class(traits, name);
     std::unique_ptr<const code_point_set> made;
-    if (mask != 0) {
-        std::vector<code_point_set::range> ranges;
-        for (char32_t c = 0; c <= last_code_point; ++c) {
-            if (!traits.isctype(static_cast<UChar32>(c), mask)) continue;
-            if (!ranges.empty() && ranges.back().second + 1 == c)
-                ranges.back().second = c;
-            else
-                ranges.emplace_back(c, c);
-        }
-        made = std::make_unique<const code_point_set>(std::move(ranges));
-    }
+    if (mask != 0) made = std::make_unique<const code_point_set>(class_members(traits, mask));
     return known.emplace(std::string(name), std::move(made)).first->second.get();
 }
 
@@ -124,10 +210,7 @@ const code_point_set* matcher_class_ignoring_case(std::string_view name) {
         if (const auto it = known.find(name); it != known.end()) return it->second.get();
     }
     const boost::icu_regex_traits traits;
-    const auto lookup = [&](std::string_view n) {
-        std::vector<UChar32> points(n.begin(), n.end());  // class names are ASCII
-        return traits.lookup_classname(points.data(), points.data() + points.size());
-    };
+    const auto lookup = [&](std::string_view n) { return lookup_class(traits, n); };
     const auto mask = lookup(name);
     std::unique_ptr<const code_point_set> made;
     if (mask != 0) {
@@ -137,20 +220,8 @@ const code_point_set* matcher_class_ignoring_case(std::string_view name) {
         const auto lower = lookup("lower");
         const auto upper = lookup("upper");
         if ((mask & lower) == lower || (mask & upper) == upper) widened |= lookup("alpha");
-        code_point_set in_class;
-        if (widened == mask) {
-            in_class = *matcher_class(name);
-        } else {
-            std::vector<code_point_set::range> ranges;
-            for (char32_t c = 0; c <= last_code_point; ++c) {
-                if (!traits.isctype(static_cast<UChar32>(c), widened)) continue;
-                if (!ranges.empty() && ranges.back().second + 1 == c)
-                    ranges.back().second = c;
-                else
-                    ranges.emplace_back(c, c);
-            }
-            in_class = code_point_set(std::move(ranges));
-        }
+        code_point_set in_class =
+            widened == mask ? *matcher_class(name) : class_members(traits, widened);
         // Only the code points that folding changes are read as another: they are in when
         // what they fold to is.
         std::vector<code_point_set::range> in;

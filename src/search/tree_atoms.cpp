@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tree_atoms.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
+
+#include "code_point_set.h"
 
 namespace kestrune::search::detail {
 
@@ -60,10 +60,10 @@ bool simple_set_item(const sx::tree& t, const sx::node& n) {
 bool folds_from_beyond_ascii(char c) {
     static const std::array<bool, 128> table = [] {
         std::array<bool, 128> t{};
-        for (UChar32 u = 0x80; u <= 0x10FFFF; ++u) {
-            const UChar32 folded = u_foldCase(u, U_FOLD_CASE_DEFAULT);
-            if (folded >= 0 && folded < 0x80) t[static_cast<std::size_t>(folded)] = true;
-        }
+        for (const auto& [folded, from] : case_folded_from())
+            if (folded < 0x80 && std::any_of(from.begin(), from.end(),
+                                             [](char32_t source) { return source >= 0x80; }))
+                t[folded] = true;
         return t;
     }();
     const auto u = static_cast<unsigned char>(c);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "utf8_steps.h"
 
@@ -46,116 +45,6 @@ std::size_t utf16_position(std::string_view text, std::size_t byte_offset) {
 std::size_t utf16_length(std::string_view text) {
     return count_units(text, text.size());
 }
-
-#if defined(__SSE2__)
-namespace {
-
-// Sixteen bytes at a time, each checked against the three before it: a byte must be a
-// continuation byte exactly when a lead byte one, two or three places back asks for it, no
-// byte is C0, C1 or above F4, and the byte after E0, ED, F0 and F4 stays in the range that
-// rules out overlongs, surrogates and values past U+10FFFF. Errors are gathered, not branched on.
-class utf8_blocks {
-public:
-    void add(__m128i block) {
-        if (_mm_movemask_epi8(_mm_or_si128(block, m_previous)) == 0) {
-            m_previous = block;
-            return;  // ASCII after ASCII
-        }
-        const __m128i back1 = behind(block, 1);
-        const __m128i back2 = behind(block, 2);
-        const __m128i back3 = behind(block, 3);
-        const __m128i continuation = _mm_andnot_si128(at_least(block, 0xC0), at_least(block, 0x80));
-        const __m128i wanted = _mm_or_si128(
-            at_least(back1, 0xC0), _mm_or_si128(at_least(back2, 0xE0), at_least(back3, 0xF0)));
-        __m128i error = _mm_xor_si128(continuation, wanted);
-        error = _mm_or_si128(error, _mm_andnot_si128(at_least(block, 0xC2), at_least(block, 0xC0)));
-        error = _mm_or_si128(error, at_least(block, 0xF5));
-        error = _mm_or_si128(error, _mm_andnot_si128(at_least(block, 0xA0), equal(back1, 0xE0)));
-        error = _mm_or_si128(error, _mm_and_si128(at_least(block, 0xA0), equal(back1, 0xED)));
-        error = _mm_or_si128(error, _mm_andnot_si128(at_least(block, 0x90), equal(back1, 0xF0)));
-        error = _mm_or_si128(error, _mm_and_si128(at_least(block, 0x90), equal(back1, 0xF4)));
-        m_error = _mm_or_si128(m_error, error);
-        m_previous = block;
-    }
-    /// Whether all bytes added were well-formed UTF-8; a sequence cut at the end is not.
-    bool valid() {
-        add(_mm_setzero_si128());
-        return _mm_movemask_epi8(m_error) == 0;
-    }
-
-private:
-    // The bytes `n` places before each byte of `block`, reaching into the previous block.
-    template <int n>
-    __m128i behind_by(__m128i block) const {
-        return _mm_or_si128(_mm_slli_si128(block, n), _mm_srli_si128(m_previous, 16 - n));
-    }
-    __m128i behind(__m128i block, int n) const {
-        return n == 1 ? behind_by<1>(block) : n == 2 ? behind_by<2>(block) : behind_by<3>(block);
-    }
-    static __m128i at_least(__m128i v, int threshold) {
-        const __m128i t = _mm_set1_epi8(static_cast<char>(threshold));
-        return _mm_cmpeq_epi8(_mm_max_epu8(v, t), v);
-    }
-    static __m128i equal(__m128i v, int value) {
-        return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(value)));
-    }
-
-    __m128i m_previous = _mm_setzero_si128();
-    __m128i m_error = _mm_setzero_si128();
-};
-
-}  // namespace
-
-bool is_valid_utf8(std::string_view bytes) {
-    utf8_blocks blocks;
-    const char* at = bytes.data();
-    const char* const end = at + bytes.size();
-    for (; end - at >= 16; at += 16)
-        blocks.add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
-    if (at < end) {
-        char tail[16] = {};
-        std::memcpy(tail, at, static_cast<std::size_t>(end - at));
-        blocks.add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tail)));
-    }
-    return blocks.valid();
-}
-#else
-bool is_valid_utf8(std::string_view bytes) {
-    const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    while (i < n) {
-        // ASCII eight bytes at a time: most texts are mostly ASCII.
-        std::uint64_t word = 0;
-        while (n - i >= sizeof word) {
-            std::memcpy(&word, s + i, sizeof word);
-            if (word & 0x8080808080808080u) break;
-            i += sizeof word;
-        }
-        if (i < n && s[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        if (i >= n) break;
-        // Three-byte characters (most of Chinese) directly: leads E1 to EF but ED take any two
-        // continuation bytes; E0 (overlongs) and ED (surrogates) go the careful way.
-        const std::uint8_t lead = s[i];
-        if (n - i >= 3 && lead >= 0xE1 && lead != 0xED && lead <= 0xEF &&
-            (s[i + 1] & 0xC0) == 0x80 && (s[i + 2] & 0xC0) == 0x80) {
-            i += 3;
-            continue;
-        }
-        const auto length = static_cast<std::int32_t>(std::min<std::size_t>(n - i, 4));
-        std::int32_t k = 0;
-        UChar32 c;
-        U8_NEXT(s + i, k, length, c);
-        if (c < 0) return false;
-        i += static_cast<std::size_t>(k);
-    }
-    return true;
-}
-
-#endif
 
 }  // namespace kestrune::text
 

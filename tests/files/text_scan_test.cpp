@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <text/text_positions.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -44,6 +46,50 @@ TEST(ScanText, FindsTheStopAndChecksOnlyTheBytesBeforeIt) {
     }
     EXPECT_TRUE(scan_text(base).valid_utf8);
     EXPECT_EQ(scan_text(base).stop, std::string_view::npos);
+}
+
+TEST(TextScanner, ScansBytesArrivingInStepsAsAllAtOnce) {
+    // Steps of every size up to a character and beyond, so that steps end inside characters
+    // of each length; a stop and a bad byte late in the text, or none.
+    std::string base;
+    while (base.size() < 70000)
+        base +=
+            "ab\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80"
+            "c";
+    for (const std::string& put : {""s, "\0"s, "\x1a"s, "\xff"s, "\xc0\x80"s, "\xe4\xb8"s}) {
+        std::string text = base;
+        text.replace(66001, put.size(), put);
+        const auto whole = scan_text(text);
+        for (const std::size_t step : {1, 2, 3, 4, 5, 7, 1000, 65536, 65537}) {
+            kestrune::files::detail::text_scanner scanner;
+            for (std::size_t have = step; have < text.size(); have += step)
+                scanner.add(std::string_view(text).substr(0, have), false);
+            scanner.add(text, true);
+            EXPECT_EQ(scanner.result().stop, whole.stop) << step;
+            EXPECT_EQ(scanner.result().valid_utf8, whole.valid_utf8)
+                << "step " << step << " put " << testing::PrintToString(put);
+        }
+    }
+    EXPECT_TRUE(scan_text(base).valid_utf8);
+}
+
+TEST(TextScanner, ReadingAFileScansItAsItIsRead) {
+    // Characters straddle the 1 MiB steps the file is read in.
+    std::string text;
+    while (text.size() < (std::size_t{3} << 20)) text += "ab\xe4\xb8\xad\xf0\x9f\x98\x80";
+    const auto path = std::filesystem::temp_directory_path() / "kestrune_scanned_while_read.txt";
+    for (const bool cut : {false, true}) {
+        if (cut) text[(std::size_t{2} << 20) + 1] = '\x1a';
+        std::ofstream(path, std::ios::binary) << text;
+        const auto file = kestrune::files::read_file_bytes(path);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file.scanned.stop, scan_text(text).stop);
+        EXPECT_EQ(file.scanned.valid_utf8, scan_text(text).valid_utf8);
+        const auto decoded = kestrune::files::decode_owned_bytes(std::string(file.bytes));
+        EXPECT_EQ(decoded.encoding, "UTF-8");
+        EXPECT_EQ(decoded.cut.has_value(), cut);
+    }
+    std::filesystem::remove(path);
 }
 
 /// The text box's line breaks turned into LF one byte at a time.

@@ -331,7 +331,7 @@ int main(int argc, char** argv) {
     // for a UTF-8 file without a byte order mark are the file's own bytes.
     // The bytes are handed over: a UTF-8 file becomes the text without a copy.
     const kestrune::files::decoded_text decoded =
-        kestrune::files::decode_owned_bytes(std::move(file.bytes));
+        kestrune::files::decode_owned_bytes(std::move(file));
     if (!decoded) {
         std::fprintf(stderr, "regex-findall: cannot decode %s: %s\n", opts->file,
                      decoded.error.c_str());
