@@ -28,11 +28,13 @@ struct thrashed {};
 
 }  // namespace
 
-lazy_dfa::lazy_dfa(const dfa_program& program, bool reverse, bool multi_line)
+lazy_dfa::lazy_dfa(const dfa_program& program, bool reverse, bool multi_line,
+                   const dfa_candidates* candidates)
     : m_program(program),
       m_code(reverse ? program.reverse() : program.forward()),
       m_reverse(reverse),
       m_multi_line(multi_line),
+      m_candidates(candidates),
       m_stride(program.class_count() + 1),
       m_max_states(
           std::clamp<std::size_t>(table_bytes / (m_stride * sizeof(std::int32_t)), 64, 10000)),
@@ -161,7 +163,7 @@ void lazy_dfa::make_room(std::uint32_t* keep) {
     }
 }
 
-std::int32_t lazy_dfa::build(std::uint32_t& from, std::uint16_t c) {
+std::int32_t lazy_dfa::build(std::uint32_t from, std::uint16_t c) {
     if (m_keys.size() + 1 >= m_max_states) make_room(&from);
     const std::string& key = m_keys[from / m_stride];
     const auto here = static_cast<std::uint8_t>(key[0]);
@@ -235,17 +237,34 @@ std::uint8_t lazy_dfa::info_before(const char* first, const char* at) const {
 
 const char* lazy_dfa::end_of_leftmost(const char* first, const char* at, const char* last) {
     try {
-        const std::uint8_t info = info_before(first, at);
+        std::uint8_t info = info_before(first, at);
         std::uint32_t s = start_state(info);
-        if (!prepare_skip(s, info)) s = start_state(info);
+        if (m_candidates) {
+            m_skip_state = s;
+        } else if (!prepare_skip(s, info)) {
+            s = start_state(info);
+        }
         const char* end = nullptr;
         const char* p = at;
         while (p < last) {
             const char* const chunk_end = last - p > chunk_bytes ? p + chunk_bytes : last;
             const char* const chunk_start = p;
             while (p < chunk_end) {
-                // In the start state, on to the next character that may leave it.
-                if (s == m_skip_state && (p = skip(p, chunk_end)) == chunk_end) break;
+                // In the start state, on to the next place where a match may start, or to the
+                // next character that may leave it.
+                if (s == m_skip_state) [[unlikely]] {
+                    if (!m_candidates) {
+                        if ((p = skip(p, chunk_end)) == chunk_end) break;
+                    } else if (const char* const next = m_candidates->next(p, last); next != p) {
+                        m_bytes_scanned += static_cast<std::size_t>(p - chunk_start);
+                        if (!next) return end;  // no thread is left to end a match
+                        p = next;
+                        info = info_before(first, p);
+                        s = start_state(info);
+                        m_skip_state = s;
+                        break;
+                    }
+                }
                 std::size_t length = 0;
                 const std::uint16_t c = m_program.class_at(p, length);
                 const std::int32_t t = step(s, c);
@@ -257,7 +276,7 @@ const char* lazy_dfa::end_of_leftmost(const char* first, const char* at, const c
                 }
                 p += length;
             }
-            m_bytes_scanned += static_cast<std::size_t>(p - chunk_start);
+            if (p > chunk_start) m_bytes_scanned += static_cast<std::size_t>(p - chunk_start);
             step_guard::step_if_watched(p);
         }
         if (step(s, m_program.edge_class()) & 1) end = last;
