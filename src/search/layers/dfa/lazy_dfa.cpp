@@ -244,6 +244,11 @@ const char* lazy_dfa::end_of_leftmost(const char* first, const char* at, const c
         } else if (!prepare_skip(s, info)) {
             s = start_state(info);
         }
+        // Kept in registers: building a state may move the table or empty the cache (which
+        // turns the skip off), so both are read again after it.
+        const dfa_program& program = m_program;
+        const std::int32_t* table = m_table.data();
+        std::uint32_t skip_state = m_skip_state;
         const char* end = nullptr;
         const char* p = at;
         while (p < last) {
@@ -252,22 +257,30 @@ const char* lazy_dfa::end_of_leftmost(const char* first, const char* at, const c
             while (p < chunk_end) {
                 // In the start state, on to the next place where a match may start, or to the
                 // next character that may leave it.
-                if (s == m_skip_state) [[unlikely]] {
+                if (s == skip_state) [[unlikely]] {
                     if (!m_candidates) {
                         if ((p = skip(p, chunk_end)) == chunk_end) break;
                     } else if (const char* const next = m_candidates->next(p, last); next != p) {
-                        m_bytes_scanned += static_cast<std::size_t>(p - chunk_start);
-                        if (!next) return end;  // no thread is left to end a match
+                        if (!next) {  // no thread is left to end a match
+                            m_bytes_scanned += static_cast<std::size_t>(p - chunk_start);
+                            return end;
+                        }
                         p = next;
                         info = info_before(first, p);
                         s = start_state(info);
-                        m_skip_state = s;
+                        m_skip_state = skip_state = s;
+                        table = m_table.data();
                         break;
                     }
                 }
                 std::size_t length = 0;
-                const std::uint16_t c = m_program.class_at(p, length);
-                const std::int32_t t = step(s, c);
+                const std::uint16_t c = program.class_at(p, length);
+                std::int32_t t = table[s + c];
+                if (t == unknown) [[unlikely]] {
+                    t = build(s, c);
+                    table = m_table.data();
+                    skip_state = m_skip_state;
+                }
                 if (t & 1) end = p;
                 s = static_cast<std::uint32_t>(t) >> 1;
                 if (s == dead) {
@@ -276,10 +289,10 @@ const char* lazy_dfa::end_of_leftmost(const char* first, const char* at, const c
                 }
                 p += length;
             }
-            if (p > chunk_start) m_bytes_scanned += static_cast<std::size_t>(p - chunk_start);
+            m_bytes_scanned += static_cast<std::size_t>(p - chunk_start);
             step_guard::step_if_watched(p);
         }
-        if (step(s, m_program.edge_class()) & 1) end = last;
+        if (step(s, program.edge_class()) & 1) end = last;
         return end;
     } catch (const thrashed&) {
         return gave_up;
