@@ -10,6 +10,8 @@ namespace kestrune::search::detail {
 std::optional<dfa_candidates> dfa_candidates::of(const compiled_pattern& pattern) {
     if (!pattern.prefilter || pattern.prefilter->how != prefilter_plan::restart::fixed_distance)
         return std::nullopt;
+    // One character that starts every match: the start state's own skip stops at it already.
+    if (!pattern.prefilter_texts && pattern.prefilter->distance == 0) return std::nullopt;
     return dfa_candidates{.texts = pattern.prefilter_texts ? &*pattern.prefilter_texts : nullptr,
                           .byte = pattern.prefilter->literal,
                           .distance = pattern.prefilter->distance};
