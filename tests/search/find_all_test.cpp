@@ -269,7 +269,15 @@ INSTANTIATE_TEST_SUITE_P(
         find_all_case{"SkipStopsAtSharedLeadBytes", "(?i)k\\d|(?-i:[中文])\\d",
                       "丁中1 x\u212a2 文3 k", "3:4;9:4;14:4"},
         find_all_case{"SkipAcrossScanSteps", "\\d-\\d", repeat("ab", 40000) + "1-2" +
-                      repeat("x", 70000) + "3-4", "80000:3;150003:3"}),
+                      repeat("x", 70000) + "3-4", "80000:3;150003:3"},
+        // From their start state the automata jump to the next place the pattern's literal
+        // allows a match, seeing the character before it, whichever way the text folds.
+        find_all_case{"JumpSeesTheCharacterBeforeIt", "\\b(ab|cd)\\d",
+                      "ab1 ab2 xab3 \u4e2dcd4 _cd5 cd6", "0:3,0:2;4:3,4:2;25:3,25:2"},
+        find_all_case{"JumpToFoldedTextsAfterFailures", "(?i)(fox|dog)\\s\\w",
+                      "FOXY Fo d\u00f6g DoG x dOg\u3000\u4e2d fOX", "13:5,13:3;19:9,19:3"},
+        find_all_case{"JumpBackOverWideCharacters", "\\w\\w-\\d",
+                      "\u4e2d-1 \u4e2d\u6587-2 \U0001F600a-3 ab-", "6:8"}),
                      testing::Values(matcher_layer::plain, matcher_layer::shape,
                                      matcher_layer::ascii_bytes, matcher_layer::utf32,
                                      matcher_layer::prefilter, matcher_layer::dfa)),

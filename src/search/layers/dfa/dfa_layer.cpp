@@ -20,9 +20,10 @@ std::optional<result_set> search(const layer_request& request) {
             const compiled_pattern& compiled = request.pattern;
             const bool has_groups = run.stride > 1;
             const auto byte_offset = run.byte_offset();
+            const std::optional<dfa_candidates> candidates = dfa_candidates::of(compiled);
             dfa_find_all(
                 *compiled.dfa, compiled.regex, request.multi_line, has_groups, run.first, run.last,
-                run.latest_start,
+                run.latest_start, candidates ? &*candidates : nullptr,
                 [&](const char* start, const char* end,
                     const boost::match_results<checked_utf8_iterator>* groups) {
                     if (groups) {

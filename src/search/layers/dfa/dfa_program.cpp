@@ -35,8 +35,7 @@ bool assertion_holds(dfa_assertion what, std::uint8_t left, std::uint8_t right, 
     return false;
 }
 
-std::uint16_t dfa_program::class_of(char32_t c) const {
-    if (c < 0x10000) return m_bmp[c];
+std::uint16_t dfa_program::class_beyond_bmp(char32_t c) const {
     const auto it =
         std::upper_bound(m_beyond_bmp.begin(), m_beyond_bmp.end(), c,
                          [](char32_t value, const std::pair<char32_t, std::uint16_t>& run) {

@@ -85,9 +85,12 @@ public:
             return m_ascii[lead];
         }
         length = text::utf8_length(*at);
-        return class_of(static_cast<char32_t>(text::decode_utf8(at)));
+        const auto c = static_cast<char32_t>(text::decode_utf8(at));
+        return c < 0x10000 ? m_bmp[c] : class_beyond_bmp(c);
     }
-    [[nodiscard]] std::uint16_t class_of(char32_t c) const;
+    [[nodiscard]] std::uint16_t class_of(char32_t c) const {
+        return c < 0x10000 ? m_bmp[c] : class_beyond_bmp(c);
+    }
     /// The char_info bits of class `c`.
     [[nodiscard]] std::uint8_t info(std::uint16_t c) const { return m_info[c]; }
     /// The char_info bits the assertions look at (a state keeps only these of its character).
@@ -103,6 +106,8 @@ public:
     }
 
 private:
+    [[nodiscard]] std::uint16_t class_beyond_bmp(char32_t c) const;
+
     automaton m_forward;
     automaton m_reverse;
     std::vector<std::uint8_t> m_takes;  ///< [set * class_count() + class]

@@ -17,14 +17,17 @@ namespace kestrune::search::detail {
 /// start. Where the automata give up (their cache thrashes) or the matcher disagrees with them,
 /// Boost goes on alone from there. No match starts after `latest_start`.
 ///
+/// With `candidates`, the forward automaton jumps from its start state to the next place they
+/// give where a match may start.
+///
 /// `record(start, end, groups)` takes each match, `groups` being Boost's match when it ran, and
 /// returns false when no further match is wanted.
 template <typename Record>
 void dfa_find_all(const dfa_program& program, const boost::u32regex& regex, bool multi_line,
                   bool has_groups, const char* first, const char* last, const char* latest_start,
-                  Record&& record) {
+                  const dfa_candidates* candidates, Record&& record) {
     using iterator = checked_utf8_iterator;
-    lazy_dfa forward(program, false, multi_line);
+    lazy_dfa forward(program, false, multi_line, candidates);
     lazy_dfa reverse(program, true, multi_line);
     const boost::match_flag_type flags =
         multi_line ? boost::match_default : boost::match_single_line;

@@ -33,11 +33,13 @@ struct thrashed {};
 
 }  // namespace
 
-lazy_dfa::lazy_dfa(const dfa_program& program, bool reverse, bool multi_line)
+lazy_dfa::lazy_dfa(const dfa_program& program, bool reverse, bool multi_line,
+                   const dfa_candidates* candidates)
     : m_program(program),
       m_code(reverse ? program.reverse() : program.forward()),
       m_reverse(reverse),
       m_multi_line(multi_line),
+      m_candidates(candidates),
       m_stride(program.class_count() + 1),
       m_max_states(
           std::clamp<std::size_t>(table_bytes / (m_stride * sizeof(std::int32_t)), 64, 10000)),
@@ -166,7 +168,7 @@ void lazy_dfa::make_room(std::uint32_t* keep) {
     }
 }
 
-std::int32_t lazy_dfa::build(std::uint32_t& from, std::uint16_t c) {
+std::int32_t lazy_dfa::build(std::uint32_t from, std::uint16_t c) {
     if (m_keys.size() + 1 >= m_max_states) make_room(&from);
     const std::string& key = m_keys[from / m_stride];
     const auto here = static_cast<std::uint8_t>(key[0]);
@@ -240,20 +242,50 @@ std::uint8_t lazy_dfa::info_before(const char* first, const char* at) const {
 
 const char* lazy_dfa::end_of_leftmost(const char* first, const char* at, const char* last) {
     try {
-        const std::uint8_t info = info_before(first, at);
+        std::uint8_t info = info_before(first, at);
         std::uint32_t s = start_state(info);
-        if (!prepare_skip(s, info)) s = start_state(info);
+        if (m_candidates) {
+            m_skip_state = s;
+        } else if (!prepare_skip(s, info)) {
+            s = start_state(info);
+        }
+        // Kept in registers: building a state may move the table or empty the cache (which
+        // turns the skip off), so both are read again after it.
+        const dfa_program& program = m_program;
+        const std::int32_t* table = m_table.data();
+        std::uint32_t skip_state = m_skip_state;
         const char* end = nullptr;
         const char* p = at;
         while (p < last) {
             const char* const chunk_end = last - p > chunk_bytes ? p + chunk_bytes : last;
             const char* const chunk_start = p;
             while (p < chunk_end) {
-                // In the start state, on to the next character that may leave it.
-                if (s == m_skip_state && (p = skip(p, chunk_end)) == chunk_end) break;
+                // In the start state, on to the next place where a match may start, or to the
+                // next character that may leave it.
+                if (s == skip_state) [[unlikely]] {
+                    if (!m_candidates) {
+                        if ((p = skip(p, chunk_end)) == chunk_end) break;
+                    } else if (const char* const next = m_candidates->next(p, last); next != p) {
+                        if (!next) {  // no thread is left to end a match
+                            m_bytes_scanned += static_cast<std::size_t>(p - chunk_start);
+                            return end;
+                        }
+                        p = next;
+                        info = info_before(first, p);
+                        s = start_state(info);
+                        m_skip_state = skip_state = s;
+                        table = m_table.data();
+                        break;
+                    }
+                }
                 std::size_t length = 0;
-                const std::uint16_t c = m_program.class_at(p, length);
-                const std::int32_t t = step(s, c);
+                const std::uint16_t c = program.class_at(p, length);
+                std::int32_t t = table[s + c];
+                if (t == unknown) [[unlikely]] {
+                    t = build(s, c);
+                    table = m_table.data();
+                    skip_state = m_skip_state;
+                }
                 if (t & 1) end = p;
                 s = static_cast<std::uint32_t>(t) >> 1;
                 if (s == dead) {
@@ -265,7 +297,7 @@ const char* lazy_dfa::end_of_leftmost(const char* first, const char* at, const c
             m_bytes_scanned += static_cast<std::size_t>(p - chunk_start);
             step_guard::step_if_watched(p);
         }
-        if (step(s, m_program.edge_class()) & 1) end = last;
+        if (step(s, program.edge_class()) & 1) end = last;
         return end;
     } catch (const thrashed&) {
         return gave_up;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dfa_candidates.h"
 #include "dfa_program.h"
 
 namespace kestrune::search::detail {
@@ -20,8 +21,10 @@ namespace kestrune::search::detail {
 class lazy_dfa {
 public:
     /// `program`'s forward automaton (leftmost-first: a thread that matches ends every thread
-    /// after it) or its reverse one (every thread runs to its end).
-    lazy_dfa(const dfa_program& program, bool reverse, bool multi_line);
+    /// after it) or its reverse one (every thread runs to its end). With `candidates` (forward
+    /// only), the start state jumps to the next place they give instead of reading on.
+    lazy_dfa(const dfa_program& program, bool reverse, bool multi_line,
+             const dfa_candidates* candidates = nullptr);
 
     /// What a scan gives when the cache thrashed: a place in no text.
     static inline const char gave_up_marker = 0;
@@ -51,13 +54,15 @@ private:
     /// row shifted left by one, and in bit 0 whether a match ends at the place before the
     /// character. States are known by the start of their row in the table (the state's number
     /// times the row's width), so that a step is one load.
-    [[gnu::always_inline]] std::int32_t step(std::uint32_t& from, std::uint16_t c) {
+    [[gnu::always_inline]] std::int32_t step(std::uint32_t from, std::uint16_t c) {
         const std::int32_t t = m_table[from + c];
         if (t != unknown) [[likely]]
             return t;
         return build(from, c);
     }
-    std::int32_t build(std::uint32_t& from, std::uint16_t c);
+    /// Builds the transition `step` did not find. It may empty the cache (keeping the state
+    /// `from`), so that rows read before it are gone.
+    [[gnu::noinline]] std::int32_t build(std::uint32_t from, std::uint16_t c);
     std::uint32_t intern(const std::vector<std::uint32_t>& threads, std::uint8_t info);
     /// Empties the cache when it is full, keeping the state of row `*keep` (given a new row); gives
     /// up when it has emptied it too often for the text read.
@@ -69,6 +74,7 @@ private:
     const dfa_program::automaton& m_code;
     bool m_reverse;
     bool m_multi_line;
+    const dfa_candidates* m_candidates;
     std::size_t m_stride;
     std::size_t m_max_states;
     std::vector<std::int32_t> m_table;  ///< [state * stride + class]

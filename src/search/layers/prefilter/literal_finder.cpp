@@ -7,11 +7,16 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <unordered_map>
 
 #include "checked_text_iterator.h"
 #include "code_point_set.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kestrune::search::detail {
 
@@ -54,6 +59,28 @@ literal_finder::literal_finder(const syntax::literal_choice& choice)
         m_folded.push_back(code_points(text));
         for (const char32_t c : case_closure(m_folded.back().front())) add_first(first_byte_of(c));
     }
+    int scanned = 0;
+    for (unsigned byte = 0; byte < 256 && m_first_byte_count <= max_scanned_bytes; ++byte)
+        if (m_first_bytes[byte]) m_scanned[scanned++] = static_cast<char>(byte);
+}
+
+const char* literal_finder::next_first_byte(const char* at, const char* end) const {
+#if defined(__SSE2__)
+    if (m_first_byte_count <= max_scanned_bytes) {
+        __m128i wanted[max_scanned_bytes];
+        for (int i = 0; i < m_first_byte_count; ++i) wanted[i] = _mm_set1_epi8(m_scanned[i]);
+        for (; end - at >= 16; at += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            __m128i hits = _mm_cmpeq_epi8(v, wanted[0]);
+            for (int i = 1; i < m_first_byte_count; ++i)
+                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, wanted[i]));
+            if (const int mask = _mm_movemask_epi8(hits))
+                return at + std::countr_zero(static_cast<unsigned>(mask));
+        }
+    }
+#endif
+    while (at < end && !m_first_bytes[static_cast<std::uint8_t>(*at)]) ++at;
+    return at;
 }
 
 bool literal_finder::occurs_at(const char* at, const char* last) const {
@@ -67,8 +94,13 @@ bool literal_finder::occurs_at(const char* at, const char* last) const {
         const char* p = at;
         for (const char32_t want : folded) {
             if (p >= last) return false;
-            if (static_cast<char32_t>(u_foldCase(decode_utf8(p), U_FOLD_CASE_DEFAULT)) != want)
-                return false;
+            const auto byte = static_cast<unsigned char>(*p);
+            // An ASCII character folds to itself, or an upper-case letter to its lower case.
+            const char32_t got =
+                byte < 0x80
+                    ? (byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte)
+                    : static_cast<char32_t>(u_foldCase(decode_utf8(p), U_FOLD_CASE_DEFAULT));
+            if (got != want) return false;
             p += utf8_length(*p);
         }
         return p <= last;
@@ -84,9 +116,8 @@ const char* literal_finder::find(const char* at, const char* last) const {
                 at = static_cast<const char*>(
                     std::memchr(at, m_only_first_byte, static_cast<std::size_t>(chunk_end - at)));
                 if (!at) break;
-            } else if (!m_first_bytes[static_cast<std::uint8_t>(*at)]) {
-                ++at;
-                continue;
+            } else if ((at = next_first_byte(at, chunk_end)) == chunk_end) {
+                break;
             }
             if (occurs_at(at, last)) return at;
             ++at;

@@ -27,6 +27,8 @@ public:
 private:
     /// Whether one of the texts stands at `at`, wholly before `last`.
     [[nodiscard]] bool occurs_at(const char* at, const char* last) const;
+    /// The first byte in [at, end) that may start a text, or `end`.
+    [[nodiscard]] const char* next_first_byte(const char* at, const char* end) const;
 
     std::vector<std::string> m_texts;      ///< exact UTF-8
     std::vector<std::u32string> m_folded;  ///< case-folded code points, for a folded choice
@@ -34,6 +36,8 @@ private:
     std::array<bool, 256> m_first_bytes{};
     int m_first_byte_count = 0;
     char m_only_first_byte = 0;  ///< the first byte, when there is only one
+    static constexpr int max_scanned_bytes = 8;
+    std::array<char, max_scanned_bytes> m_scanned{};  ///< the first bytes, when they are few
 };
 
 /// Where the required literals of a pattern still allow a match: the latest place a match may
