@@ -238,6 +238,9 @@ private:
                 return assertion(n.kind == node_kind::line_start ? dfa_assertion::line_start
                                                                  : dfa_assertion::line_end);
             case node_kind::quantifier:
+                // Boost drops the case option of a quantified "(?i)" at match time but keeps
+                // the literals it folded: left to Boost.
+                if (m_tree.at(n.children.front()).kind == node_kind::option_setting) return fail();
                 return emit_count(code, n, next, reverse);
             default: {
                 const std::optional<code_point_set> set = characters(n, false);

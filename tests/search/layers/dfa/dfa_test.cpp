@@ -47,7 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
                     takes_case{"\\X", false}, takes_case{"\\R", false}, takes_case{"a\\Kb", false},
                     // Where Boost backtracks until its guard gives up, the outcome stays its own.
                     takes_case{"(a+)+\\d", false}, takes_case{"(?:\\w+\\s?)+$", false},
-                    takes_case{"(?:a+b){2}", true}));
+                    takes_case{"(?:a+b){2}", true},
+                    // Boost drops a quantified "(?i)" at match time but keeps the literals it
+                    // folded: "(?i)?E" finds only "e" there.
+                    takes_case{"(?i)?Ee??", false}));
 
 TEST(Dfa, GivesUpToBoostWhenItsCacheThrashes) {
     // Looking for it everywhere, the automaton tells apart the last 17 characters: 2^17 states,
