@@ -28,8 +28,15 @@ public:
     };
     /// The table, made on first use (thread-safe).
     [[nodiscard]] static const table& the_table();
+    /// The bits of the first 256 code points: all that compiling a pattern asks (its start
+    /// map), so the whole table is made only once a search meets a character beyond them.
+    [[nodiscard]] static const std::array<char_class_type, 256>& the_first_bits();
 
     [[nodiscard]] bool isctype(char_type c, char_class_type mask) const {
+        if (c >= 0 && c < 256) {
+            static const std::array<char_class_type, 256>& first = the_first_bits();
+            return (first[static_cast<std::size_t>(c)] & mask) != 0;
+        }
         if (c >= 0 && c < table_end) {
             static const table& bits = the_table();
             return (bits.sets[bits.index[static_cast<std::size_t>(c)]] & mask) != 0;
