@@ -41,6 +41,38 @@ char first_byte_of(char32_t c) {
     return bytes[0];
 }
 
+// More prefixes than this from one folded text are not worth comparing at once.
+constexpr std::size_t max_folded_prefixes = 64;
+
+// The first bytes (up to the scan's length) of every text that folds to `folded`, with ASCII
+// capitals made small as the scan reads the text; empty when there are too many.
+std::vector<std::string> folded_prefixes(const std::u32string& folded) {
+    std::vector<std::string> done;
+    std::vector<std::string> open{std::string()};
+    for (const char32_t c : folded) {
+        std::vector<std::string> longer;
+        for (const std::string& prefix : open) {
+            for (const char32_t variant : case_closure(c)) {
+                std::string bytes = prefix;
+                syntax::append_utf8(bytes, variant);
+                for (char& byte : bytes)
+                    if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte + ('a' - 'A'));
+                if (bytes.size() < prefix_scan::max_length) {
+                    longer.push_back(std::move(bytes));
+                } else {
+                    bytes.resize(prefix_scan::max_length);
+                    done.push_back(std::move(bytes));
+                }
+            }
+        }
+        open = std::move(longer);
+        if (done.size() + open.size() > max_folded_prefixes) return {};
+        if (open.empty()) break;
+    }
+    done.insert(done.end(), open.begin(), open.end());
+    return done;
+}
+
 }  // namespace
 
 literal_finder::literal_finder(const syntax::literal_choice& choice)
@@ -62,6 +94,25 @@ literal_finder::literal_finder(const syntax::literal_choice& choice)
     int scanned = 0;
     for (unsigned byte = 0; byte < 256 && m_first_byte_count <= max_scanned_bytes; ++byte)
         if (m_first_bytes[byte]) m_scanned[scanned++] = static_cast<char>(byte);
+    // One first byte is found fastest by memchr.
+    if (m_first_byte_count > 1) m_prefix_scan = prefix_scan_of(m_texts, m_folded, m_case_folded);
+}
+
+std::optional<prefix_scan> literal_finder::prefix_scan_of(const std::vector<std::string>& texts,
+                                                          const std::vector<std::u32string>& folded,
+                                                          bool case_folded) {
+    std::vector<std::string> prefixes;
+    if (case_folded) {
+        for (const std::u32string& text : folded) {
+            std::vector<std::string> more = folded_prefixes(text);
+            if (more.empty()) return std::nullopt;
+            prefixes.insert(prefixes.end(), more.begin(), more.end());
+        }
+    } else {
+        for (const std::string& text : texts)
+            if (!text.empty()) prefixes.push_back(text.substr(0, prefix_scan::max_length));
+    }
+    return prefix_scan::of(std::move(prefixes), case_folded);
 }
 
 const char* literal_finder::next_first_byte(const char* at, const char* end) const {
@@ -116,6 +167,8 @@ const char* literal_finder::find(const char* at, const char* last) const {
                 at = static_cast<const char*>(
                     std::memchr(at, m_only_first_byte, static_cast<std::size_t>(chunk_end - at)));
                 if (!at) break;
+            } else if (m_prefix_scan) {
+                if ((at = m_prefix_scan->next(at, chunk_end, last)) == chunk_end) break;
             } else if ((at = next_first_byte(at, chunk_end)) == chunk_end) {
                 break;
             }

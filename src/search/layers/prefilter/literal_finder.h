@@ -6,8 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "prefix_scan.h"
 
 namespace kestrune::search::detail {
 
@@ -27,6 +30,10 @@ public:
 private:
     /// Whether one of the texts stands at `at`, wholly before `last`.
     [[nodiscard]] bool occurs_at(const char* at, const char* last) const;
+    /// The scan for the first bytes of `texts` (of every text folding to one of `folded`).
+    [[nodiscard]] static std::optional<prefix_scan> prefix_scan_of(
+        const std::vector<std::string>& texts, const std::vector<std::u32string>& folded,
+        bool case_folded);
     /// The first byte in [at, end) that may start a text, or `end`.
     [[nodiscard]] const char* next_first_byte(const char* at, const char* end) const;
 
@@ -38,6 +45,8 @@ private:
     char m_only_first_byte = 0;  ///< the first byte, when there is only one
     static constexpr int max_scanned_bytes = 8;
     std::array<char, max_scanned_bytes> m_scanned{};  ///< the first bytes, when they are few
+    /// The first bytes of the texts compared at once, when they are several and not too many.
+    std::optional<prefix_scan> m_prefix_scan;
 };
 
 /// Where the required literals of a pattern still allow a match: the latest place a match may
