@@ -149,7 +149,7 @@ const char* prefix_scan::next_sse2(const char* at, const char* end, const char* 
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
         if (end - at < width) mask &= (1u << (end - at)) - 1;
         if (mask) return at + std::countr_zero(mask);
-        at += width;
+        at += std::min(width, end - at);
     }
     return next_portable(at, end, last);
 }
@@ -201,7 +201,7 @@ namespace {
         auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(hits));
         if (end - at < width) mask &= (std::uint32_t{1} << (end - at)) - 1;
         if (mask) return at + std::countr_zero(mask);
-        at += width;
+        at += std::min(width, end - at);
     }
     return next_portable(at, end, last);
 }
