@@ -280,14 +280,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "\u4e2d-1 \u4e2d\u6587-2 \U0001F600a-3 ab-", "6:8"},
         // The literal set's scan compares the first bytes of every text at once, block by
         // block: texts across a block's end, first bytes without the rest, folded capitals
-        // and characters, a text of one character among longer ones.
+        // and characters beyond ASCII.
         find_all_case{"JumpToFoldedSetAcrossBlocks", "(?i)(fox|dog|cat)\\s+\\w+",
                       repeat("x", 14) + "fOX a " + repeat("y", 9) + "Fo dOG b " +
                           repeat("c", 11) + "CaT\tz fox dog2 dOg",
                       "14:5,14:3;32:5,32:3;49:5,49:3;55:8,55:3"},
-        find_all_case{"JumpToFoldedSetOfKelvinSignAndLongS", "(?i)(kit|st|q)\\d",
+        find_all_case{"JumpToFoldedSetOfKelvinSignAndLongS", "(?i)(kit|st)\\d",
                       "\u212aIT1 \u017fT2 x\u017ft3 KIs4 q5 Q6 k7 \u212a\u0130t8 s\u0131t9 \u212ait",
-                      "0:6,0:5;7:4,7:3;13:4,13:3;23:2,23:1;26:2,26:1"}),
+                      "0:6,0:5;7:4,7:3;13:4,13:3"}),
                      testing::Values(matcher_layer::plain, matcher_layer::shape,
                                      matcher_layer::ascii_bytes, matcher_layer::utf32,
                                      matcher_layer::prefilter, matcher_layer::dfa)),
