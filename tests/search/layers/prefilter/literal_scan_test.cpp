@@ -47,17 +47,20 @@ std::size_t expected_next(const scan_case& c, const std::string& text, std::size
 class PrefixScan : public testing::TestWithParam<scan_case> {};
 
 // Random texts of 0–99 bytes over a few bytes the prefixes hold, so that prefixes stand cut at
-// the end of a 16- or 32-byte block and at the text's end, first bytes stand without their
-// second, and capitals stand among small letters; every start and end of the range is asked.
+// the end of a 16- or 32-byte block and at the text's end (with their rest beyond it), first
+// bytes stand without their second, and capitals stand among small letters; every start and end
+// of the range is asked.
 TEST_P(PrefixScan, EveryWayFindsTheFirstWholePrefix) {
     const scan_case& c = GetParam();
     const std::optional<prefix_scan> scan = prefix_scan::of(c.prefixes, c.fold_ascii);
     ASSERT_TRUE(scan);
     std::mt19937 random(7);
     for (int round = 0; round < 1500; ++round) {
-        std::string text(random() % 100, ' ');
-        for (char& byte : text) byte = c.alphabet[random() % c.alphabet.size()];
-        const char* const first = text.data();
+        // The text is followed by more of the same bytes, which no scan may read as its own.
+        std::string bytes(random() % 100 + 40, ' ');
+        for (char& byte : bytes) byte = c.alphabet[random() % c.alphabet.size()];
+        const std::string text = bytes.substr(0, bytes.size() - 40);
+        const char* const first = bytes.data();
         const char* const last = first + text.size();
         for (const auto how :
              {prefix_scan::way::portable, prefix_scan::way::sse2, prefix_scan::way::avx2}) {
