@@ -32,7 +32,7 @@ public:
     /// map), so the whole table is made only once a search meets a character beyond them.
     [[nodiscard]] static const std::array<char_class_type, 256>& the_first_bits();
 
-    [[nodiscard]] bool isctype(char_type c, char_class_type mask) const {
+    [[nodiscard, gnu::always_inline]] bool isctype(char_type c, char_class_type mask) const {
         if (c >= 0 && c < 256) {
             static const std::array<char_class_type, 256>& first = the_first_bits();
             return (first[static_cast<std::size_t>(c)] & mask) != 0;
@@ -54,7 +54,7 @@ using engine_regex = boost::basic_regex<UChar32, class_table_traits>;
 /// ends for it: that check is out of line and walks the set's lists first, and a repeat of a
 /// class (`\w+`) makes it once per character. Any other set goes to Boost's check.
 template <typename Iterator>
-Iterator re_is_set_member(
+[[gnu::always_inline]] inline Iterator re_is_set_member(
     Iterator next, Iterator last,
     const boost::re_detail_500::re_set_long<class_table_traits::char_class_type>* set,
     const boost::re_detail_500::regex_data<UChar32, class_table_traits>& e, bool icase) {
