@@ -151,7 +151,9 @@ int main(int argc, char** argv) {
     std::printf("%-26s %4s %6s %9s %7s %9s %10s  %-30s %s\n", "pattern", "keys", "every",
                 "stall ms", "cpu ms", "worst at", "checked ms", "summary", "targets");
     for (const char* pattern : {R"((\d{4})-\d\d-\d\d)", R"(\b\w+@\w+\.\w+\b)", R"(^(\S+)$)",
-                                R"([\p{Han}]+)", R"((\w+)\s+\1)"})
+                                R"([\p{Han}]+)", R"((\w+)\s+\1)",
+                                // Matches almost nowhere: every text read to its end.
+                                R"((\w+)\s+\1\b)"})
         bench.type(pattern, typingIntervalMs);
     bench.type(R"(\w+ \w+ \w+ \w+ \w+ )", quickIntervalMs);
     return 0;

@@ -32,7 +32,7 @@ public:
     /// map), so the whole table is made only once a search meets a character beyond them.
     [[nodiscard]] static const std::array<char_class_type, 256>& the_first_bits();
 
-    [[nodiscard]] bool isctype(char_type c, char_class_type mask) const {
+    [[nodiscard, gnu::always_inline]] bool isctype(char_type c, char_class_type mask) const {
         if (c >= 0 && c < 256) {
             static const std::array<char_class_type, 256>& first = the_first_bits();
             return (first[static_cast<std::size_t>(c)] & mask) != 0;
@@ -47,5 +47,26 @@ public:
 
 /// Boost's regex over code points with the table's class checks: the engine's own matcher.
 using engine_regex = boost::basic_regex<UChar32, class_table_traits>;
+
+/// Boost's check of one character against a set, for the engine's matcher (found by
+/// argument-dependent lookup, and chosen over Boost's own as the more specialised). A set made
+/// of classes alone (`\w`, `\s`, `[^\d\W]`) is answered here inline, as Boost's own check
+/// ends for it: that check is out of line and walks the set's lists first, and a repeat of a
+/// class (`\w+`) makes it once per character. Any other set goes to Boost's check.
+template <typename Iterator>
+[[gnu::always_inline]] inline Iterator re_is_set_member(
+    Iterator next, Iterator last,
+    const boost::re_detail_500::re_set_long<class_table_traits::char_class_type>* set,
+    const boost::re_detail_500::regex_data<UChar32, class_table_traits>& e, bool icase) {
+    if (set->csingles != 0 || set->cranges != 0 || set->cequivalents != 0)
+        return boost::re_detail_500::re_is_set_member(next, last, set, e, icase);
+    if (next == last) return next;
+    const class_table_traits& traits = *e.m_ptraits;
+    const UChar32 c = traits.translate(*next, icase);
+    const bool in = traits.isctype(c, set->cclasses) ||
+                    (set->cnclasses != 0 && !traits.isctype(c, set->cnclasses));
+    if (in == set->isnot) return next;
+    return ++next;
+}
 
 }  // namespace kestrune::search::detail

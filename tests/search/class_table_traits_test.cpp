@@ -120,6 +120,18 @@ TEST(ClassTableTraits, PlainPathMatchesAsStockU32Regex) {
         {R"(\<\w)", true},
         {R"([[:unicode:]]+)", true},
         {R"([[:cntrl:]])", true},
+        // Sets of classes alone, which the engine answers without Boost's set check: negated,
+        // with a negated class inside, and under the case option.
+        {R"(\W+)", true},
+        {R"([^\w\s]+)", true},
+        {R"([\W\d]+)", true},
+        {R"([^\W]+)", true},
+        {R"(\S+)", false},
+        {R"([^[:lower:]\s]+)", false},
+        {R"([[:lower:]]+)", false},
+        // The case option folds the character first: "ǅ" (a title-case letter) folds to "ǆ".
+        {R"(\P{Lt}+)", false},
+        {R"([^\p{Lt}]+)", false},
     };
     for (const auto& row : rows) {
         const compile_result compiled = pattern::compile(row.pattern, row.case_sensitive);
