@@ -277,7 +277,25 @@ INSTANTIATE_TEST_SUITE_P(
         find_all_case{"JumpToFoldedTextsAfterFailures", "(?i)(fox|dog)\\s\\w",
                       "FOXY Fo d\u00f6g DoG x dOg\u3000\u4e2d fOX", "13:5,13:3;19:9,19:3"},
         find_all_case{"JumpBackOverWideCharacters", "\\w\\w-\\d",
-                      "\u4e2d-1 \u4e2d\u6587-2 \U0001F600a-3 ab-", "6:8"}),
+                      "\u4e2d-1 \u4e2d\u6587-2 \U0001F600a-3 ab-", "6:8"},
+        // Groups as the matcher fills them: a group that took no part in this match (though
+        // in the one before), one set on a way that then failed, the last pass of a repeated
+        // group (and an earlier pass's where the last skips it), the first alternative that
+        // leads to a match, lazy counts, ways that read past the match before failing, and
+        // characters folded beyond ASCII, of several bytes each.
+        find_all_case{"GroupsThatTookNoPart", "(\\d+)|([a-z]+)(!)?", "12 ab! cd",
+                      "0:2,0:2,-,-;3:3,-,3:2,5:1;7:2,-,7:2,-"},
+        find_all_case{"GroupOfAWayThatFailed", "(?:(a)x|ay)z", "ayz axz", "0:3,-;4:3,4:1"},
+        find_all_case{"LastPassOfARepeatedGroup", "(\\w)+-", "abc- xy-", "0:4,2:1;5:3,6:1"},
+        find_all_case{"EarlierPassKeptWhereTheLastSkipsIt", "((a)|b)+c", "abc bac",
+                      "0:3,1:1,0:1;4:3,5:1,5:1"},
+        find_all_case{"AlternativeOrderDecidesTheGroups", "(ab|a)(b*)\\d|(a|ab)(b*)!",
+                      "ab1 ab!", "0:3,0:2,2:0,-,-;4:3,-,-,4:1,5:1"},
+        find_all_case{"LazyGroupLeavesTheRest", "(a+?)(a*)b", "aaab", "0:4,0:1,1:2"},
+        find_all_case{"GroupWayReadsPastTheMatch", "(a+b|a)(\\w)", "aaac",
+                      "0:2,0:1,1:1;2:2,2:1,3:1"},
+        find_all_case{"FoldedGroupsBeyondAscii", "(?i)(\\w)(s)(k+)",
+                      "\u212a\u017fkK\u212a x", "0:10,0:3,3:2,5:5"}),
                      testing::Values(matcher_layer::plain, matcher_layer::shape,
                                      matcher_layer::ascii_bytes, matcher_layer::utf32,
                                      matcher_layer::prefilter, matcher_layer::dfa)),
