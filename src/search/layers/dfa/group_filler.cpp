@@ -9,8 +9,9 @@
 namespace kestrune::search::detail {
 
 namespace {
-// Bits noted for one match at most (32 KiB); a longer match's groups are left to the matcher.
-constexpr std::size_t max_visited_bits = std::size_t{1} << 18;
+// Bits noted for one match at most (8 KiB, cleared for each match); a longer match's groups
+// are left to the matcher.
+constexpr std::size_t max_visited_bits = std::size_t{1} << 16;
 }  // namespace
 
 group_filler::group_filler(const dfa_program& program, bool multi_line)
