@@ -287,7 +287,25 @@ INSTANTIATE_TEST_SUITE_P(
                       "14:5,14:3;32:5,32:3;49:5,49:3;55:8,55:3"},
         find_all_case{"JumpToFoldedSetOfKelvinSignAndLongS", "(?i)(kit|st)\\d",
                       "\u212aIT1 \u017fT2 x\u017ft3 KIs4 q5 Q6 k7 \u212a\u0130t8 s\u0131t9 \u212ait",
-                      "0:6,0:5;7:4,7:3;13:4,13:3"}),
+                      "0:6,0:5;7:4,7:3;13:4,13:3"},
+        // Groups as the matcher fills them: a group that took no part in this match (though
+        // in the one before), one set on a way that then failed, the last pass of a repeated
+        // group (and an earlier pass's where the last skips it), the first alternative that
+        // leads to a match, lazy counts, ways that read past the match before failing, and
+        // characters folded beyond ASCII, of several bytes each.
+        find_all_case{"GroupsThatTookNoPart", "(\\d+)|([a-z]+)(!)?", "12 ab! cd",
+                      "0:2,0:2,-,-;3:3,-,3:2,5:1;7:2,-,7:2,-"},
+        find_all_case{"GroupOfAWayThatFailed", "(?:(a)x|ay)z", "ayz axz", "0:3,-;4:3,4:1"},
+        find_all_case{"LastPassOfARepeatedGroup", "(\\w)+-", "abc- xy-", "0:4,2:1;5:3,6:1"},
+        find_all_case{"EarlierPassKeptWhereTheLastSkipsIt", "((a)|b)+c", "abc bac",
+                      "0:3,1:1,0:1;4:3,5:1,5:1"},
+        find_all_case{"AlternativeOrderDecidesTheGroups", "(ab|a)(b*)\\d|(a|ab)(b*)!",
+                      "ab1 ab!", "0:3,0:2,2:0,-,-;4:3,-,-,4:1,5:1"},
+        find_all_case{"LazyGroupLeavesTheRest", "(a+?)(a*)b", "aaab", "0:4,0:1,1:2"},
+        find_all_case{"GroupWayReadsPastTheMatch", "(a+b|a)(\\w)", "aaac",
+                      "0:2,0:1,1:1;2:2,2:1,3:1"},
+        find_all_case{"FoldedGroupsBeyondAscii", "(?i)(\\w)(s)(k+)",
+                      "\u212a\u017fkK\u212a x", "0:10,0:3,3:2,5:5"}),
                      testing::Values(matcher_layer::plain, matcher_layer::shape,
                                      matcher_layer::ascii_bytes, matcher_layer::utf32,
                                      matcher_layer::prefilter, matcher_layer::dfa)),

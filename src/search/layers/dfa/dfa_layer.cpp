@@ -24,13 +24,23 @@ std::optional<result_set> search(const layer_request& request) {
             dfa_find_all(
                 *compiled.dfa, compiled.regex, request.multi_line, has_groups, run.first, run.last,
                 run.latest_start, candidates ? &*candidates : nullptr,
-                [&](const char* start, const char* end,
-                    const boost::match_results<checked_utf8_iterator>* groups) {
-                    if (groups) {
-                        run.push_groups(*groups, byte_offset);
+                [&](const char* start, const char* end, const dfa_groups& groups) {
+                    if (groups.boost) {
+                        run.push_groups(*groups.boost, byte_offset);
                     } else {
-                        const auto at = static_cast<std::int32_t>(start - run.first);
-                        run.records().push_back({at, static_cast<std::int32_t>(end - start)});
+                        const auto offset = [&](const char* at) {
+                            return static_cast<std::int32_t>(at - run.first);
+                        };
+                        run.records().push_back({offset(start), offset(end) - offset(start)});
+                        for (std::size_t g = 1; g < run.stride; ++g) {
+                            const char* const from = groups.filler->slot(2 * g);
+                            const char* const to = groups.filler->slot(2 * g + 1);
+                            if (from && to) {
+                                run.records().push_back({offset(from), offset(to) - offset(from)});
+                            } else {
+                                run.records().push_back({});
+                            }
+                        }
                     }
                     const std::size_t found = run.records().size() / run.stride;
                     run.guard().attempt_done(found);

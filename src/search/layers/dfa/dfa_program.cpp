@@ -76,11 +76,36 @@ public:
         const std::optional<std::uint32_t> back = emit(reverse, 0, 0, true);
         if (!back || nullable(0) || m_failed) return std::nullopt;
         made.m_reverse.start = *back;
+        if (m_tree.group_count > 0) build_groups(made);
         if (!classify(made)) return std::nullopt;
         return made;
     }
 
 private:
+    // The groups automaton: the pattern anchored, with saves around each group; none where it
+    // might not give the matcher's groups.
+    void build_groups(dfa_program& made) {
+        auto& code = made.m_groups.code;
+        code.push_back({.kind = dfa_instruction::op::match});
+        m_saves = true;
+        const std::optional<std::uint32_t> body = emit(code, 0, 0, false);
+        m_saves = false;
+        if (!body || m_failed) {
+            m_failed = false;
+            code.clear();
+            return;
+        }
+        made.m_groups.start = *body;
+        made.m_group_slots = 2 * (m_highest_group + 1);
+    }
+
+    bool holds_capture(std::uint32_t index) const {
+        const syntax::node& n = m_tree.at(index);
+        return n.kind == syntax::node_kind::capture ||
+               std::any_of(n.children.begin(), n.children.end(),
+                           [&](std::uint32_t c) { return holds_capture(c); });
+    }
+
     static std::uint32_t add(std::vector<dfa_instruction>& code, dfa_instruction i) {
         code.push_back(i);
         return static_cast<std::uint32_t>(code.size() - 1);
@@ -192,8 +217,17 @@ private:
             case node_kind::capture:
             case node_kind::non_capture:
             case node_kind::option_group: {
-                // Children one after the other; built from the one read last.
+                // Children one after the other; built from the one read last. The groups
+                // automaton saves where a group ends after its children, where it starts before.
+                const bool saves = m_saves && n.kind == node_kind::capture;
+                const auto slot = static_cast<std::uint32_t>(2 * std::max(n.number, 0));
+                if (saves && n.number < 1) return fail();
                 std::uint32_t at = next;
+                if (saves) {
+                    m_highest_group = std::max(m_highest_group, slot / 2);
+                    at =
+                        add(code, {.kind = dfa_instruction::op::save, .set = slot + 1, .next = at});
+                }
                 const auto step = [&](std::uint32_t child) {
                     const auto entry = emit(code, child, at, reverse);
                     if (entry) at = *entry;
@@ -206,6 +240,8 @@ private:
                     for (auto it = n.children.rbegin(); it != n.children.rend(); ++it)
                         if (!step(*it)) return fail();
                 }
+                if (saves)
+                    at = add(code, {.kind = dfa_instruction::op::save, .set = slot, .next = at});
                 return at;
             }
             case node_kind::alternation: {
@@ -262,6 +298,8 @@ private:
         const bool endless = n.max == syntax::unbounded;
         if (n.possessive || (n.max > 1 && nullable(body)) || (endless && m_in_endless > 0))
             return fail();
+        // Boost may set or keep a group differently on a pass that matches nothing.
+        if (m_saves && nullable(body) && holds_capture(body)) return fail();
         m_in_endless += endless ? 1 : 0;
         struct leave {
             int& depth;
@@ -417,6 +455,8 @@ private:
     const syntax::tree& m_tree;
     std::vector<code_point_set> m_sets;
     bool m_failed = false;
+    bool m_saves = false;  ///< emitting the groups automaton
+    std::uint32_t m_highest_group = 0;
     int m_depth = 0;
     int m_in_endless = 0;  ///< endless repeats around the node being emitted
 };

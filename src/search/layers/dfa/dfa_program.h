@@ -44,11 +44,11 @@ enum class dfa_assertion : std::uint8_t {
 
 /// One instruction of a Thompson automaton.
 struct dfa_instruction {
-    enum class op : std::uint8_t { consume, split, assert, match };
+    enum class op : std::uint8_t { consume, split, assert, match, save };
     op kind = op::match;
     dfa_assertion assertion = dfa_assertion::text_start;
-    std::uint32_t set = 0;   ///< consume: index of its set among the program's sets
-    std::uint32_t next = 0;  ///< consume, assert: where it goes on; split: the preferred way
+    std::uint32_t set = 0;   ///< consume: index of its set among the program's sets; save: slot
+    std::uint32_t next = 0;  ///< consume, assert, save: where it goes on; split: the preferred way
     std::uint32_t alt = 0;   ///< split: the other way
 };
 
@@ -71,6 +71,14 @@ public:
     };
     [[nodiscard]] const automaton& forward() const { return m_forward; }
     [[nodiscard]] const automaton& reverse() const { return m_reverse; }
+    /// The pattern anchored at a match's start, with a save of the place into slot 2n where
+    /// group n starts and into 2n + 1 where it ends, for filling in the groups of a match the
+    /// automata found. Empty when the pattern has no groups, or where the matcher's groups
+    /// might differ from what this path gives (a group inside a count of what may match
+    /// nothing).
+    [[nodiscard]] const automaton& groups() const { return m_groups; }
+    /// Slots the groups automaton saves into: twice the highest group number, plus 2.
+    [[nodiscard]] std::size_t group_slots() const { return m_group_slots; }
 
     /// Classes of characters; the class `edge_class()` stands for no character (the text's ends).
     [[nodiscard]] std::size_t class_count() const { return m_info.size() - 1; }
@@ -110,6 +118,8 @@ private:
 
     automaton m_forward;
     automaton m_reverse;
+    automaton m_groups;
+    std::size_t m_group_slots = 0;
     std::vector<std::uint8_t> m_takes;  ///< [set * class_count() + class]
     std::vector<std::uint8_t> m_info;   ///< per class, the edge class last
     std::uint8_t m_info_used = 0;

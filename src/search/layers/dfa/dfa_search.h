@@ -3,24 +3,33 @@
 #pragma once
 
 #include <boost/regex/icu.hpp>
+#include <optional>
 
 #include "checked_text_iterator.h"
 #include "dfa_program.h"
+#include "group_filler.h"
 #include "lazy_dfa.h"
 
 namespace kestrune::search::detail {
 
+/// The groups of one match the automata found: Boost's match, or the filler's slots.
+struct dfa_groups {
+    const boost::match_results<checked_utf8_iterator>* boost = nullptr;
+    const group_filler* filler = nullptr;
+};
+
 /// Every match of `regex` in the well-formed UTF-8 text [first, last), as Boost's find-all gives
 /// them, found by `program`'s automata (which take no pattern that may match nothing): the
 /// forward one finds where the leftmost match ends, the reverse one where it starts. Without
-/// groups that is the match; with groups Boost fills them in by one attempt anchored at the
-/// start. Where the automata give up (their cache thrashes) or the matcher disagrees with them,
-/// Boost goes on alone from there. No match starts after `latest_start`.
+/// groups that is the match; with groups the program's groups automaton fills them in over
+/// what the forward one read, or where it has none or cannot tell, Boost by one attempt
+/// anchored at the start. Where the automata give up (their cache thrashes) or the matcher
+/// disagrees with them, Boost goes on alone from there. No match starts after `latest_start`.
 ///
 /// With `candidates`, the forward automaton jumps from its start state to the next place they
 /// give where a match may start.
 ///
-/// `record(start, end, groups)` takes each match, `groups` being Boost's match when it ran, and
+/// `record(start, end, groups)` takes each match and its groups (none set without groups), and
 /// returns false when no further match is wanted.
 template <typename Record>
 void dfa_find_all(const dfa_program& program, const boost::u32regex& regex, bool multi_line,
@@ -32,6 +41,10 @@ void dfa_find_all(const dfa_program& program, const boost::u32regex& regex, bool
     const boost::match_flag_type flags =
         multi_line ? boost::match_default : boost::match_single_line;
     boost::match_results<iterator> m;
+    std::optional<group_filler> filler;
+    if (has_groups && !program.groups().code.empty() &&
+        program.group_slots() <= 2 * (regex.mark_count() + 1))
+        filler.emplace(program, multi_line);
     const auto boost_search = [&](const char* from, boost::match_flag_type extra) {
         if (from != first) extra |= boost::match_prev_avail;
         return boost::regex_search(iterator(from), iterator(last), m, regex, flags | extra,
@@ -47,13 +60,20 @@ void dfa_find_all(const dfa_program& program, const boost::u32regex& regex, bool
             if (end != lazy_dfa::gave_up) {
                 const char* const start = reverse.start_back_from(first, at, end, last);
                 if (start && start != lazy_dfa::gave_up && start < end) {
+                    // A stop request or progress is seen between matches too, however short.
+                    step_guard::step_if_watched(end);
                     if (!has_groups) {
-                        if (!record(start, end, nullptr)) return;
+                        if (!record(start, end, dfa_groups{})) return;
+                        at = end;
+                        continue;
+                    }
+                    if (filler && filler->fill(first, start, forward.stopped_at(), last) == end) {
+                        if (!record(start, end, dfa_groups{.filler = &*filler})) return;
                         at = end;
                         continue;
                     }
                     if (boost_search(start, boost::match_continuous) && m[0].second.base() == end) {
-                        if (!record(start, end, &m)) return;
+                        if (!record(start, end, dfa_groups{.boost = &m})) return;
                         at = end;
                         continue;
                     }
@@ -65,7 +85,7 @@ void dfa_find_all(const dfa_program& program, const boost::u32regex& regex, bool
         if (!boost_search(at, after_empty)) return;
         const char* const start = m[0].first.base();
         const char* const end = m[0].second.base();
-        if (!record(start, end, &m)) return;
+        if (!record(start, end, dfa_groups{.boost = &m})) return;
         after_empty =
             start == end ? boost::regex_constants::match_not_initial_null : boost::match_default;
         at = end;

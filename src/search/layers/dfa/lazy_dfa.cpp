@@ -206,6 +206,9 @@ std::int32_t lazy_dfa::build(std::uint32_t from, std::uint16_t c) {
                 if (assertion_holds(i.assertion, left, right, m_multi_line))
                     m_stack.push_back(i.next);
                 break;
+            case dfa_instruction::op::save:  // only in the groups automaton
+                m_stack.push_back(i.next);
+                break;
             case dfa_instruction::op::match:
                 matched = true;
                 // Leftmost first: the threads after a match lose to it.
@@ -268,6 +271,7 @@ const char* lazy_dfa::end_of_leftmost(const char* first, const char* at, const c
                     } else if (const char* const next = m_candidates->next(p, last); next != p) {
                         if (!next) {  // no thread is left to end a match
                             m_bytes_scanned += static_cast<std::size_t>(p - chunk_start);
+                            m_stopped = p;
                             return end;
                         }
                         p = next;
@@ -290,6 +294,7 @@ const char* lazy_dfa::end_of_leftmost(const char* first, const char* at, const c
                 s = static_cast<std::uint32_t>(t) >> 1;
                 if (s == dead) {
                     m_bytes_scanned += static_cast<std::size_t>(p - chunk_start);
+                    m_stopped = p;
                     return end;
                 }
                 p += length;
@@ -298,6 +303,7 @@ const char* lazy_dfa::end_of_leftmost(const char* first, const char* at, const c
             step_guard::step_if_watched(p);
         }
         if (step(s, program.edge_class()) & 1) end = last;
+        m_stopped = last;
         return end;
     } catch (const thrashed&) {
         return gave_up;

@@ -33,6 +33,9 @@ public:
     /// Where the leftmost match in [at, last) ends, the text starting at `first` (the characters
     /// before `at` are seen by assertions); nullptr when none; gave_up when the cache thrashed.
     [[nodiscard]] const char* end_of_leftmost(const char* first, const char* at, const char* last);
+    /// Where the last end_of_leftmost stopped reading: no thread it ran consumed the character
+    /// there.
+    [[nodiscard]] const char* stopped_at() const { return m_stopped; }
     /// Where the match that ends at `end` starts furthest back, not before `at`; nullptr when
     /// none; gave_up when the cache thrashed.
     [[nodiscard]] const char* start_back_from(const char* first, const char* at, const char* end,
@@ -75,6 +78,7 @@ private:
     bool m_reverse;
     bool m_multi_line;
     const dfa_candidates* m_candidates;
+    const char* m_stopped = nullptr;
     std::size_t m_stride;
     std::size_t m_max_states;
     std::vector<std::int32_t> m_table;  ///< [state * stride + class]

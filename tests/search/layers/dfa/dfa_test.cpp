@@ -1,7 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Kestrune
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <search/layers/dfa/dfa_program.h>
+#include <search/layers/dfa/group_filler.h>
 #include <search/pattern.h>
+#include <syntax/parse.h>
 
 #include <random>
 #include <string>
@@ -51,6 +54,75 @@ INSTANTIATE_TEST_SUITE_P(
                     // Boost drops a quantified "(?i)" at match time but keeps the literals it
                     // folded: "(?i)?E" finds only "e" there.
                     takes_case{"(?i)?Ee??", false}));
+
+struct groups_case {
+    const char* pattern;
+    std::string text;
+    bool case_sensitive = true;
+};
+
+// The groups automaton fills in every match's groups itself, as Boost does. (Where it cannot
+// tell, the layer hands the match to Boost, and the find-all table would not see the fault.)
+class DfaGroups : public testing::TestWithParam<groups_case> {};
+
+TEST_P(DfaGroups, FilledAsBoostFillsThemWithoutHandingOn) {
+    const groups_case& c = GetParam();
+    const compile_result p = pattern::compile(c.pattern, c.case_sensitive);
+    ASSERT_TRUE(p) << c.pattern;
+    const result_set plain =
+        p.compiled->search_all(c.text, true, {}, layer_choice::only(matcher_layer::plain));
+    ASSERT_GT(plain.size(), 0u);
+    const syntax::parse_result parsed =
+        syntax::parse(c.pattern, {.case_sensitive = c.case_sensitive, .multi_line = true});
+    ASSERT_TRUE(parsed);
+    const std::optional<detail::dfa_program> program = detail::dfa_program::build(*parsed.tree);
+    ASSERT_TRUE(program && !program->groups().code.empty()) << c.pattern;
+    detail::group_filler filler(*program, true);
+    const char* const first = c.text.data();
+    const char* const last = first + c.text.size();
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        SCOPED_TRACE(std::string(c.pattern) + ", match " + std::to_string(i));
+        const auto records = plain.match(i);
+        const char* const start = first + records[0].offset;
+        ASSERT_EQ(filler.fill(first, start, last, last), start + records[0].length);
+        for (std::size_t g = 1; g < records.size(); ++g) {
+            const match_record& r = records[g];
+            const char* const from = filler.slot(2 * g);
+            const char* const to = filler.slot(2 * g + 1);
+            if (!r.matched()) {
+                EXPECT_EQ(from, nullptr) << "group " << g;
+                continue;
+            }
+            ASSERT_NE(from, nullptr) << "group " << g;
+            EXPECT_EQ(from - first, r.offset) << "group " << g;
+            EXPECT_EQ(to - from, r.length) << "group " << g;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DfaGroups,
+    testing::Values(groups_case{"(?i)(fox|dog|cat)\\s+\\w+", "The FOX  jumps; a dOg\u3000ran cat"},
+                    groups_case{"(\\d{4})-(\\d{2})-(\\d{2})",
+                                "on 2026-12-17, 1999-01-0 2000-02-29"},
+                    groups_case{"(\\d+)|([a-z]+)(!)?", "12 ab! cd"},
+                    groups_case{"(?:(a)x|ay)z", "ayz axz"}, groups_case{"((a)|b)+c", "abc bac"},
+                    groups_case{"(ab|a)(b*)\\d|(a|ab)(b*)!", "ab1 ab!"},
+                    groups_case{"(a+?)(a*)b", "aaab"}, groups_case{"(a+b|a)(\\w)", "aaac"},
+                    groups_case{"\\b(\\w)(\\w*)\\b$", "ab\ncd", true},
+                    groups_case{"(\\w)(s)(k+)", "\u212a\u017fkK\u212a x", false}));
+
+// Where Boost may set or keep a group differently on a pass that matches nothing, the groups
+// are left to it.
+TEST(DfaGroups, GroupsInCountsOfWhatMayMatchNothingLeftToBoost) {
+    for (const char* text : {"(a*)?b", "(?:(a)|c?){1}b"}) {
+        const syntax::parse_result parsed = syntax::parse(text);
+        ASSERT_TRUE(parsed);
+        const std::optional<detail::dfa_program> program = detail::dfa_program::build(*parsed.tree);
+        ASSERT_TRUE(program) << text;
+        EXPECT_TRUE(program->groups().code.empty()) << text;
+    }
+}
 
 TEST(Dfa, GivesUpToBoostWhenItsCacheThrashes) {
     // Looking for it everywhere, the automaton tells apart the last 17 characters: 2^17 states,
