@@ -277,7 +277,11 @@ INSTANTIATE_TEST_SUITE_P(
         find_all_case{"JumpToFoldedTextsAfterFailures", "(?i)(fox|dog)\\s\\w",
                       "FOXY Fo d\u00f6g DoG x dOg\u3000\u4e2d fOX", "13:5,13:3;19:9,19:3"},
         find_all_case{"JumpBackOverWideCharacters", "\\w\\w-\\d",
-                      "\u4e2d-1 \u4e2d\u6587-2 \U0001F600a-3 ab-", "6:8"}),
+                      "\u4e2d-1 \u4e2d\u6587-2 \U0001F600a-3 ab-", "6:8"},
+        // A set that holds the last character of one UTF-8 lead byte and the first of the next:
+        // the automaton's skip must stop at both lead bytes.
+        find_all_case{"SetAcrossLeadBytes", "[\\x{BF}\\x{C0}\\x{FFF}\\x{1000}][a-d]",
+                      "a\u00c0b\u1000c\u00bfd", "1:3;4:4;8:3"}),
                      testing::Values(matcher_layer::plain, matcher_layer::shape,
                                      matcher_layer::ascii_bytes, matcher_layer::utf32,
                                      matcher_layer::prefilter, matcher_layer::dfa)),
