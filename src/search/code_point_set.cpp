@@ -61,6 +61,13 @@ namespace {
 
 using class_mask = boost::icu_regex_traits::char_class_type;
 
+// One traits object for every class: making one opens ICU collators, which class checks never
+// use (their checks are const and keep no state).
+const boost::icu_regex_traits& class_traits() {
+    static const boost::icu_regex_traits traits;
+    return traits;
+}
+
 class_mask lookup_class(const boost::icu_regex_traits& traits, std::string_view name) {
     std::vector<UChar32> points(name.begin(), name.end());  // class names are ASCII
     return traits.lookup_classname(points.data(), points.data() + points.size());
@@ -160,7 +167,7 @@ const code_point_set* matcher_class(std::string_view name) {
     const std::lock_guard lock(mutex);
     if (const auto it = known.find(name); it != known.end()) return it->second.get();
 
-    const boost::icu_regex_traits traits;
+    const boost::icu_regex_traits& traits = class_traits();
     const auto mask = lookup_class(traits, name);
     std::unique_ptr<const code_point_set> made;
     if (mask != 0) made = std::make_unique<const code_point_set>(class_members(traits, mask));
@@ -209,7 +216,7 @@ const code_point_set* matcher_class_ignoring_case(std::string_view name) {
         const std::lock_guard lock(mutex);
         if (const auto it = known.find(name); it != known.end()) return it->second.get();
     }
-    const boost::icu_regex_traits traits;
+    const boost::icu_regex_traits& traits = class_traits();
     const auto lookup = [&](std::string_view n) { return lookup_class(traits, n); };
     const auto mask = lookup(name);
     std::unique_ptr<const code_point_set> made;

@@ -135,38 +135,29 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
     boost::regex_constants::syntax_option_type flags = boost::regex_constants::perl;
     if (!case_sensitive) flags |= boost::regex_constants::icase;
     try {
-        const std::vector<UChar32> points = code_points_with_guard(source);
-        const UChar32* begin = points.data();
-        auto made = std::make_unique<detail::compiled_pattern>(detail::compiled_pattern{
-            boost::make_u32regex(begin, begin + points.size() - 1, flags),
-            nullptr,
-            {},
-            {},
-            false,
-            {},
-            {},
-            {},
-            {},
-            detail::engine_regex(begin, begin + points.size() - 1, flags)});
+        std::vector<UChar32> points = code_points_with_guard(source);
+        auto made = std::make_unique<detail::compiled_pattern>();
+        made->regex = boost::make_u32regex(points.data(), points.data() + points.size() - 1, flags);
+        made->points = std::move(points);
+        made->flags = flags;
         // The tree of a pattern Boost compiled; the parser reads it too, or the names and the
         // hints stay off.
-        const syntax::parse_result tree = syntax::parse(source, {.case_sensitive = case_sensitive});
+        syntax::parse_result tree = syntax::parse(source, {.case_sensitive = case_sensitive});
         made->group_names = std::make_shared<std::vector<std::string>>(
             tree ? group_names(*tree.tree, made->regex.mark_count())
                  : std::vector<std::string>(made->regex.mark_count() + 1));
         made->gains_from_utf32 = tree && repeats_dot(*tree.tree);
         std::optional<detail::shape> found;
         if (tree) found = detail::recognise_shape(*tree.tree, case_sensitive);
-        if (found)
-            made->shape.emplace(std::move(*found), made->regex);
-        else if (tree)
-            made->ascii = detail::compile_for_ascii(*tree.tree);
+        if (found) made->shape.emplace(std::move(*found), made->regex);
         if (!made->shape && tree) made->prefilter = detail::plan_prefilter(*tree.tree);
         if (!made->shape && tree) use_literal_set(*made, *tree.tree);
         if (!made->shape && tree)
             for (const syntax::literal_choice& choice : syntax::required_literals(*tree.tree))
                 made->required.emplace_back(choice);
-        if (!made->shape && tree) made->dfa = detail::dfa_program::build(*tree.tree);
+        // The automata, the copy over bytes and the copy with the table's class checks are
+        // made from these on the first search that reads them.
+        made->tree = std::move(tree.tree);
         compile_result result;
         result.compiled = std::shared_ptr<const pattern>(new pattern(std::move(made)));
         return result;

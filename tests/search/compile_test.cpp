@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <search/pattern.h>
 
+#include <future>
+
 namespace kestrune::search {
 namespace {
 
@@ -75,6 +77,30 @@ TEST(Compile, LineModeIsChosenPerSearch) {
     EXPECT_EQ(r.compiled->search_all("a\nb").size(), 1u);
     EXPECT_EQ(r.compiled->search_all("a\nb", false).size(), 0u);
     EXPECT_EQ(r.compiled->search_all("a\nb", true).size(), 1u);
+}
+
+TEST(Compile, ThreadsSharingAPatternMakeItsLayersPartsOnce) {
+    // The automata, the copy over bytes and the copy with the table's class checks are made on
+    // the first search that reads them: here two threads ask at once.
+    const char* const text = "on 2024-05-17 and 1999-12-31";
+    for (const matcher_layer layer :
+         {matcher_layer::dfa, matcher_layer::ascii_bytes, matcher_layer::plain}) {
+        const compile_result p = pattern::compile("(\\d{4})-(\\d{2})");
+        ASSERT_TRUE(p);
+        const auto search = [&] {
+            return p.compiled->search_all(text, true, {}, layer_choice::only(layer));
+        };
+        auto first = std::async(std::launch::async, search);
+        auto second = std::async(std::launch::async, search);
+        const result_set a = first.get();
+        const result_set b = second.get();
+        for (const result_set* r : {&a, &b}) {
+            EXPECT_EQ(r->layer(), layer);
+            ASSERT_EQ(r->size(), 2u);
+            EXPECT_EQ(r->whole(0).offset, 3);
+            EXPECT_EQ(r->whole(1).offset, 18);
+        }
+    }
 }
 
 }  // namespace

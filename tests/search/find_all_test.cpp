@@ -305,7 +305,11 @@ INSTANTIATE_TEST_SUITE_P(
         find_all_case{"GroupWayReadsPastTheMatch", "(a+b|a)(\\w)", "aaac",
                       "0:2,0:1,1:1;2:2,2:1,3:1"},
         find_all_case{"FoldedGroupsBeyondAscii", "(?i)(\\w)(s)(k+)",
-                      "\u212a\u017fkK\u212a x", "0:10,0:3,3:2,5:5"}),
+                      "\u212a\u017fkK\u212a x", "0:10,0:3,3:2,5:5"},
+        // A set that holds the last character of one UTF-8 lead byte and the first of the next:
+        // the automaton's skip must stop at both lead bytes.
+        find_all_case{"SetAcrossLeadBytes", "[\\x{BF}\\x{C0}\\x{FFF}\\x{1000}][a-d]",
+                      "a\u00c0b\u1000c\u00bfd", "1:3;4:4;8:3"}),
                      testing::Values(matcher_layer::plain, matcher_layer::shape,
                                      matcher_layer::ascii_bytes, matcher_layer::utf32,
                                      matcher_layer::prefilter, matcher_layer::dfa)),

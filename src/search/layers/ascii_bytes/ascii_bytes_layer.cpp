@@ -7,8 +7,8 @@
 namespace kestrune::search::detail::ascii_bytes_layer {
 
 bool takes(const layer_request& request) {
-    return request.layers.ascii_bytes && request.pattern.ascii && request.no_step_limit() &&
-           request.text.is_ascii();
+    return request.layers.ascii_bytes && request.no_step_limit() && request.text.is_ascii() &&
+           request.pattern.ascii();
 }
 
 std::optional<result_set> search(const layer_request& request) {
@@ -17,7 +17,7 @@ std::optional<result_set> search(const layer_request& request) {
             using text_iterator = checked_text_iterator;
             run.collect(boost::regex_iterator<text_iterator, char, boost::cpp_regex_traits<char>>(
                             text_iterator(run.first), text_iterator(run.last),
-                            *request.pattern.ascii, run.flags),
+                            *request.pattern.ascii(), run.flags),
                         run.byte_offset());
         });
 }

@@ -10,8 +10,8 @@ namespace kestrune::search::detail::dfa_layer {
 bool takes(const layer_request& request) {
     // A pattern that repeats '.' gains more from the UTF-32 copy, where Boost jumps over a run.
     const bool utf32_first = request.layers.utf32 && request.pattern.gains_from_utf32;
-    return request.layers.dfa && request.pattern.dfa && request.no_step_limit() &&
-           request.text.is_utf8() && !utf32_first;
+    return request.layers.dfa && request.no_step_limit() && request.text.is_utf8() &&
+           !utf32_first && request.pattern.dfa();
 }
 
 std::optional<result_set> search(const layer_request& request) {
@@ -22,8 +22,8 @@ std::optional<result_set> search(const layer_request& request) {
             const auto byte_offset = run.byte_offset();
             const std::optional<dfa_candidates> candidates = dfa_candidates::of(compiled);
             dfa_find_all(
-                *compiled.dfa, compiled.regex, request.multi_line, has_groups, run.first, run.last,
-                run.latest_start, candidates ? &*candidates : nullptr,
+                *compiled.dfa(), compiled.regex, request.multi_line, has_groups, run.first,
+                run.last, run.latest_start, candidates ? &*candidates : nullptr,
                 [&](const char* start, const char* end, const dfa_groups& groups) {
                     if (groups.boost) {
                         run.push_groups(*groups.boost, byte_offset);

@@ -386,7 +386,9 @@ private:
 
         std::map<std::vector<bool>, std::uint16_t> classes;
         std::vector<char32_t> sample;  // one code point of each class
-        made.m_bmp.assign(0x10000, 0);
+        // The bounds start at 0 and hold 0x10000: the runs below it fill the table in order.
+        made.m_bmp.clear();
+        made.m_bmp.reserve(0x10000);
         for (std::size_t b = 0; b + 1 < bounds.size(); ++b) {
             const char32_t low = bounds[b];
             const char32_t high = bounds[b + 1] - 1;
@@ -400,8 +402,7 @@ private:
             }
             const std::uint16_t c = it->second;
             if (low < 0x10000) {
-                std::fill(made.m_bmp.begin() + low,
-                          made.m_bmp.begin() + std::min<char32_t>(high, 0xFFFF) + 1, c);
+                made.m_bmp.insert(made.m_bmp.end(), std::min<char32_t>(high, 0xFFFF) + 1 - low, c);
             } else if (made.m_beyond_bmp.empty() || made.m_beyond_bmp.back().second != c) {
                 made.m_beyond_bmp.emplace_back(low, c);
             }
@@ -436,12 +437,16 @@ private:
         };
         for (unsigned lead = 0; lead < 0x80; ++lead)
             add(static_cast<std::uint8_t>(lead), made.m_ascii[lead]);
+        // The classes of code points low..high-1 of the BMP: a class is looked up once per run.
+        const auto add_bmp = [&](std::uint8_t lead, char32_t low, char32_t high) {
+            for (char32_t c = low; c < high; ++c)
+                if (c == low || made.m_bmp[c] != made.m_bmp[c - 1]) add(lead, made.m_bmp[c]);
+        };
         for (unsigned lead = 0xC2; lead <= 0xDF; ++lead)
-            for (char32_t c = (lead & 0x1F) << 6; c < ((lead & 0x1F) + 1) << 6; ++c)
-                add(static_cast<std::uint8_t>(lead), made.m_bmp[c]);
+            add_bmp(static_cast<std::uint8_t>(lead), (lead & 0x1F) << 6, ((lead & 0x1F) + 1) << 6);
         for (unsigned lead = 0xE0; lead <= 0xEF; ++lead)
-            for (char32_t c = (lead & 0x0F) << 12; c < ((lead & 0x0F) + 1) << 12; ++c)
-                add(static_cast<std::uint8_t>(lead), made.m_bmp[c]);
+            add_bmp(static_cast<std::uint8_t>(lead), (lead & 0x0F) << 12,
+                    ((lead & 0x0F) + 1) << 12);
         for (unsigned lead = 0xF0; lead <= 0xF4; ++lead) {
             const char32_t low = std::max<char32_t>((lead & 0x07) << 18, 0x10000);
             const char32_t high =

@@ -16,7 +16,7 @@ std::optional<result_set> search(const layer_request& request) {
             using decoder = checked_utf8_iterator;
             run.collect(
                 boost::regex_iterator<decoder, UChar32, class_table_traits>(
-                    decoder(run.first), decoder(run.last), request.pattern.matcher, run.flags),
+                    decoder(run.first), decoder(run.last), request.pattern.matcher(), run.flags),
                 run.byte_offset());
         } else {
             // Boost's own decoder says where a text that is not well-formed UTF-8 goes wrong.
@@ -24,7 +24,7 @@ std::optional<result_set> search(const layer_request& request) {
             run.collect(
                 boost::regex_iterator<decoder, UChar32, class_table_traits>(
                     decoder(run.first, run.first, run.last), decoder(run.last, run.first, run.last),
-                    request.pattern.matcher, run.flags),
+                    request.pattern.matcher(), run.flags),
                 run.byte_offset());
         }
     });

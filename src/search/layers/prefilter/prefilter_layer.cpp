@@ -22,9 +22,9 @@ std::optional<result_set> search(const layer_request& request) {
         const literal_finder* const texts =
             compiled.prefilter_texts ? &*compiled.prefilter_texts : nullptr;
         // Over an ASCII text through Boost over bytes where that applies.
-        if (compiled.ascii && request.text.is_ascii()) {
+        if (request.text.is_ascii() && compiled.ascii()) {
             run.collect(prefilter_iterator<checked_text_iterator, ascii_regex>(
-                            run.first, run.last, *compiled.ascii, run.flags, *compiled.prefilter,
+                            run.first, run.last, *compiled.ascii(), run.flags, *compiled.prefilter,
                             run.latest_start, texts),
                         run.byte_offset());
         } else {

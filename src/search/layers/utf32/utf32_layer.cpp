@@ -18,12 +18,12 @@ std::optional<result_set> search(const layer_request& request) {
         request, {.layer = matcher_layer::utf32, .reads = copy}, [&](boost_run& run) {
             using points = checked_pointer<UChar32>;
             utf32_copy::offsets offsets(*copy);
-            run.collect(
-                boost::regex_iterator<points, UChar32, class_table_traits>(
-                    points(copy->begin()), points(copy->end()), request.pattern.matcher, run.flags),
-                [&](const points& at) {
-                    return offsets.of(static_cast<std::size_t>(at.base() - copy->begin()));
-                });
+            run.collect(boost::regex_iterator<points, UChar32, class_table_traits>(
+                            points(copy->begin()), points(copy->end()), request.pattern.matcher(),
+                            run.flags),
+                        [&](const points& at) {
+                            return offsets.of(static_cast<std::size_t>(at.base() - copy->begin()));
+                        });
         });
 }
 
