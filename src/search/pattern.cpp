@@ -137,7 +137,10 @@ compile_result pattern::compile(std::string_view text, bool case_sensitive) {
     try {
         std::vector<UChar32> points = code_points_with_guard(source);
         auto made = std::make_unique<detail::compiled_pattern>();
-        made->regex = boost::make_u32regex(points.data(), points.data() + points.size() - 1, flags);
+        // Through a pointer to const: Boost then parses our copy, guard and all; from any other
+        // iterator it copies the pattern without the guard and reads past the copy's end.
+        const UChar32* const begin = points.data();
+        made->regex = boost::make_u32regex(begin, begin + points.size() - 1, flags);
         made->points = std::move(points);
         made->flags = flags;
         // The tree of a pattern Boost compiled; the parser reads it too, or the names and the
