@@ -4,7 +4,7 @@
 # Whole-process find-all: regex-findall against ripgrep (rg -o -b), pcre2grep -o -u (JIT) and a
 # Perl //g loop that only counts, each run as its own process over the same file, best of RUNS
 # wall times. Every tool's match count is printed beside its time; the pathological row runs
-# once over its own text (x never occurs in it).
+# over its own text (x never occurs in it).
 #
 # usage: bench/search/whole_process.sh BUILD_DIR [MEGABYTES [RUNS]]   (defaults: 20 MB, 3 runs)
 # BUILD_DIR holds a release build of bench/search/search_bench and tools/regex-findall. ripgrep
@@ -85,5 +85,5 @@ echo "whole process, best of $runs wall times in seconds (matches), over $(du -m
 echo '| pattern | ours | ripgrep | pcre2grep | Perl | ours ÷ best |'
 echo '|---|---|---|---|---|---|'
 for pattern in "${patterns[@]}"; do row "$pattern" "$work/mixed.txt" "$runs"; done
-echo "pathological: 2 MB of a, b, '-', space and line breaks, one run"
-row '-[^x]*x' "$work/dashes.txt" 1
+echo "pathological: 2 MB of a, b, '-', space and line breaks, best of $runs"
+row '-[^x]*x' "$work/dashes.txt" "$runs"
