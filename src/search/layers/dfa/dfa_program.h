@@ -101,6 +101,15 @@ public:
     }
     /// The char_info bits of class `c`.
     [[nodiscard]] std::uint8_t info(std::uint16_t c) const { return m_info[c]; }
+    /// The char_info bits of the character before `at` in the text starting at `first`
+    /// (info_edge at the start), as the assertions see it.
+    [[nodiscard]] std::uint8_t info_before(const char* first, const char* at) const {
+        if (at == first) return info_edge;
+        const char* before = at - 1;
+        while (text::is_utf8_continuation(*before)) --before;
+        std::size_t length = 0;
+        return info(class_at(before, length));
+    }
     /// The char_info bits the assertions look at (a state keeps only these of its character).
     [[nodiscard]] std::uint8_t info_used() const { return m_info_used; }
     /// The classes of the characters whose UTF-8 starts with byte `lead` (none for a byte no

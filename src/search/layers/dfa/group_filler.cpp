@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "group_filler.h"
 
-#include <text/utf8_steps.h>
-
 #include <algorithm>
 
 namespace kestrune::search::detail {
@@ -23,12 +21,7 @@ group_filler::group_filler(const dfa_program& program, bool multi_line)
 bool group_filler::assertion_at(dfa_assertion what, const char* first, const char* at,
                                 const char* last) const {
     std::size_t length = 0;
-    std::uint8_t left = info_edge;
-    if (at != first) {
-        const char* before = at - 1;
-        while (text::is_utf8_continuation(*before)) --before;
-        left = m_program.info(m_program.class_at(before, length));
-    }
+    const std::uint8_t left = m_program.info_before(first, at);
     const std::uint8_t right =
         at == last ? std::uint8_t{info_edge} : m_program.info(m_program.class_at(at, length));
     return assertion_holds(what, left, right, m_multi_line);

@@ -235,17 +235,9 @@ std::int32_t lazy_dfa::build(std::uint32_t from, std::uint16_t c) {
     return t;
 }
 
-std::uint8_t lazy_dfa::info_before(const char* first, const char* at) const {
-    if (at == first) return info_edge;
-    const char* before = at - 1;
-    while (is_utf8_continuation(*before)) --before;
-    std::size_t length = 0;
-    return m_program.info(m_program.class_at(before, length));
-}
-
 const char* lazy_dfa::end_of_leftmost(const char* first, const char* at, const char* last) {
     try {
-        std::uint8_t info = info_before(first, at);
+        std::uint8_t info = m_program.info_before(first, at);
         std::uint32_t s = start_state(info);
         if (m_candidates) {
             m_skip_state = s;
@@ -275,7 +267,7 @@ const char* lazy_dfa::end_of_leftmost(const char* first, const char* at, const c
                             return end;
                         }
                         p = next;
-                        info = info_before(first, p);
+                        info = m_program.info_before(first, p);
                         s = start_state(info);
                         m_skip_state = skip_state = s;
                         table = m_table.data();

@@ -71,7 +71,6 @@ private:
     /// up when it has emptied it too often for the text read.
     void make_room(std::uint32_t* keep);
     void clear();
-    [[nodiscard]] std::uint8_t info_before(const char* first, const char* at) const;
 
     const dfa_program& m_program;
     const dfa_program::automaton& m_code;
