@@ -31,6 +31,7 @@
 #include "shown_run.h"
 #include "stall_meter.h"
 #include "text_view.h"
+#include "wait_for.h"
 #include "workbench.h"
 
 namespace {
@@ -86,9 +87,7 @@ public:
             lastKey = Clock::now();
             QTest::keyClick(m_patternBox, keys[i]);
         }
-        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
-        while (!m_done && Clock::now() < deadline)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        kestrune::bench::waitFor([this] { return m_done; });
         spinFor(200);  // stalls that follow the verdicts count too
         const double stallMs = m_meter.longestMs();
         const double checkMs = m_done ? msBetween(lastKey, m_checked) : -1;

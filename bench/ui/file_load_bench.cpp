@@ -32,6 +32,7 @@
 #include "main_window.h"
 #include "sample_text.h"
 #include "stall_meter.h"
+#include "wait_for.h"
 #include "window_dialogs.h"
 
 using namespace Qt::StringLiterals;
@@ -92,8 +93,8 @@ struct Bench {
     QPlainTextEdit* patternBox = nullptr;
 
     void waitIdle() {
-        while (window.loadingFile() || state.running())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        kestrune::bench::waitFor([this] { return !window.loadingFile() && !state.running(); },
+                                 std::chrono::minutes(10));
         QCoreApplication::processEvents();
     }
     void load(const QString& path) {

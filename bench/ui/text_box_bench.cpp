@@ -87,6 +87,7 @@
 #include "sample_text.h"
 #include "stall_meter.h"
 #include "text_view.h"
+#include "wait_for.h"
 #include "window_dialogs.h"
 
 using namespace Qt::StringLiterals;
@@ -130,8 +131,9 @@ struct Bench {
 
     /// Waits until nothing is loading, pasting or searching, then a little more.
     void settle() {
-        while (window.loadingFile() || state.running() || pasting)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        kestrune::bench::waitFor(
+            [this] { return !window.loadingFile() && !state.running() && !pasting; },
+            std::chrono::minutes(10));
         spinFor(50);
     }
 
