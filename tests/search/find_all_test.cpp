@@ -309,7 +309,35 @@ INSTANTIATE_TEST_SUITE_P(
         // A set that holds the last character of one UTF-8 lead byte and the first of the next:
         // the automaton's skip must stop at both lead bytes.
         find_all_case{"SetAcrossLeadBytes", "[\\x{BF}\\x{C0}\\x{FFF}\\x{1000}][a-d]",
-                      "a\u00c0b\u1000c\u00bfd", "1:3;4:4;8:3"}),
+                      "a\u00c0b\u1000c\u00bfd", "1:3;4:4;8:3"},
+        // Back-references: the automata read each as its group's pattern, to find where a match
+        // may start, and the groups automaton compares the text there. A word and its double
+        // (not one that goes on, nor one with the same first byte), a group read at a line's
+        // start and its copy not, a group that took no part (it matches nowhere, as in Perl),
+        // references by name (one that two groups share: the one that took part), in a
+        // repeat, before its group in a loop, across lines, and a place with too many ways to
+        // try, which the matcher decides.
+        find_all_case{"DoubledWords", "(\\w+)\\s+\\1\\b",
+                      "the the cat \u4e2d\u6587 \u4e2d\u6587 ab abc x  x ab ax \u4e2d\u6587 \u4e2d\u56fd",
+                      "0:7,0:3;12:13,12:6;33:4,33:1"},
+        find_all_case{"PalindromesOfFour", "(\\w)(\\w)\\2\\1", "abba xyyx abab",
+                      "0:4,0:1,1:1;5:4,5:1,6:1"},
+        find_all_case{"BackReferenceToAGroupAtALinesStart", "(^a)x\\1", "axa\naxb", "0:3,0:1"},
+        find_all_case{"BackReferenceToAGroupThatTookNoPart", "(?:(a)|b)\\1a?c", "bac aac",
+                      "4:3,4:1"},
+        find_all_case{"BackReferenceInAnotherBranch", "(a)|\\1b", "ab b", "0:1,0:1"},
+        find_all_case{"BackReferenceByName", "(?<q>['\"]).*?\\k<q>", "say \"hi\" and 'it\"s'",
+                      "4:4,4:1;13:6,13:1"},
+        find_all_case{"BackReferenceToANameTwoGroupsShare", "(?:(?<n>a)|(?<n>b))\\k<n>",
+                      "bb aa ab", "0:2,-,0:1;3:2,3:1,-"},
+        find_all_case{"BackReferenceInARepeat", "(?:(\\w)\\1)+", "aabbc ddx",
+                      "0:4,2:1;6:2,6:1"},
+        find_all_case{"BackReferenceBeforeItsGroupInALoop", "(?:\\1?x(a))+", "xaxaaxa",
+                      "0:7,6:1"},
+        find_all_case{"BackReferenceAcrossLines", "^(\\w+)\\n\\1$", "ab\nab\ncd\ncd",
+                      "0:5,0:2;6:5,6:2", multi_line},
+        find_all_case{"BackReferenceAfterTooManyWays", "(a|aa)(?:a|aa)*c\\1\\1b",
+                      repeat("a", 20) + "caaaab", "0:26,0:2"}),
                      testing::Values(matcher_layer::plain, matcher_layer::shape,
                                      matcher_layer::ascii_bytes, matcher_layer::utf32,
                                      matcher_layer::prefilter, matcher_layer::dfa)),

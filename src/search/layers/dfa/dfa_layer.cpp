@@ -21,32 +21,41 @@ std::optional<result_set> search(const layer_request& request) {
             const bool has_groups = run.stride > 1;
             const auto byte_offset = run.byte_offset();
             const std::optional<dfa_candidates> candidates = dfa_candidates::of(compiled);
-            dfa_find_all(
-                *compiled.dfa(), compiled.regex, request.multi_line, has_groups, run.first,
-                run.last, run.latest_start, candidates ? &*candidates : nullptr,
-                [&](const char* start, const char* end, const dfa_groups& groups) {
-                    if (groups.boost) {
-                        run.push_groups(*groups.boost, byte_offset);
-                    } else {
-                        const auto offset = [&](const char* at) {
-                            return static_cast<std::int32_t>(at - run.first);
-                        };
-                        run.records().push_back({offset(start), offset(end) - offset(start)});
-                        for (std::size_t g = 1; g < run.stride; ++g) {
-                            const char* const from = groups.filler->slot(2 * g);
-                            const char* const to = groups.filler->slot(2 * g + 1);
-                            if (from && to) {
-                                run.records().push_back({offset(from), offset(to) - offset(from)});
-                            } else {
-                                run.records().push_back({});
-                            }
+            const auto record = [&](const char* start, const char* end, const dfa_groups& groups) {
+                if (groups.boost) {
+                    run.push_groups(*groups.boost, byte_offset);
+                } else {
+                    const auto offset = [&](const char* at) {
+                        return static_cast<std::int32_t>(at - run.first);
+                    };
+                    run.records().push_back({offset(start), offset(end) - offset(start)});
+                    for (std::size_t g = 1; g < run.stride; ++g) {
+                        const char* const from = groups.filler->slot(2 * g);
+                        const char* const to = groups.filler->slot(2 * g + 1);
+                        if (from && to) {
+                            run.records().push_back({offset(from), offset(to) - offset(from)});
+                        } else {
+                            run.records().push_back({});
                         }
                     }
-                    const std::size_t found = run.records().size() / run.stride;
-                    run.guard().attempt_done(found);
-                    run.budget().refill();
-                    return found != request.control.max_matches;
-                });
+                }
+                const std::size_t found = run.records().size() / run.stride;
+                run.guard().attempt_done(found);
+                run.budget().refill();
+                return found != request.control.max_matches;
+            };
+            const dfa_program& program = *compiled.dfa();
+            // Where the automata only find where a match may be, the matcher's attempts are
+            // most of the work: they take the copy of the pattern with the faster class checks.
+            if (program.exact()) {
+                dfa_find_all(program, compiled.regex, request.multi_line, has_groups, run.first,
+                             run.last, run.latest_start, candidates ? &*candidates : nullptr,
+                             record);
+            } else {
+                dfa_find_all(program, compiled.matcher(), request.multi_line, has_groups, run.first,
+                             run.last, run.latest_start, candidates ? &*candidates : nullptr,
+                             record);
+            }
         });
 }
 

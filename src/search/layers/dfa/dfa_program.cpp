@@ -53,7 +53,10 @@ constexpr std::size_t max_classes = 1024;
 
 class dfa_builder {
 public:
-    explicit dfa_builder(const syntax::tree& t) : m_tree(t) {}
+    explicit dfa_builder(const syntax::tree& t) : m_tree(t), m_parent(t.nodes.size(), 0) {
+        for (std::uint32_t i = 0; i < t.nodes.size(); ++i)
+            for (const std::uint32_t child : t.nodes[i].children) m_parent[child] = i;
+    }
 
     std::optional<dfa_program> build() {
         dfa_program made;
@@ -76,6 +79,7 @@ public:
         const std::optional<std::uint32_t> back = emit(reverse, 0, 0, true);
         if (!back || nullable(0) || m_failed) return std::nullopt;
         made.m_reverse.start = *back;
+        made.m_exact = !m_relaxed;
         if (m_tree.group_count > 0) build_groups(made);
         if (!classify(made)) return std::nullopt;
         return made;
@@ -208,7 +212,10 @@ private:
             ~leave() { --depth; }
         } on_leave{m_depth};
         const syntax::node& n = m_tree.at(index);
+        // In the copy of a group standing for a back-reference, an assertion held where the
+        // group stood, not necessarily where the copy reads: left out.
         const auto assertion = [&](dfa_assertion a) {
+            if (!m_copying.empty()) return next;
             return add(code, {.kind = dfa_instruction::op::assert, .assertion = a, .next = next});
         };
         switch (n.kind) {
@@ -270,9 +277,11 @@ private:
             case node_kind::line_start:
             case node_kind::line_end:
                 // Under (?-m) they are the text's ends, "$" without the final break: left out.
-                if (n.flags & syntax::single_line_anchors) return fail();
+                if (m_copying.empty() && (n.flags & syntax::single_line_anchors)) return fail();
                 return assertion(n.kind == node_kind::line_start ? dfa_assertion::line_start
                                                                  : dfa_assertion::line_end);
+            case node_kind::backreference:
+                return emit_backreference(code, index, next, reverse);
             case node_kind::quantifier:
                 // Boost drops the case option of a quantified "(?i)" at match time but keeps
                 // the literals it folded: left to Boost.
@@ -335,6 +344,48 @@ private:
             at = *entry;
         }
         return at;
+    }
+
+    // A back-reference repeats text its group matched (one to a group that took no part
+    // matches nowhere, as in Perl), so the group's own pattern reads a superset of what it may
+    // match: the automata of such a program find every place a match may be (the program is
+    // not exact), and the groups automaton or the matcher decides there. Back-references
+    // ignoring case, inside their own group or to a name several groups share are not read.
+    std::optional<std::uint32_t> emit_backreference(std::vector<dfa_instruction>& code,
+                                                    std::uint32_t index, std::uint32_t next,
+                                                    bool reverse) {
+        const syntax::node& n = m_tree.at(index);
+        if (n.flags & syntax::ignore_case) return fail();
+        const std::optional<std::uint32_t> group = referenced_group(n);
+        if (!group || std::find(m_copying.begin(), m_copying.end(), *group) != m_copying.end())
+            return fail();
+        if (m_saves) {
+            // The groups automaton compares with the group's text, as the matcher does; a
+            // reference inside its own group is left to the matcher.
+            for (std::uint32_t at = index; at != 0; at = m_parent[at])
+                if (m_parent[at] == *group) return fail();
+            const auto number = static_cast<std::uint32_t>(m_tree.at(*group).number);
+            return add(code, {.kind = dfa_instruction::op::backref, .set = number, .next = next});
+        }
+        m_relaxed = true;
+        m_copying.push_back(*group);
+        const std::optional<std::uint32_t> copy = emit(code, *group, next, reverse);
+        m_copying.pop_back();
+        return copy ? copy : fail();
+    }
+
+    // The one capture node a back-reference names, by number or by name.
+    std::optional<std::uint32_t> referenced_group(const syntax::node& reference) const {
+        std::optional<std::uint32_t> found;
+        for (std::uint32_t i = 0; i < m_tree.nodes.size(); ++i) {
+            const syntax::node& g = m_tree.at(i);
+            if (g.kind != syntax::node_kind::capture) continue;
+            if (reference.name.empty() ? g.number != reference.number : g.name != reference.name)
+                continue;
+            if (found) return std::nullopt;
+            found = i;
+        }
+        return found;
     }
 
     std::optional<std::uint32_t> fail() {
@@ -458,12 +509,15 @@ private:
     }
 
     const syntax::tree& m_tree;
+    std::vector<std::uint32_t> m_parent;  ///< of each node; 0 for the root
     std::vector<code_point_set> m_sets;
     bool m_failed = false;
     bool m_saves = false;  ///< emitting the groups automaton
     std::uint32_t m_highest_group = 0;
     int m_depth = 0;
-    int m_in_endless = 0;  ///< endless repeats around the node being emitted
+    int m_in_endless = 0;                  ///< endless repeats around the node being emitted
+    bool m_relaxed = false;                ///< a back-reference was read as its group
+    std::vector<std::uint32_t> m_copying;  ///< the groups being copied for back-references
 };
 
 std::optional<dfa_program> dfa_program::build(const syntax::tree& t) {

@@ -44,7 +44,8 @@ enum class dfa_assertion : std::uint8_t {
 
 /// One instruction of a Thompson automaton.
 struct dfa_instruction {
-    enum class op : std::uint8_t { consume, split, assert, match, save };
+    /// backref (groups automaton only): the text group `set` matched, compared as it stands.
+    enum class op : std::uint8_t { consume, split, assert, match, save, backref };
     op kind = op::match;
     dfa_assertion assertion = dfa_assertion::text_start;
     std::uint32_t set = 0;   ///< consume: index of its set among the program's sets; save: slot
@@ -63,7 +64,15 @@ public:
     /// groups, alternation, greedy and lazy counts (no endless count of something that may match
     /// nothing, none inside another endless one), `\b`, `\B`, `\A`, `\z`, and "^" and "$" of
     /// the line mode. Patterns that may match nothing, and anything else, give none.
+    ///
+    /// A back-reference to one group, with case, is read as that group's own pattern (without
+    /// its assertions): a program that is not exact, whose matches include every match of the
+    /// pattern and more.
     [[nodiscard]] static std::optional<dfa_program> build(const syntax::tree& t);
+
+    /// Whether the automata match exactly what the pattern matches; else where they find a match
+    /// the pattern may match, and nowhere else.
+    [[nodiscard]] bool exact() const { return m_exact; }
 
     struct automaton {
         std::vector<dfa_instruction> code;
@@ -75,7 +84,8 @@ public:
     /// group n starts and into 2n + 1 where it ends, for filling in the groups of a match the
     /// automata found. Empty when the pattern has no groups, or where the matcher's groups
     /// might differ from what this path gives (a group inside a count of what may match
-    /// nothing).
+    /// nothing). In a program that is not exact it compares each back-reference with its
+    /// group's text: run without noting the places tried, it finds the pattern's own match.
     [[nodiscard]] const automaton& groups() const { return m_groups; }
     /// Slots the groups automaton saves into: twice the highest group number, plus 2.
     [[nodiscard]] std::size_t group_slots() const { return m_group_slots; }
@@ -128,6 +138,7 @@ private:
     automaton m_forward;
     automaton m_reverse;
     automaton m_groups;
+    bool m_exact = true;
     std::size_t m_group_slots = 0;
     std::vector<std::uint8_t> m_takes;  ///< [set * class_count() + class]
     std::vector<std::uint8_t> m_info;   ///< per class, the edge class last

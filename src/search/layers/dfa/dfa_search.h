@@ -26,14 +26,18 @@ struct dfa_groups {
 /// anchored at the start. Where the automata give up (their cache thrashes) or the matcher
 /// disagrees with them, Boost goes on alone from there. No match starts after `latest_start`.
 ///
+/// A program that is not exact finds where a match may start: its groups automaton (or, where
+/// that cannot tell, Boost) tries one attempt anchored there and, where it finds none, the
+/// automata look again one character on.
+///
 /// With `candidates`, the forward automaton jumps from its start state to the next place they
 /// give where a match may start.
 ///
 /// `record(start, end, groups)` takes each match and its groups (none set without groups), and
 /// returns false when no further match is wanted.
-template <typename Record>
-void dfa_find_all(const dfa_program& program, const boost::u32regex& regex, bool multi_line,
-                  bool has_groups, const char* first, const char* last, const char* latest_start,
+template <typename Regex, typename Record>
+void dfa_find_all(const dfa_program& program, const Regex& regex, bool multi_line, bool has_groups,
+                  const char* first, const char* last, const char* latest_start,
                   const dfa_candidates* candidates, Record&& record) {
     using iterator = checked_utf8_iterator;
     lazy_dfa forward(program, false, multi_line, candidates);
@@ -59,6 +63,33 @@ void dfa_find_all(const dfa_program& program, const boost::u32regex& regex, bool
             if (!end) return;
             if (end != lazy_dfa::gave_up) {
                 const char* const start = reverse.start_back_from(first, at, end, last);
+                if (start && start != lazy_dfa::gave_up && start < end && !program.exact()) {
+                    step_guard::step_if_watched(start);
+                    const char* const matched =
+                        filler ? filler->match(first, start, last) : group_filler::undecided;
+                    const char* found = nullptr;
+                    if (matched != group_filler::undecided) {
+                        found = matched;
+                    } else if (boost_search(start, boost::match_continuous)) {
+                        found = m[0].second.base();
+                    }
+                    if (found == start) {
+                        // The automata take no pattern that may match nothing, so this is not
+                        // expected; Boost alone goes on from here as it would.
+                        boost_alone = true;
+                        continue;
+                    }
+                    if (!found) {
+                        at = start + text::utf8_length(*start);
+                        continue;
+                    }
+                    const dfa_groups groups = matched != group_filler::undecided
+                                                  ? dfa_groups{.filler = &*filler}
+                                                  : dfa_groups{.boost = &m};
+                    if (!record(start, found, groups)) return;
+                    at = found;
+                    continue;
+                }
                 if (start && start != lazy_dfa::gave_up && start < end) {
                     // A stop request or progress is seen between matches too, however short.
                     step_guard::step_if_watched(end);

@@ -27,6 +27,16 @@ public:
     /// many places to note.
     [[nodiscard]] const char* fill(const char* first, const char* start, const char* limit,
                                    const char* last);
+
+    /// What match() gives when it could not tell within its steps.
+    static inline const char undecided_marker = 0;
+    static inline const char* const undecided = &undecided_marker;
+    /// For a program that is not exact: the pattern's match anchored at `start`, found by
+    /// trying every way in the matcher's order (the places tried are not noted: a
+    /// back-reference makes a way depend on the groups it passed). Its end, with its groups in
+    /// slot(); nullptr when there is none; `undecided` when it took more steps than one attempt
+    /// may.
+    [[nodiscard]] const char* match(const char* first, const char* start, const char* last);
     /// Where group n starts (slot 2n) and ends (2n + 1); nullptr for a group that took no
     /// part (or none the program saves: one counted zero times). Slots 0 and 1 are left unset.
     [[nodiscard]] const char* slot(std::size_t i) const {
@@ -34,6 +44,11 @@ public:
     }
 
 private:
+    /// The ways from `start` in order: `noted` notes each place tried and reads nothing at or
+    /// after `limit`; without it, `steps` bounds the instructions run.
+    template <bool noted>
+    const char* run(const char* first, const char* start, const char* limit, const char* last,
+                    std::size_t places, std::size_t steps);
     [[nodiscard]] bool assertion_at(dfa_assertion what, const char* first, const char* at,
                                     const char* last) const;
 

@@ -207,6 +207,7 @@ std::int32_t lazy_dfa::build(std::uint32_t from, std::uint16_t c) {
                     m_stack.push_back(i.next);
                 break;
             case dfa_instruction::op::save:  // only in the groups automaton
+            case dfa_instruction::op::backref:
                 m_stack.push_back(i.next);
                 break;
             case dfa_instruction::op::match:

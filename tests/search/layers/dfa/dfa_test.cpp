@@ -37,11 +37,16 @@ INSTANTIATE_TEST_SUITE_P(
                     takes_case{"\\b\\w+\\b\\s+\\b\\w+\\b", true}, takes_case{"^\\w+$", true},
                     takes_case{"(?s)a.+?b|[[:alpha:]]\\p{Lo}", true}, takes_case{"(?i)ab\\w", true},
                     takes_case{"ab\\p{Lu}", true, false},
-                    // Sets ignoring case, back-references, lookaround, atomic and possessive
-                    // parts, anchors of the single-line option, patterns that may match
-                    // nothing, endless counts of what may match nothing.
+                    // Back-references with case to one group outside them, read as the group.
+                    takes_case{"(a)\\1", true}, takes_case{"(?<n>\\w)x\\k<n>", true},
+                    // Sets ignoring case, back-references ignoring case, inside their group or
+                    // to a name two groups share, lookaround, atomic and possessive parts,
+                    // anchors of the single-line option, patterns that may match nothing,
+                    // endless counts of what may match nothing.
                     takes_case{"(?i)[ab]", false}, takes_case{"[a-z]", false, false},
-                    takes_case{"(a)\\1", false}, takes_case{"(?=a)\\w", false},
+                    takes_case{"(a)\\1", false, false}, takes_case{"(a)(?i)\\1", false},
+                    takes_case{"(a\\1?)b", false}, takes_case{"(?<n>a)(?<n>b)?\\k<n>", false},
+                    takes_case{"(\\d)\\1*", false}, takes_case{"(?=a)\\w", false},
                     takes_case{"(?<=a)b", false}, takes_case{"(?>a+)b", false},
                     takes_case{"a++b", false}, takes_case{"(?-m)^a", false},
                     takes_case{"a$(?-m)", true}, takes_case{"\\Ga", false},
