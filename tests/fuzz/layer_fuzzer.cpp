@@ -5,7 +5,8 @@
 // The input chooses a pattern from a grammar biased to what the layers take (literals, sets,
 // ".", "+", "(?i)", Chinese, emoji, letters with foldings beyond ASCII, the structure Boost over
 // bytes takes on ASCII, concatenations of sets, literals, groups and counts such as dates and
-// e-mail addresses, and alternations of literals, which the prefilter takes), with near misses
+// e-mail addresses, alternations of literals, which the prefilter takes, and back-references,
+// which the automata read as their groups), with near misses
 // the recognisers must refuse, and a text of ASCII-only or mixed pieces with line breaks (also
 // inside the literals of pattern and text), control characters, the separators \x1c-\x1f that
 // only Unicode counts as spaces, NEL and the Unicode line and paragraph separators, '-', '@' and
@@ -72,7 +73,9 @@ constexpr auto sequence_atoms = std::to_array<std::string_view>({
     "(\\d{4})-(\\d{2})-(\\d{2})",
     "[\\w.+-]+@[\\w-]+\\.[\\w.]+",
     // Zero-width parts the automata decide from the characters on both sides.
-    "\\b", "\\B", "^", "$", "\\A", "\\z", "\\b\\w+\\b\\s+\\b\\w+\\b", "(?-s).", "\\p{Lu}"});
+    "\\b", "\\B", "^", "$", "\\A", "\\z", "\\b\\w+\\b\\s+\\b\\w+\\b", "(?-s).", "\\p{Lu}",
+    // Back-references, which the automata read as their groups.
+    "\\1", "\\2", "(\\w+)\\s+\\1", "(.)\\1", "(?<n>[a-z]+)-\\k<n>", "(\\b\\w)\\1?"});
 
 constexpr auto counts = std::to_array<std::string_view>({
     "", "", "", "", "{4}", "{2}", "{1,3}", "{2,}", "{0}", "{0,2}", "+", "*", "?", "+?", "{2}?",
@@ -264,6 +267,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool case_sensitive = in.ConsumeBool();
     const std::string pattern_text = make_pattern(in);
     const std::string text = make_text(in);
+    // To see what an input found (a slow unit, say): LAYER_FUZZER_SHOW=1 layer_fuzzer FILE.
+    if (std::getenv("LAYER_FUZZER_SHOW"))
+        std::fprintf(stderr, "pattern: %s (case %s)\ntext: %s\n", pattern_text.c_str(),
+                     case_sensitive ? "sensitive" : "ignored", text.c_str());
 
     const search::compile_result compiled = search::pattern::compile(pattern_text, case_sensitive);
     if (!compiled) return 0;

@@ -15,8 +15,12 @@ bool takes(const layer_request& request) {
 }
 
 std::optional<result_set> search(const layer_request& request) {
+    // Where the automata only find where a match may be, Boost may try many places for one
+    // match: they share what the plain path's one search may use.
+    const bool exact = request.pattern.dfa()->exact();
     return search_through_boost(
-        request, {.layer = matcher_layer::dfa, .always_gated = true}, [&](boost_run& run) {
+        request, {.layer = matcher_layer::dfa, .shares_state_budget = !exact, .always_gated = true},
+        [&](boost_run& run) {
             const compiled_pattern& compiled = request.pattern;
             const bool has_groups = run.stride > 1;
             const auto byte_offset = run.byte_offset();
@@ -47,7 +51,7 @@ std::optional<result_set> search(const layer_request& request) {
             const dfa_program& program = *compiled.dfa();
             // Where the automata only find where a match may be, the matcher's attempts are
             // most of the work: they take the copy of the pattern with the faster class checks.
-            if (program.exact()) {
+            if (exact) {
                 dfa_find_all(program, compiled.regex, request.multi_line, has_groups, run.first,
                              run.last, run.latest_start, candidates ? &*candidates : nullptr,
                              record);

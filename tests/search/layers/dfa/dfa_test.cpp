@@ -149,5 +149,26 @@ TEST(Dfa, GivesUpToBoostWhenItsCacheThrashes) {
     EXPECT_EQ(dfa.whole(0).length, plain.whole(0).length);
 }
 
+// With back-references the automata find places where a match may start, and where the groups
+// automaton has too many ways to try there, Boost tries the place. Those attempts for one match
+// share what the plain path's one search may use: the layer gives up where the plain path does,
+// with its message, rather than try every place afresh. Here every place fails after many ways.
+TEST(Dfa, AttemptsAtPlacesABackReferenceMayMatchShareThePlainPathsBudget) {
+    const compile_result p = pattern::compile("(a|aa)(?:a|aa)*c\\1\\1b");
+    ASSERT_TRUE(p);
+    const std::string text = std::string(18, 'a') + "caaab";
+    search_control control;
+    control.limits.max_states_per_match = 100'000;
+    const result_set plain =
+        p.compiled->search_all(text, true, control, layer_choice::only(matcher_layer::plain));
+    const result_set dfa =
+        p.compiled->search_all(text, true, control, layer_choice::only(matcher_layer::dfa));
+    ASSERT_EQ(dfa.layer(), matcher_layer::dfa);
+    ASSERT_EQ(plain.stop_code(), boost::regex_constants::error_complexity);
+    EXPECT_EQ(dfa.stop_code(), plain.stop_code());
+    EXPECT_EQ(dfa.stop_reason(), plain.stop_reason());
+    EXPECT_EQ(dfa.size(), 0u);
+}
+
 }  // namespace
 }  // namespace kestrune::search
