@@ -39,7 +39,8 @@ enum class matcher_layer : std::uint8_t {
     ascii_bytes,  ///< Boost's byte regex in the "C" locale, for an all-ASCII text
     utf32,        ///< Boost's iterator over a UTF-32 copy of the text, made once per text
     prefilter,    ///< Boost let loose only near a literal every match holds
-    dfa,          ///< automata built from the pattern find each match; Boost fills in its groups
+    dfa,          ///< automata built from the pattern find each match (with back-references,
+                  ///< where one may start), and its groups are filled in
 };
 
 /// The layer's short name, for tools and benchmarks ("plain", "shape", "bytes", "utf32",
