@@ -108,24 +108,28 @@ TEST(Evaluate, EachCaseIsSearchedAloneNotAsOneText) {
 }
 
 // A long list is judged on two threads: each verdict is still its own case's, in the list's
-// order.
+// order. Also with a back-reference, which the two threads search with the pattern's automata
+// and its groups automaton, made once for both.
 TEST(Evaluate, ALongListGetsEachCasesOwnVerdictInOrder) {
-    const auto pattern = compiled("(\\d+)");
-    std::vector<test_case> list;
-    for (int i = 0; i < 1000; ++i) {
-        const std::string number = std::to_string(i);
-        const expectation kind = static_cast<expectation>(i % 4);
-        // Every seventh case expects another number of its group: it fails.
-        list.push_back({"case " + number, kind, "1", i % 7 ? number : "x"});
+    for (const char* text : {"(\\d+)", "(\\d+)(?:-\\1)?"}) {
+        const auto pattern = compiled(text);
+        std::vector<test_case> list;
+        for (int i = 0; i < 1000; ++i) {
+            const std::string number = std::to_string(i);
+            const expectation kind = static_cast<expectation>(i % 4);
+            // Every seventh case expects another number of its group: it fails.
+            list.push_back(
+                {"case " + number + (i % 3 ? "" : "-" + number), kind, "1", i % 7 ? number : "x"});
+        }
+        std::atomic<std::size_t> done{0};
+        const evaluation judged = evaluate(*pattern, list, true, {}, &done);
+        EXPECT_FALSE(judged.stopped);
+        EXPECT_EQ(done.load(), list.size());
+        ASSERT_EQ(judged.results.size(), list.size());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            EXPECT_EQ(judged.results[i], judge(*pattern, list[i], true)) << text << ' ' << i;
+        EXPECT_GT(judged.failures(), 250U) << text;
     }
-    std::atomic<std::size_t> done{0};
-    const evaluation judged = evaluate(*pattern, list, true, {}, &done);
-    EXPECT_FALSE(judged.stopped);
-    EXPECT_EQ(done.load(), list.size());
-    ASSERT_EQ(judged.results.size(), list.size());
-    for (std::size_t i = 0; i < list.size(); ++i)
-        EXPECT_EQ(judged.results[i], judge(*pattern, list[i], true)) << i;
-    EXPECT_GT(judged.failures(), 250U);
 }
 
 TEST(Evaluate, AStopRequestEndsItAndSaysSo) {
