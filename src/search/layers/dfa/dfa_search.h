@@ -57,6 +57,12 @@ void dfa_find_all(const dfa_program& program, const Regex& regex, bool multi_lin
     const char* at = first;
     bool boost_alone = false;
     boost::match_flag_type after_empty = boost::match_default;
+    // A program that is not exact: the places tried, and the bytes the automata jumped over to
+    // reach them. Where they find a place at almost every character (`(.)\1`), they cost more
+    // than they spare, and Boost goes on alone.
+    std::size_t places_tried = 0;
+    std::size_t bytes_jumped = 0;
+    constexpr std::size_t places_before_judging = 256;
     while (at < last && at <= latest_start) {
         if (!boost_alone) {
             const char* const end = forward.end_of_leftmost(first, at, last);
@@ -64,6 +70,12 @@ void dfa_find_all(const dfa_program& program, const Regex& regex, bool multi_lin
             if (end != lazy_dfa::gave_up) {
                 const char* const start = reverse.start_back_from(first, at, end, last);
                 if (start && start != lazy_dfa::gave_up && start < end && !program.exact()) {
+                    ++places_tried;
+                    bytes_jumped += static_cast<std::size_t>(start - at);
+                    if (places_tried >= places_before_judging && bytes_jumped < places_tried) {
+                        boost_alone = true;
+                        continue;
+                    }
                     step_guard::step_if_watched(start);
                     const char* const matched =
                         filler ? filler->match(first, start, last) : group_filler::undecided;

@@ -149,6 +149,25 @@ TEST(Dfa, GivesUpToBoostWhenItsCacheThrashes) {
     EXPECT_EQ(dfa.whole(0).length, plain.whole(0).length);
 }
 
+// Where the automata of a back-reference pattern find a place to try at almost every character,
+// Boost goes on alone; the matches on both sides of where it takes over are the plain path's.
+TEST(Dfa, PlacesAtEveryCharacterLeaveTheRestToBoost) {
+    const compile_result p = pattern::compile("(.)\\1");
+    ASSERT_TRUE(p);
+    std::string text = "aa";
+    for (int i = 0; i < 300; ++i) text += i % 50 ? "ab\u4e2d" : "\u6587\u6587b";
+    text += "zz";
+    const result_set plain =
+        p.compiled->search_all(text, true, {}, layer_choice::only(matcher_layer::plain));
+    const result_set dfa =
+        p.compiled->search_all(text, true, {}, layer_choice::only(matcher_layer::dfa));
+    ASSERT_EQ(dfa.layer(), matcher_layer::dfa);
+    ASSERT_EQ(plain.size(), 8u);
+    ASSERT_EQ(dfa.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        EXPECT_TRUE(std::ranges::equal(dfa.match(i), plain.match(i))) << i;
+}
+
 // With back-references the automata find places where a match may start, and where the groups
 // automaton has too many ways to try there, Boost tries the place. Those attempts for one match
 // share what the plain path's one search may use: the layer gives up where the plain path does,
