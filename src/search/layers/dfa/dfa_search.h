@@ -59,11 +59,41 @@ void dfa_find_all(const dfa_program& program, const Regex& regex, bool multi_lin
     boost::match_flag_type after_empty = boost::match_default;
     // A program that is not exact: the places tried, and the bytes the automata jumped over to
     // reach them. Where they find a place at almost every character (`(.)\1`), they cost more
-    // than they spare, and Boost goes on alone.
+    // than they spare: the groups automaton then tries every place itself, or, without one,
+    // Boost goes on alone.
     std::size_t places_tried = 0;
     std::size_t bytes_jumped = 0;
     constexpr std::size_t places_before_judging = 256;
+    bool every_place = false;
+    // Tries a program that is not exact at `start`: where to go on; `start` itself where Boost
+    // should go on alone (a match of nothing, which such a program does not expect); nullptr
+    // when no further match is wanted.
+    const auto try_place = [&](const char* start) -> const char* {
+        step_guard::step_if_watched(start);
+        const char* const matched =
+            filler ? filler->match(first, start, last) : group_filler::undecided;
+        const char* found = nullptr;
+        if (matched != group_filler::undecided) {
+            found = matched;
+        } else if (boost_search(start, boost::match_continuous)) {
+            found = m[0].second.base();
+        }
+        if (found == start) return start;
+        if (!found) return start + text::utf8_length(*start);
+        const dfa_groups groups = matched != group_filler::undecided
+                                      ? dfa_groups{.filler = &*filler}
+                                      : dfa_groups{.boost = &m};
+        return record(start, found, groups) ? found : nullptr;
+    };
     while (at < last && at <= latest_start) {
+        if (every_place) {
+            const char* const next = try_place(at);
+            if (!next) return;
+            boost_alone = next == at;
+            every_place = !boost_alone;
+            at = next;
+            continue;
+        }
         if (!boost_alone) {
             const char* const end = forward.end_of_leftmost(first, at, last);
             if (!end) return;
@@ -73,33 +103,14 @@ void dfa_find_all(const dfa_program& program, const Regex& regex, bool multi_lin
                     ++places_tried;
                     bytes_jumped += static_cast<std::size_t>(start - at);
                     if (places_tried >= places_before_judging && bytes_jumped < places_tried) {
-                        boost_alone = true;
+                        every_place = filler.has_value();
+                        boost_alone = !every_place;
                         continue;
                     }
-                    step_guard::step_if_watched(start);
-                    const char* const matched =
-                        filler ? filler->match(first, start, last) : group_filler::undecided;
-                    const char* found = nullptr;
-                    if (matched != group_filler::undecided) {
-                        found = matched;
-                    } else if (boost_search(start, boost::match_continuous)) {
-                        found = m[0].second.base();
-                    }
-                    if (found == start) {
-                        // The automata take no pattern that may match nothing, so this is not
-                        // expected; Boost alone goes on from here as it would.
-                        boost_alone = true;
-                        continue;
-                    }
-                    if (!found) {
-                        at = start + text::utf8_length(*start);
-                        continue;
-                    }
-                    const dfa_groups groups = matched != group_filler::undecided
-                                                  ? dfa_groups{.filler = &*filler}
-                                                  : dfa_groups{.boost = &m};
-                    if (!record(start, found, groups)) return;
-                    at = found;
+                    const char* const next = try_place(start);
+                    if (!next) return;
+                    boost_alone = next == start;
+                    if (!boost_alone) at = next;
                     continue;
                 }
                 if (start && start != lazy_dfa::gave_up && start < end) {

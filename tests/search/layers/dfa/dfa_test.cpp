@@ -150,22 +150,26 @@ TEST(Dfa, GivesUpToBoostWhenItsCacheThrashes) {
 }
 
 // Where the automata of a back-reference pattern find a place to try at almost every character,
-// Boost goes on alone; the matches on both sides of where it takes over are the plain path's.
-TEST(Dfa, PlacesAtEveryCharacterLeaveTheRestToBoost) {
-    const compile_result p = pattern::compile("(.)\\1");
-    ASSERT_TRUE(p);
-    std::string text = "aa";
+// the groups automaton tries every place without them, or, where the pattern has none (a group
+// in a count of what may match nothing), Boost goes on alone. The matches on both sides of
+// where that starts are the plain path's.
+TEST(Dfa, PlacesAtEveryCharacterAreTriedWithoutTheAutomata) {
+    std::string text = "aab";
     for (int i = 0; i < 300; ++i) text += i % 50 ? "ab\u4e2d" : "\u6587\u6587b";
-    text += "zz";
-    const result_set plain =
-        p.compiled->search_all(text, true, {}, layer_choice::only(matcher_layer::plain));
-    const result_set dfa =
-        p.compiled->search_all(text, true, {}, layer_choice::only(matcher_layer::dfa));
-    ASSERT_EQ(dfa.layer(), matcher_layer::dfa);
-    ASSERT_EQ(plain.size(), 8u);
-    ASSERT_EQ(dfa.size(), plain.size());
-    for (std::size_t i = 0; i < plain.size(); ++i)
-        EXPECT_TRUE(std::ranges::equal(dfa.match(i), plain.match(i))) << i;
+    text += "zz!";
+    for (const char* source : {"(.)\\1", "(?:(.)?){1}\\1."}) {
+        const compile_result p = pattern::compile(source);
+        ASSERT_TRUE(p);
+        const result_set plain =
+            p.compiled->search_all(text, true, {}, layer_choice::only(matcher_layer::plain));
+        const result_set dfa =
+            p.compiled->search_all(text, true, {}, layer_choice::only(matcher_layer::dfa));
+        ASSERT_EQ(dfa.layer(), matcher_layer::dfa) << source;
+        ASSERT_EQ(plain.size(), 8u) << source;
+        ASSERT_EQ(dfa.size(), plain.size()) << source;
+        for (std::size_t i = 0; i < plain.size(); ++i)
+            EXPECT_TRUE(std::ranges::equal(dfa.match(i), plain.match(i))) << source << ' ' << i;
+    }
 }
 
 // With back-references the automata find places where a match may start, and where the groups
