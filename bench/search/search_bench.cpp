@@ -42,8 +42,7 @@ constexpr std::array<std::string_view, 15> patterns = {
     "the", R"(\d+)", R"(\w+)", ".", R"([\w.+-]+@[\w-]+\.[\w.]+)", R"((\d{4})-(\d{2})-(\d{2}))",
     "(?i)error", R"([\x{4e00}-\x{9fa5}]+)", "(?m)^.*$", R"(\b\w+\b\s+\b\w+\b)",
     R"((?i)(fox|dog|cat)\s+\w+)", R"(a\sb)", R"(\d+\n@)",
-    // Back-references: a word and its
-    // double, and a place at every character.
+    // Back-references: a word and its double, and a place at every character.
     R"((\w+)\s+\1\b)", R"((.)\1)"};
 
 constexpr double ratio_target = 1.25;
