@@ -48,17 +48,17 @@ std::optional<result_set> search(const layer_request& request) {
                 run.budget().refill();
                 return found != request.control.max_matches;
             };
-            const dfa_program& program = *compiled.dfa();
+            const auto find_all = [&](const auto& regex) {
+                dfa_find_all(*compiled.dfa(), regex, request.multi_line, has_groups, run.first,
+                             run.last, run.latest_start, candidates ? &*candidates : nullptr,
+                             record);
+            };
             // Where the automata only find where a match may be, the matcher's attempts are
             // most of the work: they take the copy of the pattern with the faster class checks.
             if (exact) {
-                dfa_find_all(program, compiled.regex, request.multi_line, has_groups, run.first,
-                             run.last, run.latest_start, candidates ? &*candidates : nullptr,
-                             record);
+                find_all(compiled.regex);
             } else {
-                dfa_find_all(program, compiled.matcher(), request.multi_line, has_groups, run.first,
-                             run.last, run.latest_start, candidates ? &*candidates : nullptr,
-                             record);
+                find_all(compiled.matcher());
             }
         });
 }

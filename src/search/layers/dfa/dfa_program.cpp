@@ -53,10 +53,7 @@ constexpr std::size_t max_classes = 1024;
 
 class dfa_builder {
 public:
-    explicit dfa_builder(const syntax::tree& t) : m_tree(t), m_parent(t.nodes.size(), 0) {
-        for (std::uint32_t i = 0; i < t.nodes.size(); ++i)
-            for (const std::uint32_t child : t.nodes[i].children) m_parent[child] = i;
-    }
+    explicit dfa_builder(const syntax::tree& t) : m_tree(t) {}
 
     std::optional<dfa_program> build() {
         dfa_program made;
@@ -360,10 +357,9 @@ private:
         if (!group || std::find(m_copying.begin(), m_copying.end(), *group) != m_copying.end())
             return fail();
         if (m_saves) {
-            // The groups automaton compares with the group's text, as the matcher does; a
-            // reference inside its own group is left to the matcher.
-            for (std::uint32_t at = index; at != 0; at = m_parent[at])
-                if (m_parent[at] == *group) return fail();
+            // The groups automaton compares with the group's text, as the matcher does. (A
+            // reference inside its own group never gets here: the forward automaton, built
+            // first, refused it while copying the group into itself.)
             const auto number = static_cast<std::uint32_t>(m_tree.at(*group).number);
             return add(code, {.kind = dfa_instruction::op::backref, .set = number, .next = next});
         }
@@ -509,7 +505,6 @@ private:
     }
 
     const syntax::tree& m_tree;
-    std::vector<std::uint32_t> m_parent;  ///< of each node; 0 for the root
     std::vector<code_point_set> m_sets;
     bool m_failed = false;
     bool m_saves = false;  ///< emitting the groups automaton

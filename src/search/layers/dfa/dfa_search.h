@@ -99,21 +99,21 @@ void dfa_find_all(const dfa_program& program, const Regex& regex, bool multi_lin
             if (!end) return;
             if (end != lazy_dfa::gave_up) {
                 const char* const start = reverse.start_back_from(first, at, end, last);
-                if (start && start != lazy_dfa::gave_up && start < end && !program.exact()) {
-                    ++places_tried;
-                    bytes_jumped += static_cast<std::size_t>(start - at);
-                    if (places_tried >= places_before_judging && bytes_jumped < places_tried) {
-                        every_place = filler.has_value();
-                        boost_alone = !every_place;
+                if (start && start != lazy_dfa::gave_up && start < end) {
+                    if (!program.exact()) {
+                        ++places_tried;
+                        bytes_jumped += static_cast<std::size_t>(start - at);
+                        if (places_tried >= places_before_judging && bytes_jumped < places_tried) {
+                            every_place = filler.has_value();
+                            boost_alone = !every_place;
+                            continue;
+                        }
+                        const char* const next = try_place(start);
+                        if (!next) return;
+                        boost_alone = next == start;
+                        if (!boost_alone) at = next;
                         continue;
                     }
-                    const char* const next = try_place(start);
-                    if (!next) return;
-                    boost_alone = next == start;
-                    if (!boost_alone) at = next;
-                    continue;
-                }
-                if (start && start != lazy_dfa::gave_up && start < end) {
                     // A stop request or progress is seen between matches too, however short.
                     step_guard::step_if_watched(end);
                     if (!has_groups) {
